@@ -110,6 +110,70 @@ ZARNEL_API int zrn_num_bool(const char *text, size_t len);
 /* 1 when the text, ASCII-folded to lower case, is y, on, yes or true, else 0. */
 ZARNEL_API int zrn_num_bool_ci(const char *text, size_t len);
 
+/* Decodes the double-quoted scalar content text[start, end) (escapes only; raw
+ * line breaks are copied) into dst. On success returns ZARNEL_OK with the
+ * decoded length in *out_len. ZARNEL_ERR_NOMEM when dst_cap is too small (the
+ * length needed is stored in *out_len; dst holds a cut prefix), ZARNEL_ERR_PARSE
+ * for an invalid escape, ZARNEL_ERR_ARGUMENT for null pointers or start > end. */
+ZARNEL_API int zrn_finish_double_into(const char *text, unsigned start, unsigned end, char *dst,
+                                      unsigned dst_cap, unsigned *out_len);
+
+/* MARK: - Events */
+
+/* Kinds of parse events. */
+typedef enum zarnel_event_kind {
+    ZARNEL_EVENT_STREAM_START = 1,   /* start of the stream */
+    ZARNEL_EVENT_STREAM_END = 2,     /* end of the stream */
+    ZARNEL_EVENT_DOCUMENT_START = 3, /* start of a document */
+    ZARNEL_EVENT_DOCUMENT_END = 4,   /* end of a document */
+    ZARNEL_EVENT_SEQUENCE_START = 5, /* start of a block or flow sequence */
+    ZARNEL_EVENT_SEQUENCE_END = 6,   /* end of a sequence */
+    ZARNEL_EVENT_MAPPING_START = 7,  /* start of a block or flow mapping */
+    ZARNEL_EVENT_MAPPING_END = 8,    /* end of a mapping */
+    ZARNEL_EVENT_SCALAR = 9,         /* a scalar */
+    ZARNEL_EVENT_ALIAS = 10          /* an alias (*name) */
+} zarnel_event_kind;
+
+/* Scalar styles. */
+typedef enum zarnel_scalar_style {
+    ZARNEL_STYLE_ANY = 0,           /* not a scalar, or an empty node with no text at all */
+    ZARNEL_STYLE_PLAIN = 1,         /* plain */
+    ZARNEL_STYLE_SINGLE_QUOTED = 2, /* 'single' */
+    ZARNEL_STYLE_DOUBLE_QUOTED = 3, /* "double" */
+    ZARNEL_STYLE_LITERAL = 4,       /* | literal block */
+    ZARNEL_STYLE_FOLDED = 5         /* > folded block */
+} zarnel_scalar_style;
+
+/* One event of the push, pull and iterating parsers. Texts are not
+ * NUL-terminated; a pointer is null when its length is 0. */
+typedef struct zarnel_event {
+    int32_t kind;      /* zarnel_event_kind */
+    int32_t style;     /* SCALAR: zarnel_scalar_style; else 0 */
+    int32_t flow;      /* 1 on the start of a flow collection */
+    int32_t explicit_; /* DOCUMENT_START/END: 1 when a --- or ... marker was present */
+    int32_t implicit;  /* SCALAR: 1 for a plain scalar (its tag resolves from its text) */
+    const char *value; /* SCALAR: content after escapes and folding; ALIAS: the name */
+    uint64_t value_len;
+    const char *anchor; /* anchor name without '&' */
+    uint64_t anchor_len;
+    const char *tag; /* tag after handle expansion */
+    uint64_t tag_len;
+    uint32_t start_line, start_column; /* 1-based */
+    uint32_t end_line, end_column;     /* 1-based; 0 where the parser does not report them */
+} zarnel_event;
+
+/* Receives each event; a non-zero result stops the parse. */
+typedef int (*zarnel_push_callback)(void *user, const zarnel_event *event);
+
+/* Parses the UTF-8 YAML text data[0, len) and calls callback for every event,
+ * in order, on the calling thread; event pointers are valid only during the
+ * call. Returns ZARNEL_OK when the whole text was parsed; ZARNEL_ERR_ARGUMENT
+ * for a null callback, null data with len > 0 or a text over the length limit;
+ * ZARNEL_ERR_NOMEM when the parser cannot be created; ZARNEL_ERR_PARSE for a
+ * syntax error (line, column and message in zarnel_last_error), the depth
+ * limit, an allocation failure during the run or the callback stopping it. */
+ZARNEL_API int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user);
+
 #ifdef __cplusplus
 }
 #endif
