@@ -1,3 +1,124 @@
+// Throughput of UTF-8 validation, break normalization and the line and
+// stop-set kernels over a few MB of generated text.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "core/alloc.h"
+#include "text/kernels.h"
+#include "text/normalize.h"
+#include "text/stopsets.h"
+#include "text/utf8_validate.h"
+
+namespace {
+
+constexpr size_t k_size = 4 << 20;
+
+// Block mappings and sequences of short plain scalars, as configuration
+// files look.
+std::string ascii_yaml() {
+  std::mt19937 rng(1);
+  std::string s;
+  const char *words[] = {"name",     "value", "enabled", "port", "host",
+                         "replicas", "image", "path",    "true", "8080"};
+  auto word = [&] { return words[rng() % 10]; };
+  while (s.size() < k_size) {
+    size_t indent = 2 * (rng() % 4);
+    s.append(indent, ' ');
+    if (rng() % 3 == 0) {
+      s += "- ";
+      s += word();
+    } else {
+      s.append(word()).append("_").append(std::to_string(rng() % 1000));
+      s.append(": ").append(word()).append(" ").append(word());
+    }
+    if (rng() % 8 == 0) s += "  # note";
+    s += '\n';
+  }
+  return s;
+}
+
+// The same text with a non-ASCII character every 16 bytes or so, and, when
+// asked, NEL, LS and PS among them.
+std::string mixed_yaml(bool with_breaks) {
+  std::mt19937 rng(2);
+  const char *chars[] = {"\xc3\xa9", "\xd0\x96", "\xe2\x82\xac", "\xe6\x97\xa5", "\xf0\x9f\x98\x80"};
+  const char *breaks[] = {"\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"};
+  std::string ascii = ascii_yaml(), s;
+  s.reserve(ascii.size() + ascii.size() / 4);
+  for (size_t i = 0; i < ascii.size(); ++i) {
+    s += ascii[i];
+    if (rng() % 16 == 0) s += with_breaks && rng() % 4 == 0 ? breaks[rng() % 3] : chars[rng() % 5];
+  }
+  return s;
+}
+
+const std::string &text(int kind) {
+  static const std::string texts[] = {ascii_yaml(), mixed_yaml(false), mixed_yaml(true)};
+  return texts[kind];
+}
+
+enum { ASCII, MIXED, MIXED_BREAKS };
+
+void BM_Validate(benchmark::State &state) {
+  const std::string &t = text(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zrn_utf8_validate(t.data(), t.size(), nullptr, 1));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_Validate)->Arg(ASCII)->Arg(MIXED)->ArgNames({"text"});
+
+void BM_NormalizeBreaks(benchmark::State &state) {
+  const std::string &t = text(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    char *out = nullptr;
+    benchmark::DoNotOptimize(
+        zrn_engine_normalize_breaks(&zrn_system_allocator, t.data(), t.size(), &out, nullptr));
+    zrn_release(&zrn_system_allocator, out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_NormalizeBreaks)->Arg(ASCII)->Arg(MIXED)->Arg(MIXED_BREAKS)->ArgNames({"text"});
+
+void BM_GateScan(benchmark::State &state) {
+  const std::string &t = text(ASCII);
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) benchmark::DoNotOptimize(k->gate_scan(t.data(), t.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_GateScan);
+
+// Every line of the text, as the engine's line driver visits them.
+void BM_LineFacts(benchmark::State &state) {
+  const std::string &t = text(ASCII);
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) {
+    zrn_line_facts f{};
+    for (size_t pos = 0; pos < t.size(); pos = f.line_end + 1) k->line_facts(t.data(), t.size(), pos, &f);
+    benchmark::DoNotOptimize(f);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_LineFacts);
+
+// Every stop of the flow set in turn, as plain-scalar scanning meets them.
+void BM_StopsetFind(benchmark::State &state) {
+  const std::string &t = text(ASCII);
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) {
+    size_t stops = 0;
+    for (size_t pos = 0; pos < t.size(); ++stops) {
+      ptrdiff_t hit = k->stopset_find(&zrn_plain_stop_flow, t.data() + pos, t.size() - pos);
+      if (hit < 0) break;
+      pos += static_cast<size_t>(hit) + 1;
+    }
+    benchmark::DoNotOptimize(stops);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_StopsetFind);
+
+}  // namespace
 
 BENCHMARK_MAIN();

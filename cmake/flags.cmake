@@ -3,7 +3,10 @@
 add_library(vozarezaz_warnings INTERFACE)
 target_compile_options(vozarezaz_warnings INTERFACE
   $<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>:-Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion>
-  $<$<COMPILE_LANG_AND_ID:C,GNU,Clang>:-Wall -Wextra>)
+  $<$<COMPILE_LANG_AND_ID:C,GNU,Clang>:-Wall -Wextra>
+  # g++ 12 reports std::string concatenation as overlapping copies (a known
+  # false positive of its -Wrestrict at -O2 and above).
+  $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-restrict>)
 if(VOZAREZAZ_WERROR)
   target_compile_options(vozarezaz_warnings INTERFACE -Werror)
 endif()

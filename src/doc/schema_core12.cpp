@@ -1,0 +1,93 @@
+// The YAML 1.2 core schema resolver.
+#include "doc/scalar_class.h"
+#include "doc/schema.h"
+
+namespace {
+
+// What the first byte of a plain scalar can lead to.
+enum c12_lead : uint8_t { C12_STR = 0, C12_TILDE, C12_WORD, C12_NUMBER };
+
+constexpr zrn_byte_table c12_make_lead() {
+  zrn_byte_table t{};
+  zrn_table_set(t, "+-.0123456789", C12_NUMBER);
+  zrn_table_set(t, "FNTYfnty", C12_WORD);
+  zrn_table_set(t, "~", C12_TILDE);
+  return t;
+}
+
+constexpr zrn_byte_table k_c12_lead = c12_make_lead();
+
+struct c12_word {
+  uint64_t word;
+  size_t len;
+  zarnel_tag_id tag;
+};
+
+#define C12_WORD_ROW(w, tag) \
+  { zrn_word(w), sizeof(w) - 1, tag }
+
+constexpr c12_word k_c12_words[] = {
+    C12_WORD_ROW("null", ZARNEL_TAG_NULL),  C12_WORD_ROW("Null", ZARNEL_TAG_NULL),
+    C12_WORD_ROW("NULL", ZARNEL_TAG_NULL),  C12_WORD_ROW("true", ZARNEL_TAG_BOOL),
+    C12_WORD_ROW("True", ZARNEL_TAG_BOOL),  C12_WORD_ROW("TRUE", ZARNEL_TAG_BOOL),
+    C12_WORD_ROW("false", ZARNEL_TAG_BOOL), C12_WORD_ROW("False", ZARNEL_TAG_BOOL),
+    C12_WORD_ROW("FALSE", ZARNEL_TAG_BOOL),
+};
+
+#undef C12_WORD_ROW
+
+zarnel_tag_id c12_word_tag(const char *text, size_t len) {
+  if (len != 4 && len != 5) return ZARNEL_TAG_STR;
+  uint64_t word = zrn_word(text, len);
+  for (const c12_word &w : k_c12_words)
+    if (w.len == len && w.word == word) return w.tag;
+  return ZARNEL_TAG_STR;
+}
+
+// Every remaining byte in [p, end) has all the bits of `cls`.
+bool c12_all(const char *p, const char *end, uint8_t cls) {
+  for (; p < end; ++p)
+    if ((k_scalar_class[static_cast<unsigned char>(*p)] & cls) != cls) return false;
+  return true;
+}
+
+zarnel_tag_id c12_number_tag(const char *text, size_t len) {
+  const char *p = text, *end = text + len;
+  bool signed_number = *p == '+' || *p == '-';
+  if (signed_number && ++p == end) return ZARNEL_TAG_STR;
+  size_t rest = static_cast<size_t>(end - p);
+  if (rest == 4 && *p == '.') {
+    uint64_t word = zrn_word(p, 4);
+    if (word == zrn_word(".inf") || word == zrn_word(".Inf") || word == zrn_word(".INF"))
+      return ZARNEL_TAG_FLOAT;
+    if (!signed_number && (word == zrn_word(".nan") || word == zrn_word(".NaN") || word == zrn_word(".NAN")))
+      return ZARNEL_TAG_FLOAT;
+  }
+  if (rest >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    return c12_all(p + 2, end, ZRN_SC_HEX) ? ZARNEL_TAG_INT : ZARNEL_TAG_STR;
+  if (rest >= 3 && p[0] == '0' && p[1] == 'o')
+    return c12_all(p + 2, end, ZRN_SC_OCTAL) ? ZARNEL_TAG_INT : ZARNEL_TAG_STR;
+  return zrn_decimal_tag(p, end, false);
+}
+
+}  // namespace
+
+zarnel_tag_id core12(void *, const char *text, size_t len) noexcept {
+  if (len == 0) return ZARNEL_TAG_NULL;
+  switch (k_c12_lead[static_cast<unsigned char>(text[0])]) {
+    case C12_TILDE:
+      return len == 1 ? ZARNEL_TAG_NULL : ZARNEL_TAG_STR;
+    case C12_WORD:
+      return c12_word_tag(text, len);
+    case C12_NUMBER:
+      return c12_number_tag(text, len);
+    default:
+      return ZARNEL_TAG_STR;
+  }
+}
+
+zarnel_tag_id core12_number(void *, int is_float) noexcept {
+  return is_float ? ZARNEL_TAG_FLOAT : ZARNEL_TAG_INT;
+}
+
+const zrn_schema k_core12 = {core12, core12_number, nullptr};

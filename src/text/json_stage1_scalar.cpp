@@ -1,0 +1,115 @@
+// JSON byte classes and structural indexing over 64-byte blocks, with the
+// escape and in-string state carried from block to block.
+#include <bit>
+#include <cstdint>
+
+#include "text/kernels.h"
+
+namespace {
+
+enum : uint8_t {
+  JC_QUOTE = 0x01,
+  JC_BACKSLASH = 0x02,
+  JC_OPERATOR = 0x04,
+  JC_SCALAR_START = 0x08,
+  JC_CONTROL = 0x10,
+};
+
+constexpr struct json_class_table {
+  uint8_t of[256];
+  constexpr json_class_table() : of{} {
+    for (unsigned b = 0; b < 0x20; ++b) of[b] = JC_CONTROL;
+    of[unsigned{'"'}] = JC_QUOTE;
+    of[unsigned{'\\'}] = JC_BACKSLASH;
+    for (const char *c = ",:[]{}"; *c; ++c) of[static_cast<unsigned char>(*c)] = JC_OPERATOR;
+    for (const char *c = "-0123456789fnt"; *c; ++c) of[static_cast<unsigned char>(*c)] = JC_SCALAR_START;
+  }
+} k_json_classes;
+
+constexpr uint64_t k_odd_bits = 0xAAAAAAAAAAAAAAAAull;
+
+struct block_state {
+  uint64_t escape_carry = 0;  // the previous block ended on an unfinished escape
+  uint64_t string_carry = 0;  // the previous block ended inside a string
+  uint8_t flags = 0;
+};
+
+inline uint64_t prefix_xor(uint64_t m) noexcept {
+  for (unsigned shift = 1; shift < 64; shift <<= 1) m ^= m << shift;
+  return m;
+}
+
+// Fills the raw masks and the structural mask of the n <= 64 bytes at p.
+zrn_json_block_masks index_block(const unsigned char *p, size_t n, block_state &st) noexcept {
+  zrn_json_block_masks m{};
+  for (size_t i = 0; i < n; ++i) {
+    unsigned c = k_json_classes.of[p[i]];
+    m.quotes |= uint64_t{c & JC_QUOTE} << i;
+    m.backslashes |= uint64_t{(c & JC_BACKSLASH) >> 1} << i;
+    m.operators |= uint64_t{(c & JC_OPERATOR) >> 2} << i;
+    m.controls |= uint64_t{(c & JC_CONTROL) >> 4} << i;
+  }
+  uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+
+  uint64_t b = m.backslashes;
+  if (b) st.flags |= ZRN_JSON_FLAG_BACKSLASH;
+  // Odd-length runs of backslashes escape the byte after them.
+  uint64_t potential = b & ~st.escape_carry;
+  uint64_t code = (((b << 1) | k_odd_bits) - potential) ^ k_odd_bits;
+  uint64_t escaped = code ^ (b | st.escape_carry);
+  st.escape_carry = (code & b) >> 63;
+  uint64_t real_quotes = m.quotes & ~escaped;
+
+  uint64_t inside = prefix_xor(real_quotes) ^ (0 - st.string_carry);
+  st.string_carry = inside >> 63;
+  if (m.controls & valid & inside) st.flags |= ZRN_JSON_FLAG_CONTROL_IN_STRING;
+  m.structural = valid & (m.operators | real_quotes) & ~(real_quotes ^ inside);
+  return m;
+}
+
+}  // namespace
+
+zrn_json_chunk zrn_text_json_chunk_scalar(const char *data, size_t len) noexcept {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
+  zrn_json_chunk m{};
+  for (size_t i = 0; i < len; ++i) {
+    unsigned c = k_json_classes.of[p[i]];
+    unsigned shift = static_cast<unsigned>(i & 31);
+    m.valid |= 1u << shift;
+    m.quotes |= (c & JC_QUOTE) << shift;
+    m.backslashes |= ((c & JC_BACKSLASH) >> 1) << shift;
+    m.structurals |= ((c & JC_OPERATOR) >> 2) << shift;
+    m.scalar_starts |= ((c & JC_SCALAR_START) >> 3) << shift;
+    m.controls |= ((c & JC_CONTROL) >> 4) << shift;
+  }
+  return m;
+}
+
+bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
+                            uint8_t *flags) noexcept {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
+  block_state st;
+  size_t out = 0;
+  for (size_t base = 0; base < len; base += 64) {
+    size_t n = len - base < 64 ? len - base : 64;
+    for (uint64_t s = index_block(p + base, n, st).structural; s; s &= s - 1)
+      positions[out++] = static_cast<uint32_t>(base + static_cast<size_t>(std::countr_zero(s)));
+  }
+  *count = out;
+  *flags |= st.flags;
+  return st.string_carry == 0;
+}
+
+bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
+                                  uint8_t *flags) noexcept {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
+  block_state st;
+  size_t out = 0;
+  for (size_t base = 0; base < len; base += 64) {
+    size_t n = len - base < 64 ? len - base : 64;
+    blocks[out++] = index_block(p + base, n, st);
+  }
+  *count = out;
+  *flags |= st.flags;
+  return st.string_carry == 0;
+}
