@@ -174,6 +174,75 @@ typedef int (*zarnel_push_callback)(void *user, const zarnel_event *event);
  * limit, an allocation failure during the run or the callback stopping it. */
 ZARNEL_API int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user);
 
+/* MARK: - JSON */
+
+/* Kinds of numbers reported by zrn_json_number_scan (an unsigned 32-bit output). */
+typedef enum zrn_json_num_kind {
+    ZRN_JSON_NUM_INT = 0,   /* an integer that fits int64_t; ival holds it */
+    ZRN_JSON_NUM_FLOAT = 1, /* a fraction or an exponent is present; dval holds the value */
+    ZRN_JSON_NUM_BIG = 2    /* an integer outside the int64_t range; dval holds the value */
+} zrn_json_num_kind;
+
+/* Conventions of the scanners below. `text` is a byte buffer of `len` bytes
+ * (no terminator needed); positions are byte offsets into it. A `pos`
+ * argument is read as the start and, on success, advanced past what was
+ * scanned. Bytes of 0x80 and above are not examined (UTF-8 validity is
+ * checked elsewhere). No scanner reads outside the buffer, allocates or
+ * touches the thread's error record; a null `text` with `len` > 0 or a null
+ * `pos` is refused (result 0, or -1 for zrn_json_ws). Thread-safe.
+ *
+ * Numbers and literals end at the end of the text or at a terminator byte:
+ * tab, LF, CR, space, ',', ':', '}' or ']'. */
+
+/* 1 when text[0, len) is exactly one JSON value (RFC 8259) with optional
+ * whitespace (space, tab, LF, CR) around it, else 0. Nesting is limited to
+ * 255 collections. `err_pos` (may be null) is set to 0 on entry and, on
+ * failure, to the offset where the text went wrong, or to `len` when it ends
+ * too early. Numbers of any length validate: no value is converted. A \u
+ * escape naming a lone surrogate (a low one, or a high one not followed by a
+ * \u low one) is refused. */
+ZARNEL_API int zrn_json_document(const char *text, size_t len, size_t *err_pos);
+
+/* Scans the string whose opening double quote is at *pos. On success returns
+ * 1, stores the offset of the closing quote in *content_end, 1 in *escaped
+ * when an escape sequence occurred (else 0), and sets *pos after the closing
+ * quote; either out pointer may be null. Refused, with nothing written: a byte
+ * below 0x20 inside the string, an unknown escape, a \u escape without four
+ * hex digits or naming a lone surrogate, a text ending inside the string. */
+ZARNEL_API int zrn_json_string(const char *text, size_t len, size_t *pos, size_t *content_end,
+                               uint32_t *escaped);
+
+/* zrn_json_number_scan with no value outputs. */
+ZARNEL_API int zrn_json_number(const char *text, size_t len, size_t *pos);
+
+/* Scans the number starting at *pos ("-" or a digit): -? (0 | [1-9][0-9]*)
+ * (. [0-9]+)? ([eE] [+-]? [0-9]+)? followed by the end or a terminator. On
+ * success returns 1, sets *pos after the number and writes the outputs that
+ * are non-null: *kind; *ival only for ZRN_JSON_NUM_INT ("-0" gives 0); *dval
+ * only for the other two kinds. The value in *dval is always delivered and
+ * correctly rounded, however long the number's text: an out-of-range
+ * magnitude gives a signed infinity or zero. On failure returns 0 and writes
+ * nothing. */
+ZARNEL_API int zrn_json_number_scan(const char *text, size_t len, size_t *pos, uint32_t *kind, int64_t *ival,
+                                    double *dval);
+
+/* The grammar of zrn_json_number_scan without a value: on success returns 1,
+ * sets *pos after the number and *is_float (may be null) to 1 when a fraction
+ * or an exponent is present, else 0. On failure returns 0 and writes nothing. */
+ZARNEL_API int zrn_json_number_shape(const char *text, size_t len, size_t *pos, uint32_t *is_float);
+
+/* Matches the zero-terminated `word` ("true", "false", "null") at *pos. A
+ * mismatch, or the text ending inside the word, returns 0 with *pos
+ * unchanged. A complete word advances *pos past it and returns 1 when the
+ * end of the text or a terminator follows, else 0 (with *pos advanced). */
+ZARNEL_API int zrn_json_literal(const char *text, size_t len, size_t *pos, const char *word);
+
+/* Skips spaces, LF and CR from *pos. Returns 1 with *pos on the first other
+ * byte; 0 with *pos on a tab, setting *saw_tab (may be null) to 1; -1 when the
+ * text ends (*pos = len), or when *pos is already at or past len (nothing
+ * written). */
+ZARNEL_API int zrn_json_ws(const char *text, size_t len, size_t *pos, uint32_t *saw_tab);
+
 #ifdef __cplusplus
 }
 #endif
