@@ -1,0 +1,82 @@
+// The one delivery step of every event: tag id, held-back buffer, sink.
+#include <cstring>
+
+#include "engine/engine.h"
+
+namespace {
+
+uint8_t settle_tag_id(const zrn_engine *e, const zrn_event *ev) noexcept {
+  if (ev->kind != ZARNEL_EVENT_SCALAR) return 0;
+  zarnel_tag_id id = zrn_tag_settle(e->schema, ev->tag.len ? ev->tag.ptr : nullptr, ev->tag.len,
+                                    ev->implicit != 0, ev->value.ptr, ev->value.len);
+  return static_cast<uint8_t>(id);
+}
+
+int hold(zrn_engine *e, const zrn_event *ev) noexcept {
+  if (e->held_count == e->held_cap) {
+    uint32_t cap = e->held_cap ? e->held_cap * 2 : 16;
+    auto *grown = static_cast<zrn_event *>(zrn_pool_alloc(e->pool, sizeof(zrn_event) * uint64_t{cap}, 16));
+    if (!grown || cap < e->held_cap) {
+      e_fail(e, ZRN_ERR_NOMEM, e->pos);
+      return ZRN_STOP;
+    }
+    if (e->held_count) std::memcpy(grown, e->held, sizeof(zrn_event) * e->held_count);
+    e->held = grown;
+    e->held_cap = cap;
+  }
+  e->held[e->held_count++] = *ev;
+  return ZRN_OK;
+}
+
+}  // namespace
+
+int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
+  ev->tag_id = settle_tag_id(e, ev);
+  if (e->hold_depth > 0) return hold(e, ev);
+  const zrn_sink *s = e->sink;
+  if (!s) return ZRN_OK;
+  int r;
+  if (ev->kind == ZARNEL_EVENT_SCALAR && s->on_scalar)
+    r = s->on_scalar(s->user, &ev->value, &ev->tag, &ev->anchor, ev->anchor_id, ev->tag_id, ev->style,
+                     ev->implicit, ev->flow, ev->in_source);
+  else
+    r = s->on_event(s->user, ev);
+  return r ? ZRN_STOP : ZRN_OK;
+}
+
+zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
+  // Field by field: zeroing the whole record at once costs a slow string store per event.
+  zrn_event ev;
+  ev.kind = kind;
+  ev.value = ev.anchor = ev.tag = zrn_slice{nullptr, 0};
+  ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
+  ev.anchor_id = 0;
+  e_position(e, start, &ev.start_line, &ev.start_column);
+  e_position(e, end, &ev.end_line, &ev.end_column);
+  return ev;
+}
+
+int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, uint64_t end) noexcept {
+  zrn_event ev = e_event_at(e, kind, start, end);
+  ev.style = style;
+  return emit_now(e, &ev);
+}
+
+int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor, zrn_slice tag,
+                 uint32_t anchor_id) noexcept {
+  zrn_event ev = e_event_at(e, ZARNEL_EVENT_SCALAR, offset, offset);
+  ev.style = style;
+  ev.implicit = 1;
+  ev.in_source = 1;
+  ev.value = zrn_slice{e->text + (offset < e->size ? offset : e->size), 0};
+  ev.anchor = anchor;
+  ev.tag = tag;
+  ev.anchor_id = anchor_id;
+  return emit_now(e, &ev);
+}
+
+int e_flush_q_value(zrn_engine *e) noexcept {
+  if (e->depth == 0 || !e->stack[e->depth - 1].value_owed) return ZRN_OK;
+  e->stack[e->depth - 1].value_owed = 0;
+  return e_emit_empty(e, ZARNEL_STYLE_PLAIN, e->pos, zrn_slice{}, zrn_slice{}, 0);
+}

@@ -1,0 +1,96 @@
+// Engine creation, destruction and one run over a text.
+#include <cstring>
+
+#include "engine/engine.h"
+#include "text/normalize.h"
+
+int e_drive(zrn_engine *e, int stream_end) noexcept;
+
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
+  if (!alloc) return nullptr;
+  auto *e = static_cast<zrn_engine *>(zrn_alloc(alloc, sizeof(zrn_engine)));
+  if (!e) return nullptr;
+  std::memset(static_cast<void *>(e), 0, sizeof *e);
+  e->alloc = alloc;
+  e->pool = zrn_pool_create(alloc);
+  if (!e->pool || !zrn_nametab_init(&e->anchors, alloc, ZRN_NAMETAB_INITIAL_SLOTS)) {
+    zrn_pool_destroy(e->pool);
+    zrn_nametab_free(&e->anchors);
+    zrn_release(alloc, e);
+    return nullptr;
+  }
+  e->depth_limit = ZRN_DEPTH_DEFAULT;
+  e->prefix_start = -1;
+  return e;
+}
+
+void zrn_engine_destroy(zrn_engine *e) noexcept {
+  if (!e) return;
+  const zrn_allocator *alloc = e->alloc;
+  zrn_nametab_free(&e->anchors);
+  zrn_release(alloc, e->norm_copy);
+  zrn_pool_destroy(e->pool);
+  zrn_release(alloc, e);
+}
+
+namespace {
+
+void reset(zrn_engine *e, const zrn_sink *sink) noexcept {
+  e->pos = 0;
+  e->line = e->base_line + 1;
+  e->line_start_offset = 0;
+  e->facts_valid = 0;
+  e->shape_valid = 0;
+  e->depth = 0;
+  zrn_nametab_clear(&e->anchors);
+  e->tag_count = 0;
+  e->yaml_seen = 0;
+  e->handle_flag = 0;
+  e->prefix_start = -1;
+  e->doc_content = 0;
+  e->pending_anchor = zrn_slice{};
+  e->pending_tag = zrn_slice{};
+  e->pending_anchor_id = 0;
+  e->held_count = 0;
+  e->hold_depth = 0;
+  e->on_marker_line_flag = 0;
+  e->root_flow = 0;
+  e->floor_check = 0;
+  e->nest_count = 0;
+  e->line_count = 0;
+  e->sink = sink;
+  zrn_error_clear(&e->error);
+  if (!e->schema) e->schema = &k_core12;
+  if (e->depth_limit > ZRN_STACK_SIZE) e->depth_limit = ZRN_STACK_SIZE;
+}
+
+}  // namespace
+
+int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sink *sink, int stream_start,
+                    int stream_end) noexcept {
+  if (!e || (!text && len > 0)) return ZRN_FAIL;
+  zrn_release(e->alloc, e->norm_copy);
+  e->norm_copy = nullptr;
+  reset(e, sink);
+  e->text = text ? text : "";
+  e->size = len;
+
+  char *copy = nullptr;
+  uint64_t copy_len = 0;
+  int norm = zrn_engine_normalize_breaks(e->alloc, e->text, len, &copy, &copy_len);
+  if (norm == ZRN_NORM_NOMEM) {
+    e_fail(e, ZRN_ERR_NOMEM, 0);
+    *zrn_tls_error() = e->error;
+    return ZRN_FAIL;
+  }
+  if (norm == ZRN_NORM_COPIED) {
+    e->norm_copy = copy;
+    e->text = copy;
+    e->size = copy_len;
+  }
+
+  if (stream_start && e_emit_simple(e, ZARNEL_EVENT_STREAM_START, 0, 0, 0) < 0) return ZRN_STOP;
+  int r = e_drive(e, stream_end);
+  if (r == ZRN_FAIL) *zrn_tls_error() = e->error;
+  return r;
+}

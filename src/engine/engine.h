@@ -1,0 +1,192 @@
+// The YAML event engine: its record and the routines its parts share.
+#pragma once
+
+#include <cstdint>
+
+#include "core/alloc.h"
+#include "core/error.h"
+#include "core/nametab.h"
+#include "core/pool.h"
+#include "doc/schema.h"
+#include "engine/events.h"
+#include "engine/finish.h"
+#include "engine/line_scan.h"
+
+// Node contexts: where a node stands.
+enum : int {
+  ZRN_CTX_LINE = 0,         // at the start of a content line
+  ZRN_CTX_ENTRY = 1,        // the value of a block sequence entry, or of an explicit key's ':' line
+  ZRN_CTX_VALUE = 2,        // a mapping value on its key's line
+  ZRN_CTX_KEY = 3,          // the content of an explicit key
+  ZRN_CTX_VALUE_BELOW = 4,  // a mapping value that starts on a later line
+};
+
+constexpr int ZRN_STACK_SIZE = 1000;
+constexpr int ZRN_DEPTH_DEFAULT = 1000;
+constexpr int ZRN_TAG_HANDLES_MAX = 8;
+constexpr uint32_t ZRN_SCALAR_LINES_MAX = 8192;
+constexpr uint32_t ZRN_KEY_LENGTH_MAX = 1024;
+
+// Results of the node parsers.
+enum : int { ZRN_OK = 0, ZRN_FAIL = -1, ZRN_STOP = -2 };
+
+// A scalar over the line limit is a syntax error (code 1) with this message
+// of its own, so that it cannot be mistaken for a failed allocation.
+extern const char k_scalar_lines_message[];
+
+struct zrn_stack_entry {
+  uint32_t indent;  // column of the entries; wider than a line can wrap
+  uint8_t is_map;
+  uint8_t on_marker_line;
+  // A mapping whose explicit key ("? key") was delivered and whose value has
+  // not come yet: the next ':' line gives it, anything else leaves it empty.
+  uint8_t value_owed;
+};
+
+struct zrn_tag_handle {
+  zrn_slice handle;
+  zrn_slice prefix;
+};
+
+// State of incremental feeding, made by the first step of a feed.
+struct zrn_feed;
+
+struct zrn_engine {
+  const zrn_allocator *alloc;
+  zrn_pool *pool;
+  const char *text;
+  uint64_t size;
+  uint64_t pos;
+  uint32_t line;
+  uint64_t line_start_offset;
+
+  // Facts, class and shape of the line (or line rest) that starts at cache_start.
+  uint64_t cache_start;
+  uint32_t cache_line;
+  uint8_t facts_valid;
+  uint8_t shape_valid;
+  zrn_line_facts facts;
+  zrn_line cls;
+  zrn_line_shape shape;
+
+  uint32_t base_line;
+  zrn_error error;
+  const zrn_sink *sink;
+
+  zrn_stack_entry stack[ZRN_STACK_SIZE];
+  int32_t depth;
+
+  zrn_nametab anchors;
+  uint32_t anchor_counter;  // never reset during the engine's life
+
+  zrn_tag_handle tag_handles[ZRN_TAG_HANDLES_MAX];
+  int32_t tag_count;
+  uint8_t yaml_seen;
+  uint8_t handle_flag;
+  int64_t prefix_start;
+  uint8_t doc_content;
+
+  zrn_slice pending_anchor;
+  zrn_slice pending_tag;
+  uint32_t pending_anchor_id;
+
+  // Held-back events of undecided flow entries.
+  zrn_event *held;
+  uint32_t held_count;
+  uint32_t held_cap;
+  int32_t hold_depth;
+
+  char *norm_copy;
+  const zrn_schema *schema;
+  int32_t depth_limit;
+  zrn_feed *feed;
+
+  uint8_t on_marker_line_flag;
+  uint8_t root_flow;
+  uint8_t floor_check;
+  uint8_t compat;
+  uint16_t nest_count;
+  uint32_t floor_indent;
+
+  zrn_block_line lines[ZRN_SCALAR_LINES_MAX];
+  uint32_t line_count;
+};
+
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;
+void zrn_engine_destroy(zrn_engine *engine) noexcept;
+int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zrn_sink *sink,
+                    int stream_start, int stream_end) noexcept;
+
+// MARK: shared routines
+
+int e_fail(zrn_engine *e, unsigned code, uint64_t offset) noexcept;
+int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *message) noexcept;
+bool e_at_eol(const zrn_engine *e) noexcept;
+bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept;
+void e_line_done(zrn_engine *e, uint64_t offset) noexcept;
+void e_skip_blanks(zrn_engine *e) noexcept;
+void e_skip_to_eol(zrn_engine *e) noexcept;
+// Facts and class of the line (or line rest) starting at pos, cached.
+const zrn_line *e_line_info_here(zrn_engine *e) noexcept;
+// Shape of the cached line (the one e_line_info_here last classified).
+const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept;
+// Facts and class of a line starting at offset, not cached.
+void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept;
+// Position of a byte offset, walking lines back or forward when it is not on the current line.
+void e_position_slow(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept;
+inline void e_position(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept {
+  // Most positions lie on the current line, whose end the line cache knows.
+  if (offset >= e->line_start_offset && e->facts_valid && e->cache_line == e->line &&
+      offset <= e->facts.line_end) {
+    *line = e->line;
+    *column = static_cast<uint32_t>(offset - e->line_start_offset + 1);
+    return;
+  }
+  e_position_slow(e, offset, line, column);
+}
+int e_close_to(zrn_engine *e, int target) noexcept;
+
+// MARK: delivery
+
+int emit_now(zrn_engine *e, zrn_event *ev) noexcept;
+int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, uint64_t end) noexcept;
+// An empty scalar at offset: style 1 for a missing key or value, 0 for a node with no text at all.
+int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor, zrn_slice tag,
+                 uint32_t anchor_id) noexcept;
+// Delivers the empty value owed by the innermost mapping, if it owes one.
+int e_flush_q_value(zrn_engine *e) noexcept;
+zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept;
+
+// MARK: block structure
+
+int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept;
+int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept;
+int e_open_map(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice anchor, zrn_slice tag,
+               uint32_t anchor_id, int silent) noexcept;
+int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice anchor, zrn_slice tag,
+               uint32_t anchor_id) noexcept;
+int e_classified(zrn_engine *e) noexcept;
+bool e_colon_at(const zrn_engine *e, uint64_t offset) noexcept;
+int e_simple_key_ok(zrn_engine *e, uint64_t key_start, uint64_t key_end) noexcept;
+int e_nest_enter(zrn_engine *e) noexcept;
+inline void e_nest_leave(zrn_engine *e) noexcept {
+  --e->nest_count;
+}
+
+// MARK: properties, aliases, directives
+
+int e_props(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept;
+zrn_slice e_resolve_tag_raw(zrn_engine *e, const char *tag, unsigned len, int *failed) noexcept;
+int e_alias(zrn_engine *e, zrn_event *event) noexcept;
+int e_new_anchor(zrn_engine *e, zrn_slice anchor, uint32_t *id) noexcept;
+int e_directive(zrn_engine *e, const zrn_line *cls) noexcept;
+void e_document_reset(zrn_engine *e) noexcept;
+
+// MARK: scalars
+
+int e_quoted_floor(zrn_engine *e, zrn_event *event, int64_t floor, int in_collection) noexcept;
+int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept;
+int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t floor, zrn_event *event,
+                      int at_root) noexcept;
+int e_record_line(zrn_engine *e, const char *text, uint32_t len, uint32_t breaks,
+                  uint32_t more_indented) noexcept;

@@ -1,0 +1,257 @@
+#include "engine/line_scan.h"
+
+#include "engine/chartype.h"
+#include "text/stopsets.h"
+
+namespace {
+
+unsigned char at(const char *text, uint64_t i) noexcept {
+  return static_cast<unsigned char>(text[i]);
+}
+
+// A byte that may follow '-', '?' or ':' for the indicator to count as one.
+bool blank_break_or_end(const char *text, uint64_t size, uint64_t i) noexcept {
+  return i >= size || zrn_ct(at(text, i), ZRN_CT_BLANK | ZRN_CT_BREAK);
+}
+
+bool marker_at(const char *text, uint32_t b, uint32_t end, char c) noexcept {
+  if (end - b < 3 || text[b] != c || text[b + 1] != c || text[b + 2] != c) return false;
+  return b + 3 == end || zrn_is_blank(at(text, b + 3));
+}
+
+// Value bytes that can never start a simple plain value.
+bool shape_value_refused(unsigned char c) noexcept {
+  return c == '%' || c == ',' || c == '@' || c == ']' || c == '`' || c == '}';
+}
+
+uint32_t skip_blanks(const char *text, uint32_t i, uint32_t end) noexcept {
+  while (i < end && zrn_is_blank(at(text, i))) ++i;
+  return i;
+}
+
+// Scans the value of a simple line from v; fills the value fields of out.
+void shape_value(const char *text, uint64_t size, uint32_t v, uint32_t end, zrn_line_shape *out) noexcept {
+  out->value_start = v;
+  if (v >= end || text[v] == '#') {
+    out->value_kind = ZRN_VALUE_EMPTY;
+    return;
+  }
+  unsigned char c = at(text, v);
+  if (c == '*') {
+    out->value_kind = ZRN_VALUE_ALIAS;
+    return;
+  }
+  if (c == '[' || c == '{') {
+    out->value_kind = ZRN_VALUE_FLOW;
+    return;
+  }
+  uint32_t plain = v;
+  uint32_t kind = ZRN_VALUE_PLAIN;
+  if (c == '&') {
+    uint32_t name_end = v + 1;
+    while (name_end < end && !zrn_ct(at(text, name_end), ZRN_CT_NAME_END)) ++name_end;
+    if (name_end == v + 1) return;
+    plain = skip_blanks(text, name_end, end);
+    if (plain >= end || plain == name_end) return;
+    c = at(text, plain);
+    if (c == '#') return;
+    out->anchor_end = name_end;
+    kind = ZRN_VALUE_ANCHORED_PLAIN;
+  }
+  if (shape_val_bail(c, text, size, plain) || shape_value_refused(c)) return;
+  unsigned stop = 0;
+  uint64_t run = zrn_scan_plain(text, size, plain, 0, &stop);
+  if (stop == ZRN_PLAIN_KEY || zrn_run_end(run) == zrn_run_start(run)) return;
+  out->plain_start = zrn_run_start(run);
+  out->plain_end = zrn_run_end(run);
+  out->plain_stop = stop;
+  out->value_kind = kind;
+}
+
+}  // namespace
+
+void zrn_scan_line_f(const char *text, uint32_t start, const zrn_line_facts *facts, zrn_line *out) noexcept {
+  uint32_t b = facts->first_nonspace;
+  uint32_t end = facts->line_end;
+  out->start = start;
+  out->end = end;
+  out->indent = b - start;
+  out->flags = 0;
+  out->first = 0;
+  if (b >= end) {
+    out->flags = ZRN_LINE_BLANK;
+    return;
+  }
+  unsigned char c = at(text, b);
+  bool column0 = b == start;
+  if (c == '\t') {
+    if (skip_blanks(text, b, end) >= end) {
+      out->flags = column0 ? (ZRN_LINE_TAB | ZRN_LINE_BLANK) : ZRN_LINE_BLANK;
+      return;
+    }
+    out->flags = ZRN_LINE_TAB;
+  } else if (c == '#') {
+    out->flags = ZRN_LINE_COMMENT;
+  } else if (column0 && c == '%') {
+    out->flags = ZRN_LINE_DIRECTIVE;
+  } else if (column0 && marker_at(text, b, end, '-')) {
+    out->flags = ZRN_LINE_DOC_START;
+  } else if (column0 && marker_at(text, b, end, '.')) {
+    out->flags = ZRN_LINE_DOC_END;
+  }
+  out->first = c;
+}
+
+void zrn_scan_shape_f(const char *text, uint64_t size, const zrn_line *line, const zrn_line_facts *facts,
+                      zrn_line_shape *out) noexcept {
+  *out = zrn_line_shape{};
+  if (line->flags != 0) return;
+  uint32_t f = facts->first_nonspace;
+  uint32_t end = line->end;
+  unsigned char c = at(text, f);
+  switch (c) {
+    case '!':
+    case '"':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case ',':
+    case '@':
+    case '[':
+    case ']':
+    case '`':
+    case '{':
+    case '}':
+    case '|':
+    case '>':
+    case '#':
+    case '\t':
+      return;
+    default:
+      break;
+  }
+  if (c == '-' && blank_break_or_end(text, size, f + 1)) {
+    out->form = ZRN_FORM_ENTRY;
+    out->dash = f;
+    shape_value(text, size, skip_blanks(text, f + 1, end), end, out);
+    return;
+  }
+  if ((c == ':' || c == '?') && blank_break_or_end(text, size, f + 1)) return;
+  if (!facts->has_mark || facts->first_mark < f) return;
+  uint32_t key_end;
+  uint32_t m = facts->first_mark;
+  if (text[m] == ':' && blank_break_or_end(text, size, m + 1)) {
+    key_end = m;
+    while (key_end > f && zrn_is_blank(at(text, key_end - 1))) --key_end;
+  } else {
+    if (text[m] == '#' && zrn_is_blank(at(text, m - 1))) return;
+    unsigned stop = 0;
+    uint64_t run = zrn_scan_plain(text, size, f, 0, &stop);
+    if (stop != ZRN_PLAIN_KEY) return;
+    key_end = zrn_run_end(run);
+  }
+  uint32_t colon = key_end;
+  while (text[colon] != ':') ++colon;
+  out->form = ZRN_FORM_PAIR;
+  out->key_start = f;
+  out->key_end = key_end;
+  out->colon = colon;
+  shape_value(text, size, skip_blanks(text, colon + 1, end), end, out);
+}
+
+uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_flow,
+                        unsigned *stop) noexcept {
+  const zrn_stopset *set = in_flow ? &zrn_plain_stop_flow : &zrn_plain_stop_block;
+  const zrn_text_kernels *k = zrn_text_active();
+  uint64_t i = start;
+  uint64_t end;
+  for (;;) {
+    // Most runs are short: a byte loop over the first 64 bytes, the kernel beyond.
+    uint64_t hit = i;
+    uint64_t near_end = size - i <= 64 ? size : i + 64;
+    while (hit < near_end && !zrn_stopset_has(*set, at(text, hit))) ++hit;
+    if (hit == near_end && hit < size) {
+      ptrdiff_t found = k->stopset_find(set, text + hit, size - hit);
+      hit = found < 0 ? size : hit + static_cast<uint64_t>(found);
+    }
+    if (hit >= size) {
+      *stop = ZRN_PLAIN_END;
+      end = size;
+      break;
+    }
+    unsigned char c = at(text, hit);
+    if (c == '\n' || c == '\r') {
+      *stop = ZRN_PLAIN_BREAK;
+      end = hit;
+      break;
+    }
+    if (c == '#') {
+      if (hit == start) {
+        *stop = ZRN_PLAIN_COMMENT;
+        return (uint64_t{start} << 32) | start;
+      }
+      if (zrn_is_blank(at(text, hit - 1))) {
+        *stop = ZRN_PLAIN_COMMENT;
+        end = hit;
+        break;
+      }
+      i = hit + 1;
+      continue;
+    }
+    if (c == ':') {
+      bool key =
+          blank_break_or_end(text, size, hit + 1) || (in_flow && zrn_ct(at(text, hit + 1), ZRN_CT_FLOW));
+      if (key) {
+        *stop = ZRN_PLAIN_KEY;
+        end = hit;
+        break;
+      }
+      i = hit + 1;
+      continue;
+    }
+    *stop = ZRN_PLAIN_FLOW;
+    end = hit;
+    break;
+  }
+  while (end > start && zrn_is_blank(at(text, end - 1))) --end;
+  return (end << 32) | start;
+}
+
+int zrn_scan_is_key_start(unsigned char c) noexcept {
+  switch (c) {
+    case '!':
+    case '"':
+    case '&':
+    case '\'':
+    case '*':
+    case '?':
+    case '[':
+    case '{':
+      return 1;
+    default:
+      break;
+  }
+  if (zrn_ct(c, ZRN_CT_INDICATOR)) return 0;
+  if (zrn_ct(c, ZRN_CT_HIGH)) return 1;
+  return c > 0x20 && c < 0x7F;
+}
+
+int shape_val_bail(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept {
+  switch (c) {
+    case '!':
+    case '"':
+    case '\'':
+    case '*':
+    case '>':
+    case '[':
+    case '{':
+    case '|':
+      return 1;
+    case '-':
+    case '?':
+      return blank_break_or_end(text, size, offset + 1);
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,79 @@
+// What a line is, before anyone parses it: its class, its one-line shape and
+// the first-line run of a plain scalar.
+#pragma once
+
+#include <cstdint>
+
+#include "text/kernels.h"
+
+enum : uint16_t {
+  ZRN_LINE_BLANK = 0x01,      // only spaces and tabs up to the end of the line
+  ZRN_LINE_COMMENT = 0x02,    // first non-space byte is '#'
+  ZRN_LINE_DOC_START = 0x04,  // "---" in column 0, then the end of the line or a blank
+  ZRN_LINE_DOC_END = 0x08,    // "..." in column 0, then the end of the line or a blank
+  ZRN_LINE_DIRECTIVE = 0x10,  // '%' in column 0
+  ZRN_LINE_TAB = 0x20,        // the first non-space byte is a tab
+};
+
+// One line, or the rest of one. The indentation is 32 bits wide: a line may
+// be indented by more than 65535 spaces and must not wrap.
+struct zrn_line {
+  uint32_t start;
+  uint32_t end;     // the line break or the end of the text
+  uint32_t indent;  // first non-space offset - start
+  uint16_t flags;
+  uint8_t first;  // byte at the first non-space offset; 0 for a blank line
+};
+
+enum : uint32_t { ZRN_FORM_NONE = 0, ZRN_FORM_ENTRY = 1, ZRN_FORM_PAIR = 2 };
+
+enum : uint32_t {
+  ZRN_VALUE_NOT_SIMPLE = 0,
+  ZRN_VALUE_EMPTY = 1,
+  ZRN_VALUE_PLAIN = 2,
+  ZRN_VALUE_ALIAS = 3,
+  ZRN_VALUE_ANCHORED_PLAIN = 4,
+  ZRN_VALUE_FLOW = 5,
+};
+
+struct zrn_line_shape {
+  uint32_t form;
+  uint32_t value_kind;
+  uint32_t dash;
+  uint32_t key_start, key_end, colon;
+  uint32_t value_start;
+  uint32_t anchor_end;
+  uint32_t plain_start, plain_end, plain_stop;
+};
+
+enum : unsigned {
+  ZRN_PLAIN_END = 0,      // end of the text
+  ZRN_PLAIN_BREAK = 1,    // a line break
+  ZRN_PLAIN_COMMENT = 2,  // " #"
+  ZRN_PLAIN_KEY = 3,      // ": ": the run is an implicit key
+  ZRN_PLAIN_FLOW = 4,     // a flow indicator, in flow context
+};
+
+void zrn_scan_line_f(const char *text, uint32_t start, const zrn_line_facts *facts, zrn_line *out) noexcept;
+
+// Fills out for a line whose flags are 0; all zero when it is not simple.
+void zrn_scan_shape_f(const char *text, uint64_t size, const zrn_line *line, const zrn_line_facts *facts,
+                      zrn_line_shape *out) noexcept;
+
+// The run of a plain scalar from start to its first stop, trailing blanks
+// trimmed: end in the high 32 bits, start in the low 32 bits.
+uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_flow,
+                        unsigned *stop) noexcept;
+
+inline uint32_t zrn_run_start(uint64_t run) noexcept {
+  return static_cast<uint32_t>(run);
+}
+inline uint32_t zrn_run_end(uint64_t run) noexcept {
+  return static_cast<uint32_t>(run >> 32);
+}
+
+// 1 when c can begin an implicit key.
+int zrn_scan_is_key_start(unsigned char c) noexcept;
+
+// 1 when a value starting with c at offset needs the general path.
+int shape_val_bail(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept;

@@ -1,0 +1,125 @@
+// Where the engine stands: lines, columns, line caches and error positions.
+#include "engine/chartype.h"
+#include "engine/engine.h"
+#include "text/kernels.h"
+#include "text/stopsets.h"
+
+const char k_scalar_lines_message[] = "scalar spans more than 8192 lines";
+
+namespace {
+
+// Start of the line before the one starting at line_start (> 0).
+uint64_t previous_line_start(const char *text, uint64_t line_start) noexcept {
+  uint64_t i = line_start - 1;  // the last byte of the break
+  if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') --i;
+  while (i > 0 && text[i - 1] != '\n' && text[i - 1] != '\r') --i;
+  return i;
+}
+
+}  // namespace
+
+void e_position_slow(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept {
+  uint64_t start = e->line_start_offset;
+  uint32_t l = e->line;
+  if (offset > e->size) offset = e->size;
+  while (offset < start && start > 0) {
+    start = previous_line_start(e->text, start);
+    --l;
+  }
+  // Forward from the current line, for offsets the scanners looked ahead to.
+  if (offset > start && l == e->line) {
+    const zrn_text_kernels *k = zrn_text_active();
+    for (uint64_t i = start; i < offset;) {
+      ptrdiff_t hit = k->stopset_find(&zrn_break_stopset, e->text + i, offset - i);
+      if (hit < 0) break;
+      i += static_cast<uint64_t>(hit);
+      if (e->text[i] == '\r' && i + 1 < e->size && e->text[i + 1] == '\n') ++i;
+      ++l;
+      start = ++i;
+    }
+  }
+  *line = l;
+  *column = static_cast<uint32_t>(offset - start + 1);
+}
+
+int e_fail(zrn_engine *e, unsigned code, uint64_t offset) noexcept {
+  return e_fail_message(e, code, offset, nullptr);
+}
+
+int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *message) noexcept {
+  uint32_t line = 0, column = 0;
+  e_position(e, offset, &line, &column);
+  if (message)
+    zrn_error_set(&e->error, code, line, column, offset, "%s at byte %zu", message,
+                  static_cast<size_t>(offset));
+  else
+    zrn_error_set(&e->error, code, line, column, offset, nullptr);
+  return ZRN_FAIL;
+}
+
+bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept {
+  if (at >= e->size) return true;
+  char c = e->text[at];
+  if (c == '\n' || c == '\r') return true;
+  if (c != '#') return false;
+  return at == 0 || zrn_ct(static_cast<unsigned char>(e->text[at - 1]), ZRN_CT_BLANK | ZRN_CT_BREAK);
+}
+
+bool e_at_eol(const zrn_engine *e) noexcept {
+  return e_at_eol_from(e, e->pos);
+}
+
+void e_line_done(zrn_engine *e, uint64_t offset) noexcept {
+  e->pos = offset;
+  if (offset >= e->size) return;
+  char c = e->text[offset];
+  if (c != '\n' && c != '\r') return;
+  e->pos = offset + ((c == '\r' && offset + 1 < e->size && e->text[offset + 1] == '\n') ? 2 : 1);
+  e->line++;
+  e->line_start_offset = e->pos;
+}
+
+void e_skip_blanks(zrn_engine *e) noexcept {
+  while (e->pos < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
+}
+
+void e_skip_to_eol(zrn_engine *e) noexcept {
+  while (e->pos < e->size && !zrn_is_break(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
+}
+
+void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept {
+  zrn_text_active()->line_facts(e->text, e->size, offset, facts);
+  zrn_scan_line_f(e->text, static_cast<uint32_t>(offset), facts, cls);
+}
+
+const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
+  if (!e->facts_valid || e->cache_start != e->pos) {
+    e_line_at(e, e->pos, &e->facts, &e->cls);
+    e->cache_start = e->pos;
+    e->cache_line = e->line;
+    e->facts_valid = 1;
+    e->shape_valid = 0;
+  }
+  return &e->cls;
+}
+
+const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {
+  if (!e->shape_valid) {
+    zrn_scan_shape_f(e->text, e->size, &e->cls, &e->facts, &e->shape);
+    e->shape_valid = 1;
+  }
+  return &e->shape;
+}
+
+int e_close_to(zrn_engine *e, int target) noexcept {
+  uint64_t at = e->pos;
+  while (at < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[at]))) ++at;
+  while (e->depth > target) {
+    if (e_flush_q_value(e) < 0) return ZRN_STOP;
+    bool is_map = e->stack[e->depth - 1].is_map;
+    e->depth--;
+    if (e_emit_simple(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, 0, at, at) < 0)
+      return ZRN_STOP;
+  }
+  return ZRN_OK;
+}

@@ -1,0 +1,67 @@
+// The push parser: engine events turned into public events for a callback.
+#include "engine/push.h"
+#include "core/limits.h"
+#include "engine/engine.h"
+#include "text/kernels.h"
+
+namespace {
+
+struct push_user {
+  zarnel_push_callback callback;
+  void *user;
+};
+
+void span(const zrn_slice &s, const char **ptr, uint64_t *len) noexcept {
+  *ptr = s.len ? s.ptr : nullptr;
+  *len = s.len;
+}
+
+int push_on_event(void *user, const zrn_event *ev) noexcept {
+  if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS) return 0;
+  auto *pu = static_cast<push_user *>(user);
+  // Every field is set one by one: zeroing the whole record first costs a slow string store.
+  zarnel_event out;
+  bool scalar = ev->kind == ZARNEL_EVENT_SCALAR;
+  out.kind = static_cast<int32_t>(ev->kind);
+  out.style = scalar ? ev->style : 0;
+  out.flow = ev->flow;
+  out.explicit_ =
+      (ev->kind == ZARNEL_EVENT_DOCUMENT_START || ev->kind == ZARNEL_EVENT_DOCUMENT_END) && ev->style == 1;
+  out.implicit = scalar ? ev->implicit : 0;
+  span(ev->value, &out.value, &out.value_len);
+  span(ev->anchor, &out.anchor, &out.anchor_len);
+  span(ev->tag, &out.tag, &out.tag_len);
+  out.start_line = ev->start_line;
+  out.start_column = ev->start_column;
+  out.end_line = 0;
+  out.end_column = 0;
+  return pu->callback(pu->user, &out);
+}
+
+}  // namespace
+
+// Runs the push parser with a nesting limit of its own (the public entry uses the default).
+int zrn_push_parse_limited(const char *data, size_t len, zarnel_push_callback callback, void *user,
+                           int depth_limit) noexcept {
+  if (!callback || (!data && len > 0)) return ZARNEL_ERR_ARGUMENT;
+  if (int status = zrn_check_text_length(len)) return status;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  if (!e) return ZARNEL_ERR_NOMEM;
+  e->depth_limit = depth_limit;
+  push_user pu{callback, user};
+  zrn_sink sink{};
+  sink.on_event = push_on_event;
+  sink.user = &pu;
+  if (len > 0) {
+    zrn_scan_stats stats{};
+    zrn_text_active()->scan_stats(data, len, &stats);
+    zrn_nametab_presize(&e->anchors, stats.ampersands);
+  }
+  int r = engine_run_impl(e, data, len, &sink, 1, 1);
+  zrn_engine_destroy(e);
+  return r == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;
+}
+
+extern "C" int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user) {
+  return zrn_push_parse_limited(data, len, callback, user, ZRN_DEPTH_DEFAULT);
+}
