@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/hash.h"
@@ -16,8 +17,10 @@ struct Table {
     EXPECT_EQ(zrn_nametab_init(&t, &zrn_system_allocator, slots), 1);
   }
   ~Table() { zrn_nametab_free(&t); }
-  int set(const std::string &s, unsigned id) { return zrn_nametab_set(&t, s.data(), unsigned(s.size()), id); }
-  int64_t get(const std::string &s) const { return zrn_nametab_get(&t, s.data(), unsigned(s.size())); }
+  // Long names are kept by reference, as they point into a parsed text: the
+  // caller's bytes must outlive the table (string literals or live strings).
+  int set(std::string_view s, unsigned id) { return zrn_nametab_set(&t, s.data(), unsigned(s.size()), id); }
+  int64_t get(std::string_view s) const { return zrn_nametab_get(&t, s.data(), unsigned(s.size())); }
 };
 
 TEST(NameTable, EightByteNamesAreToldApart) {
