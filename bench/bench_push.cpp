@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <vozarezaz.h>
 
@@ -116,12 +119,59 @@ std::string make_small_keys() {
   return out;
 }
 
-const std::string &input(int which) {
-  static const std::string inputs[] = {make_config(), make_long_plain(), make_small_keys()};
-  return inputs[which];
+// Records with flow values: short YAML flow sequences and mappings with
+// plain scalars, JSON-shaped ones, single-pair entries and collections that
+// span lines.
+std::string make_flow() {
+  std::string out = "records:\n";
+  lcg random;
+  for (std::uint32_t n = 0; out.size() < k_input_size; ++n) {
+    const std::string id = number(n);
+    put(out, {"  - id: ", id, "\n"});
+    put(out, {"    tags: [", k_words[random.next(k_word_count)], ", ", k_words[random.next(k_word_count)], ", ",
+              k_words[random.next(k_word_count)], "]\n"});
+    put(out, {"    point: {x: ", number(random.next(1000)), ", y: ", number(random.next(1000)), "}\n"});
+    put(out, {"    json: {\"name\": \"", k_words[random.next(k_word_count)], " ", id,
+              "\", \"scores\": [", number(random.next(100)), ", ", number(random.next(100)), ", ",
+              number(random.next(100)), "], \"active\": ", random.next(2) ? "true" : "false", "}\n"});
+    put(out, {"    pairs: [first: ", k_words[random.next(k_word_count)], ", second: ", number(random.next(50)), "]\n"});
+    put(out, {"    matrix: [\n      [1, 2, 3],\n      [", number(random.next(9)), ", ", number(random.next(9)),
+              ", ", number(random.next(9)), "]\n      ]\n"});
+  }
+  return out;
 }
 
-constexpr const char *k_input_names[] = {"config", "long_plain", "small_keys"};
+std::string read_file(const char *name) {
+  std::ifstream in(std::string(VOZAREZAZ_TESTDATA "/json/") + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct named_input {
+  std::string name;
+  std::string text;
+};
+
+// Generated YAML, then the JSON benchmark files that are present.
+const std::vector<named_input> &inputs() {
+  static const std::vector<named_input> list = [] {
+    std::vector<named_input> out{{"config", make_config()},
+                                 {"long_plain", make_long_plain()},
+                                 {"small_keys", make_small_keys()},
+                                 {"flow", make_flow()}};
+    for (const char *file : {"canada.json", "citm_catalog.json", "gsoc-2018.json", "twitter.json"}) {
+      std::string text = read_file(file);
+      if (!text.empty()) out.push_back({file, std::move(text)});
+    }
+    return out;
+  }();
+  return list;
+}
+
+const std::string &input(int which) {
+  return inputs()[static_cast<std::size_t>(which)].text;
+}
 
 struct push_tally {
   std::uint64_t events = 0;
@@ -211,8 +261,8 @@ void bm_libfyaml(benchmark::State &state, int which) {
 #endif
 
 void register_all() {
-  for (int which = 0; which < 3; ++which) {
-    const std::string suffix = std::string("/").append(k_input_names[which]);
+  for (int which = 0; which < static_cast<int>(inputs().size()); ++which) {
+    const std::string suffix = "/" + inputs()[static_cast<std::size_t>(which)].name;
     benchmark::RegisterBenchmark(("push" + suffix).c_str(), bm_push, which)->Unit(benchmark::kMillisecond);
 #if VOZAREZAZ_BENCH_LIBYAML
     benchmark::RegisterBenchmark(("libyaml" + suffix).c_str(), bm_libyaml, which)

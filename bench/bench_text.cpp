@@ -1,5 +1,6 @@
-// Throughput of UTF-8 validation, break normalization and the line and
-// stop-set kernels over a few MB of generated text.
+// Throughput of UTF-8 validation, break normalization and the kernels over a
+// few MB of generated text, and of the line and stop-set kernels called the
+// way the engine calls them: on lines of 10 to 80 bytes and on short runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -118,6 +119,78 @@ void BM_StopsetFind(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
 BENCHMARK(BM_StopsetFind);
+
+// Lines of one length (the break included), each an indented key, a colon
+// and a value, as a block mapping of that width looks.
+std::string lines_of(size_t width) {
+  std::mt19937 rng(3);
+  std::string s;
+  while (s.size() < k_size / 4) {
+    std::string line(2 * (rng() % 3), ' ');
+    line += "key";
+    while (line.size() + 3 < width) line += static_cast<char>('a' + rng() % 26);
+    line.resize(width - 1, 'v');
+    line[line.size() / 2] = ':';
+    s += line.substr(0, width - 1) + '\n';
+  }
+  return s;
+}
+
+void BM_LineFactsWidth(benchmark::State &state) {
+  const std::string t = lines_of(static_cast<size_t>(state.range(0)));
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) {
+    zrn_line_facts f{};
+    for (size_t pos = 0; pos < t.size(); pos = f.line_end + 1) k->line_facts(t.data(), t.size(), pos, &f);
+    benchmark::DoNotOptimize(f);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_LineFactsWidth)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->ArgNames({"width"});
+
+// Searches confined to runs of one length, as the plain-scalar scanner looks
+// at the rest of a line: half of the runs hold a stop somewhere, half none.
+void BM_StopsetFindRun(benchmark::State &state) {
+  const size_t run = static_cast<size_t>(state.range(0));
+  std::mt19937 rng(4);
+  std::string t;
+  while (t.size() < k_size / 4) {
+    std::string r(run, 'x');
+    for (char &c : r) c = static_cast<char>('a' + rng() % 26);
+    if (rng() % 2) r[rng() % run] = ':';
+    t += r;
+  }
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) {
+    ptrdiff_t sum = 0;
+    for (size_t pos = 0; pos + run <= t.size(); pos += run)
+      sum += k->stopset_find(&zrn_plain_stop_block, t.data() + pos, run);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_StopsetFindRun)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->ArgNames({"run"});
+
+// The anchor count of the push parser: every '&' of a whole text.
+void BM_CountChar(benchmark::State &state) {
+  const std::string &t = text(ASCII);
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) benchmark::DoNotOptimize(k->count_char(t.data(), t.size(), '&'));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_CountChar);
+
+void BM_ScanStats(benchmark::State &state) {
+  const std::string &t = text(static_cast<int>(state.range(0)));
+  const zrn_text_kernels *k = zrn_text_active();
+  for (auto _ : state) {
+    zrn_scan_stats stats;
+    k->scan_stats(t.data(), t.size(), &stats);
+    benchmark::DoNotOptimize(stats);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
+}
+BENCHMARK(BM_ScanStats)->Arg(ASCII)->Arg(MIXED)->ArgNames({"text"});
 
 }  // namespace
 

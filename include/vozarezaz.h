@@ -58,13 +58,14 @@ ZARNEL_API void zarnel_free(void *p);
 
 /* MARK: - Nodes and tags */
 
-/* Kinds of document nodes. */
-typedef enum zarnel_node_kind {
+/* Kinds of document nodes (values of zarnel_node_kind()). The enumeration has
+ * no typedef: in C the name belongs to the query function. */
+enum zarnel_node_kind {
     ZARNEL_NODE_SCALAR = 0,   /* a text value */
     ZARNEL_NODE_SEQUENCE = 1, /* an ordered list of nodes */
     ZARNEL_NODE_MAPPING = 2,  /* key-value pairs */
     ZARNEL_NODE_ALIAS = 3     /* a reference to an anchored node */
-} zarnel_node_kind;
+};
 
 /* Standard tag ids; a node's id says which standard tag it carries or resolved to. */
 typedef enum zarnel_tag_id {
@@ -90,6 +91,205 @@ typedef enum zarnel_schema {
 
 /* Full URI of a standard tag id (0-10), or null for ZARNEL_TAG_NONE and above. */
 ZARNEL_API const char *zarnel_tag_uri(unsigned tag_id);
+
+/* MARK: - Parsing and documents */
+
+/* A parsed or built YAML stream: one root node per document. Documents may
+ * be read from several threads at once; editing one is not synchronized, and
+ * freeing one must not race with any other use of it. */
+typedef struct zarnel_document zarnel_document;
+
+/* A handle to one node of a document. Handles belong to their document and
+ * live until it is freed; every query that returns a node returns a new one. */
+typedef struct zarnel_node zarnel_node;
+
+/* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
+typedef struct zarnel_parse_options {
+    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default */
+    int32_t max_depth; /* nesting limit, at most 1000; 0 or less keeps the default 1000 */
+} zarnel_parse_options;
+
+/* Same as zarnel_parse_ex with the default options. */
+ZARNEL_API zarnel_document *zarnel_parse(const char *data, size_t len, int *status);
+
+/* Parses the YAML stream data[0, len) (UTF-8, UTF-16 or UTF-32, with or without
+ * a byte-order mark) into a document; options may be null, status may be null.
+ * When the text needed no transcoding or break normalization the document
+ * refers to data, which must then stay unchanged until the document is freed.
+ * Null with ZARNEL_OK for a stream without documents; on failure null and
+ * ZARNEL_ERR_PARSE, ZARNEL_ERR_NOMEM, ZARNEL_ERR_DEPTH, ZARNEL_ERR_ENCODING or
+ * ZARNEL_ERR_ARGUMENT (null data with len > 0, or a text over the length limit),
+ * with the details, line and column in zarnel_last_error. */
+ZARNEL_API zarnel_document *zarnel_parse_ex(const char *data, size_t len, const zarnel_parse_options *options,
+                                            int *status);
+
+/* Releases a document with all its nodes, texts and handles; null is allowed. */
+ZARNEL_API void zarnel_document_free(zarnel_document *doc);
+
+/* Number of documents in the stream; 0 for null. */
+ZARNEL_API size_t zarnel_document_count(zarnel_document *doc);
+
+/* New handle for the root of document i, or null when doc is null, i is not
+ * below the count or memory is exhausted. */
+ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i);
+
+/* MARK: - Node queries */
+
+/* Every query accepts a null or stale-index handle and gives the neutral
+ * answer stated. Texts are views into the document: not NUL-terminated, valid
+ * until the document is freed or the node is changed. */
+
+/* The node's index in its document (its identity); 0xFFFFFFFF for null. */
+ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node);
+
+/* zarnel_node_kind of the node; 0 for a bad handle. */
+ZARNEL_API int zarnel_node_kind(const zarnel_node *node);
+
+/* Text of a scalar, or an alias's name, with its length in *len (len may be
+ * null); "" for an empty text; null and 0 for other nodes and bad handles. */
+ZARNEL_API const char *zarnel_node_value(const zarnel_node *node, size_t *len);
+
+/* zarnel_scalar_style of a scalar; 0 for other nodes and bad handles. */
+ZARNEL_API int zarnel_node_style(const zarnel_node *node);
+
+/* The node's tag after handle expansion; null and 0 when it has none. */
+ZARNEL_API const char *zarnel_node_tag(const zarnel_node *node, size_t *len);
+
+/* ZARNEL_TAG_SEQ for sequences, ZARNEL_TAG_MAP for mappings, else the scalar's
+ * or alias's tag id; ZARNEL_TAG_NONE for a bad handle. */
+ZARNEL_API int zarnel_node_tag_id(const zarnel_node *node);
+
+/* The node's anchor name; null and 0 when it has none. */
+ZARNEL_API const char *zarnel_node_anchor(const zarnel_node *node, size_t *len);
+
+/* Integer value of an int-tagged scalar (under the YAML 1.2 core schema a
+ * leading-zero decimal stays decimal). ZARNEL_OK; ZARNEL_ERR_PARSE for another
+ * tag or a text that is no integer in range; ZARNEL_ERR_ARGUMENT for a bad
+ * handle or null out. */
+ZARNEL_API int zarnel_node_int(const zarnel_node *node, int64_t *out);
+
+/* Value of a float-tagged scalar; statuses as zarnel_node_int. */
+ZARNEL_API int zarnel_node_float(const zarnel_node *node, double *out);
+
+/* Value (0 or 1) of a bool-tagged scalar, its words read in any letter case;
+ * ZARNEL_ERR_PARSE for another tag or a text that is no boolean word;
+ * ZARNEL_ERR_ARGUMENT for a bad handle or null out. */
+ZARNEL_API int zarnel_node_bool(const zarnel_node *node, int *out);
+
+/* New handle for the node an alias refers to; null otherwise. */
+ZARNEL_API zarnel_node *zarnel_node_alias_target(const zarnel_node *node);
+
+/* Number of items of a sequence; 0 for other nodes. */
+ZARNEL_API size_t zarnel_node_seq_count(const zarnel_node *node);
+
+/* New handle for item i of a sequence; null when i is not below the count. */
+ZARNEL_API zarnel_node *zarnel_node_seq_at(const zarnel_node *node, size_t i);
+
+/* Children of a sequence or mapping (keys and values alternately), in order:
+ * stores new handles for the first `capacity` of them in out (which may be
+ * null) and returns how many there are. 0 for other nodes, and 0 with the
+ * error recorded when a handle cannot be allocated. */
+ZARNEL_API size_t zarnel_node_children(const zarnel_node *node, zarnel_node **out, size_t capacity);
+
+/* Number of pairs of a mapping; 0 for other nodes. */
+ZARNEL_API size_t zarnel_node_map_count(const zarnel_node *node);
+
+/* Key and value of pair i of a mapping, as new handles through the out
+ * pointers that are non-null. 0 on success; -1 for a bad handle, a node that
+ * is no mapping or i not below the pair count; ZARNEL_ERR_NOMEM when a handle
+ * cannot be allocated (nothing stored). */
+ZARNEL_API int zarnel_node_map_at(const zarnel_node *node, size_t i, zarnel_node **key, zarnel_node **value);
+
+/* New handle for the value of the first pair whose key is a scalar with
+ * exactly the bytes key[0, len); null when there is none. */
+ZARNEL_API zarnel_node *zarnel_node_map_get(const zarnel_node *node, const char *key, size_t len);
+
+/* MARK: - Building */
+
+/* Statuses of the building calls: ZARNEL_ERR_ARGUMENT for a null or bad
+ * handle, handles of different documents, a wrong kind, a bad index or a node
+ * that cannot be attached there (attached already, or an ancestor of the
+ * container); ZARNEL_ERR_DEPTH when the document would nest deeper than 1000;
+ * ZARNEL_ERR_NOMEM when memory is exhausted. Building is not synchronized:
+ * nobody else may use the document meanwhile. */
+
+/* A new empty document, or null when memory is exhausted. */
+ZARNEL_API zarnel_document *zarnel_document_new(void);
+
+/* Appends node, which must be detached, as the root of a new document of the stream. */
+ZARNEL_API int zarnel_document_set_root(zarnel_document *doc, zarnel_node *node);
+
+/* A new detached empty mapping in block style; null when doc is null or memory is exhausted. */
+ZARNEL_API zarnel_node *zarnel_node_new_mapping(zarnel_document *doc);
+
+/* A new detached empty sequence in block style; null as zarnel_node_new_mapping. */
+ZARNEL_API zarnel_node *zarnel_node_new_sequence(zarnel_document *doc);
+
+/* A new detached scalar with a copy of text[0, len) in zarnel_scalar_style
+ * style (1-5); a plain one is tagged by the YAML 1.2 core schema, any other
+ * as a string. Null for a bad style, null text with len > 0, or no memory. */
+ZARNEL_API zarnel_node *zarnel_node_new_scalar(zarnel_document *doc, const char *text, size_t len, int style);
+
+/* A new detached alias named name[0, len) that refers to target, a node of doc. */
+ZARNEL_API zarnel_node *zarnel_node_new_alias(zarnel_document *doc, const zarnel_node *target, const char *name,
+                                              size_t len);
+
+/* Sets the node's anchor name to a copy of name[0, len); length 0 removes it. */
+ZARNEL_API int zarnel_node_set_anchor(zarnel_node *node, const char *name, size_t len);
+
+/* Sets the node's tag to a copy of tag[0, len); length 0 removes it. */
+ZARNEL_API int zarnel_node_set_tag(zarnel_node *node, const char *tag, size_t len);
+
+/* Adds the pair (plain scalar key[0, len), value) to a mapping; ZARNEL_ERR_PARSE
+ * when a scalar key with that text exists. */
+ZARNEL_API int zarnel_node_map_add(zarnel_node *map, const char *key, size_t len, zarnel_node *value);
+
+/* Replaces the value of the scalar key key[0, len) (the old value becomes
+ * detached), or adds the pair when there is no such key. */
+ZARNEL_API int zarnel_node_map_set(zarnel_node *map, const char *key, size_t len, zarnel_node *value);
+
+/* Adds a pair of detached nodes; ZARNEL_ERR_PARSE when key is a scalar whose
+ * text a scalar key of the mapping has already. */
+ZARNEL_API int zarnel_node_map_add_node(zarnel_node *map, zarnel_node *key, zarnel_node *value);
+
+/* Removes the first pair whose scalar key is key[0, len); both nodes become
+ * detached. ZARNEL_ERR_ARGUMENT also when there is no such key. */
+ZARNEL_API int zarnel_node_map_del(zarnel_node *map, const char *key, size_t len);
+
+/* Appends a detached node to a sequence. */
+ZARNEL_API int zarnel_node_seq_add(zarnel_node *seq, zarnel_node *node);
+
+/* Replaces item i of a sequence by a detached node; the old item becomes detached. */
+ZARNEL_API int zarnel_node_seq_set(zarnel_node *seq, size_t i, zarnel_node *node);
+
+/* Removes item i of a sequence; it becomes detached. */
+ZARNEL_API int zarnel_node_seq_del(zarnel_node *seq, size_t i);
+
+/* Operation types of zarnel_document_build. */
+typedef enum zarnel_build_type {
+    ZARNEL_BUILD_SCALAR = 1,   /* a scalar: the text is its value */
+    ZARNEL_BUILD_SEQUENCE = 2, /* opens a sequence */
+    ZARNEL_BUILD_MAPPING = 3,  /* opens a mapping: children alternate key, value */
+    ZARNEL_BUILD_END = 4,      /* closes the innermost open collection */
+    ZARNEL_BUILD_TAG = 5       /* the text becomes the tag of the node made last */
+} zarnel_build_type;
+
+/* One operation of zarnel_document_build, 12 bytes. */
+typedef struct zarnel_build_op {
+    uint8_t type;     /* zarnel_build_type */
+    uint8_t style;    /* ZARNEL_BUILD_SCALAR: zarnel_scalar_style, 1-5 */
+    uint8_t pad[2];   /* not read */
+    uint32_t offset;  /* of the operation's text in the text buffer */
+    uint32_t length;  /* of that text; 0 for starts and ends */
+} zarnel_build_op;
+
+/* Builds one document from ops[0, count) over text[0, text_len) and appends it
+ * as a root. ZARNEL_ERR_PARSE for a malformed sequence of operations (none,
+ * an unknown type or style, a text range outside the buffer, an end without
+ * an open collection, a key without value, anything after the root); the
+ * other statuses as above. Nodes made before a failure stay, detached. */
+ZARNEL_API int zarnel_document_build(zarnel_document *doc, const zarnel_build_op *ops, size_t count,
+                                     const char *text, size_t text_len);
 
 /* MARK: - Scalar readers */
 

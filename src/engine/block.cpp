@@ -2,6 +2,7 @@
 // block collections, implicit and explicit keys.
 #include "engine/chartype.h"
 #include "engine/engine.h"
+#include "engine/flow.h"
 
 namespace {
 
@@ -139,6 +140,72 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
     ev->anchor_id = all.anchor_id;
   }
   return emit_now(e, ev) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+// A flow collection that may be the implicit key of a block mapping. Until
+// that is known its events are held back, so that the mapping's start can
+// go in front of them. Gives 1 when it was a key and its value was parsed.
+int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props &here) noexcept {
+  uint32_t line = e->line;
+  uint32_t mark = e_hold_begin(e);
+  int r = e_flow(e, here.anchor, here.tag, here.anchor_id);
+  if (r < 0) return r;
+  if (e_colon_at(e, e->pos)) {
+    if (e->line != line) return e_fail(e, ZRN_ERR_STATE, e->pos);
+    uint64_t end = e->pos;
+    while (end > n && zrn_is_blank(byte_at(e, end - 1))) --end;
+    if ((r = e_simple_key_ok(e, n, end)) < 0) return r;
+    int32_t depth = e->depth;
+    uint32_t column = column_of(e, n);
+    if ((r = e_open_map(e, column, n, zrn_slice{}, zrn_slice{}, 0, 1)) < 0) return r;
+    if (e->depth > depth) {
+      zrn_event start = e_event_at(e, ZARNEL_EVENT_MAPPING_START, n, n);
+      start.anchor = pending.anchor;
+      start.tag = pending.tag;
+      start.anchor_id = pending.anchor_id;
+      if (e_hold_insert(e, mark, &start) < 0) return ZRN_STOP;
+    }
+    if (e_hold_end(e) < 0) return ZRN_STOP;
+    r = key_then_value(e, column);
+    return r < 0 ? r : 1;
+  }
+  // A value: the properties of both lines belong to the collection.
+  props all{};
+  if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
+  e->held[mark].anchor = all.anchor;
+  e->held[mark].tag = all.tag;
+  e->held[mark].anchor_id = all.anchor_id;
+  return e_hold_end(e) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+// A flow collection in block context: a value, or, with a ':' after it on
+// its line, the implicit key of a block mapping.
+int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, const props &pending,
+                  const props &here) noexcept {
+  e->floor_indent = parent_indent > 0 ? static_cast<uint32_t>(parent_indent) : 0;
+  e->floor_check = e->depth > 0 && !e->compat;
+  int r = 0;
+  // Properties from two lines that cannot merge belong to a mapping and its
+  // key: only the general parser can tell.
+  bool mergeable = !(pending.anchor.len && here.anchor.len) && !(pending.tag.len && here.tag.len);
+  props all{};
+  if (mergeable) {
+    merge_props(e, pending, here, n, &all);
+    if ((r = e_flow_json(e, all.anchor, all.tag, all.anchor_id)) < 0) return r;
+  }
+  if (r == 0) {
+    if (context == ZRN_CTX_VALUE) {
+      // On its key's line it cannot be a key itself.
+      if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
+      r = e_flow(e, all.anchor, all.tag, all.anchor_id);
+    } else {
+      r = flow_maybe_key(e, n, pending, here);
+    }
+    if (r != 0) return r < 0 ? r : ZRN_OK;
+  }
+  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  if (e->depth == 0) e->root_flow = 1;
+  return ZRN_OK;
 }
 
 // A mapping whose first key is empty, opened at the ':' at colon with the pending properties.
@@ -280,8 +347,7 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
       return explicit_key(e, context, p, pending, props_here);
     case '[':
     case '{':
-      // Flow collections are read by the flow parser, which this engine does not have yet.
-      return e_fail(e, ZRN_ERR_STATE, p);
+      return flow_in_block(e, context, parent_indent, n, pending, here);
     case '"':
     case '\'': {
       zrn_event ev = scalar_event(e, n, here);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/flow.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ uint8_t settle_tag_id(const zrn_engine *e, const zrn_event *ev) noexcept {
   return static_cast<uint8_t>(id);
 }
 
-int hold(zrn_engine *e, const zrn_event *ev) noexcept {
+// Room for one more held event.
+int hold_room(zrn_engine *e) noexcept {
   if (e->held_count == e->held_cap) {
     uint32_t cap = e->held_cap ? e->held_cap * 2 : 16;
     auto *grown = static_cast<zrn_event *>(zrn_pool_alloc(e->pool, sizeof(zrn_event) * uint64_t{cap}, 16));
@@ -24,6 +26,11 @@ int hold(zrn_engine *e, const zrn_event *ev) noexcept {
     e->held = grown;
     e->held_cap = cap;
   }
+  return ZRN_OK;
+}
+
+int hold(zrn_engine *e, const zrn_event *ev) noexcept {
+  if (hold_room(e) < 0) return ZRN_STOP;
   e->held[e->held_count++] = *ev;
   return ZRN_OK;
 }
@@ -79,4 +86,29 @@ int e_flush_q_value(zrn_engine *e) noexcept {
   if (e->depth == 0 || !e->stack[e->depth - 1].value_owed) return ZRN_OK;
   e->stack[e->depth - 1].value_owed = 0;
   return e_emit_empty(e, ZARNEL_STYLE_PLAIN, e->pos, zrn_slice{}, zrn_slice{}, 0);
+}
+
+uint32_t e_hold_begin(zrn_engine *e) noexcept {
+  e->hold_depth++;
+  return e->held_count;
+}
+
+int e_hold_insert(zrn_engine *e, uint32_t index, const zrn_event *ev) noexcept {
+  if (hold_room(e) < 0) return ZRN_STOP;
+  std::memmove(e->held + index + 1, e->held + index, sizeof(zrn_event) * (e->held_count - index));
+  e->held[index] = *ev;
+  e->held_count++;
+  return ZRN_OK;
+}
+
+int e_hold_end(zrn_engine *e) noexcept {
+  if (--e->hold_depth > 0) return ZRN_OK;
+  uint32_t count = e->held_count;
+  e->held_count = 0;
+  const zrn_sink *s = e->sink;
+  if (!s) return ZRN_OK;
+  // Held events reach the generic callback only, scalars included.
+  for (uint32_t i = 0; i < count; ++i)
+    if (s->on_event(s->user, &e->held[i])) return ZRN_STOP;
+  return ZRN_OK;
 }

@@ -29,12 +29,15 @@ bool directives_pending(const zrn_engine *e) noexcept {
   return e->prefix_start >= 0;
 }
 
-// A tab before the first character of a line: only blanks and a comment may follow it.
-int check_tab_indent(zrn_engine *e, const zrn_line *cls) noexcept {
+// A tab before the first character of a line: only a comment or a flow
+// collection may follow it. Gives the offset of the flow collection, 0 for a
+// comment line.
+int64_t check_tab_indent(zrn_engine *e, const zrn_line *cls) noexcept {
   uint64_t first = e->facts.first_nonspace;
   uint64_t i = first;
   while (i < cls->end && zrn_is_blank(byte_at(e, i))) ++i;
-  if (i < cls->end && e->text[i] == '#') return 1;  // a comment line
+  if (i < cls->end && e->text[i] == '#') return 0;
+  if (i < cls->end && (e->text[i] == '[' || e->text[i] == '{')) return static_cast<int64_t>(i);
   return e_fail(e, ZRN_ERR_TAB, first);
 }
 
@@ -104,10 +107,9 @@ int close_by_indent(zrn_engine *e, uint32_t col, unsigned char c, bool dash, uin
   return ZRN_OK;
 }
 
-int content_line(zrn_engine *e, const zrn_line *cls, bool *in_doc) noexcept {
-  uint64_t first = e->facts.first_nonspace;
+int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
   uint32_t col = column_of(e, first);
-  unsigned char c = cls->first;
+  unsigned char c = byte_at(e, first);
   if (!*in_doc) {
     // Directives are followed by an explicit document start.
     if (directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, first);
@@ -174,8 +176,13 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
     const zrn_line *cls = e_line_info_here(e);
     uint16_t flags = cls->flags;
     if ((flags & ZRN_LINE_TAB) && !(flags & ZRN_LINE_BLANK)) {
-      if ((r = check_tab_indent(e, cls)) < 0) return r;
-      e_line_done(e, cls->end);
+      int64_t flow = check_tab_indent(e, cls);
+      if (flow < 0) return ZRN_FAIL;
+      if (flow == 0) {
+        e_line_done(e, cls->end);
+        continue;
+      }
+      if ((r = content_line(e, &in_doc, static_cast<uint64_t>(flow))) < 0) return r;
       continue;
     }
     if (flags & ZRN_LINE_DIRECTIVE) {
@@ -194,7 +201,7 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
     else if (flags & ZRN_LINE_DOC_END)
       r = end_marker_line(e, cls, &in_doc);
     else
-      r = content_line(e, cls, &in_doc);
+      r = content_line(e, &in_doc, e->facts.first_nonspace);
     if (r < 0) return r;
   }
   if (!in_doc && directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, e->size);

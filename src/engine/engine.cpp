@@ -27,6 +27,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
 void zrn_engine_destroy(zrn_engine *e) noexcept {
   if (!e) return;
   const zrn_allocator *alloc = e->alloc;
+  zrn_engine_feed_free(e);
   zrn_nametab_free(&e->anchors);
   zrn_release(alloc, e->norm_copy);
   zrn_pool_destroy(e->pool);

@@ -52,11 +52,9 @@ int zrn_push_parse_limited(const char *data, size_t len, zarnel_push_callback ca
   zrn_sink sink{};
   sink.on_event = push_on_event;
   sink.user = &pu;
-  if (len > 0) {
-    zrn_scan_stats stats{};
-    zrn_text_active()->scan_stats(data, len, &stats);
-    zrn_nametab_presize(&e->anchors, stats.ampersands);
-  }
+  // Sizing the anchor table up front spares it regrowing; counting one byte
+  // gives the same count as the full statistics pass, for less.
+  if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
   int r = engine_run_impl(e, data, len, &sink, 1, 1);
   zrn_engine_destroy(e);
   return r == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;

@@ -1,5 +1,6 @@
 // The portable kernels (line facts and the structural indexers have files
 // of their own) and the portable table.
+#include <bit>
 #include <cstring>
 
 #include "text/kernels.h"
@@ -7,40 +8,47 @@
 
 namespace {
 
+// Counting keeps one byte counter per lane of a 16-byte group, which the
+// compiler turns into vector compares and subtractions; 255 groups fill a
+// counter at most, then the lanes are added up.
+constexpr size_t k_count_lanes = 16;
+constexpr size_t k_count_rounds = 255;
+
+size_t count_rounds(const unsigned char *p, size_t rounds, unsigned char c) noexcept {
+  uint8_t lane[k_count_lanes] = {};
+  for (size_t r = 0; r < rounds; ++r, p += k_count_lanes)
+    for (size_t j = 0; j < k_count_lanes; ++j) lane[j] = static_cast<uint8_t>(lane[j] + (p[j] == c));
+  size_t n = 0;
+  for (uint8_t v : lane) n += v;
+  return n;
+}
+
 inline const unsigned char *bytes_of(const char *data) noexcept {
   return reinterpret_cast<const unsigned char *>(data);
 }
 
-// Counter slots of scan_stats, then a sink for bytes that nothing counts and
-// the slots behind the two flags.
-enum : uint8_t {
-  STATS_NEWLINES,
-  STATS_COMMAS,
-  STATS_DASHES,
-  STATS_COLONS,
-  STATS_BRACKETS,
-  STATS_BRACES,
-  STATS_DOUBLE_QUOTES,
-  STATS_SINGLE_QUOTES,
-  STATS_PIPES,
-  STATS_AMPERSANDS,
-  STATS_NONE,
-  STATS_CONTROL,
-  STATS_NON_ASCII,
-  STATS_SLOTS
-};
+// The characters scan_stats counts, in the order of its fields.
+constexpr unsigned char k_stats_chars[] = {'\n', ',', '-', ':', '[', '{', '"', '\'', '|', '&'};
+constexpr size_t k_stats_counted = sizeof k_stats_chars;
 
-constexpr struct stats_table {
-  uint8_t slot[256];
-  constexpr stats_table() : slot{} {
-    for (unsigned b = 0; b < 256; ++b) {
-      bool control = (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
-      slot[b] = b >= 0x80 ? STATS_NON_ASCII : control ? STATS_CONTROL : STATS_NONE;
-    }
-    const char counted[] = "\n,-:[{\"'|&";
-    for (uint8_t i = 0; i < STATS_NONE; ++i) slot[static_cast<unsigned char>(counted[i])] = i;
-  }
-} k_stats_slots;
+constexpr size_t k_stats_piece = 4096;
+
+constexpr uint8_t k_flag_non_ascii = 0x80;
+constexpr uint8_t k_flag_control = 0x01;
+
+// A byte's flag bits: its own high bit, and k_flag_control for a control
+// byte other than tab, LF and CR, or 0x7F.
+inline uint8_t stats_flags(unsigned char b) noexcept {
+  bool control = (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
+  return static_cast<uint8_t>((b & k_flag_non_ascii) | (control ? k_flag_control : 0));
+}
+
+// The or of the flag bits of p[0, n), in a loop the compiler vectorizes.
+unsigned stats_flags_of(const unsigned char *p, size_t n) noexcept {
+  uint8_t any = 0;
+  for (size_t k = 0; k < n; ++k) any = static_cast<uint8_t>(any | stats_flags(p[k]));
+  return any;
+}
 
 inline uint64_t qbc_lanes(uint64_t w) noexcept {
   return swar_eq(w, '"') | swar_eq(w, '\\') | swar_below_space(w);
@@ -60,6 +68,39 @@ ptrdiff_t swar_find_first(const char *data, size_t len) noexcept {
     if (hit) return static_cast<ptrdiff_t>(i + swar_first_lane(hit));
   }
   return -1;
+}
+
+// A stop set's bitmap as four words, bit b of the whole being byte value b.
+// Each byte gives one bit of a hit mask, so eight bytes cost one branch.
+struct stopset_bits {
+  uint64_t word[4];
+  explicit stopset_bits(const zrn_stopset &set) noexcept {
+    for (size_t k = 0; k < 4; ++k) word[k] = swar_load(set.bitmap + 8 * k);
+  }
+  bool has_ascii() const noexcept { return (word[0] | word[1]) != 0; }
+  uint64_t member(unsigned char b) const noexcept { return (word[b >> 6] >> (b & 63)) & 1; }
+  uint64_t members8(const unsigned char *p) const noexcept {
+    uint64_t hits = 0;
+    for (size_t k = 0; k < 8; ++k) hits |= member(p[k]) << k;
+    return hits;
+  }
+  // Bit k for byte k of p[0, n), n below 64.
+  uint64_t members(const unsigned char *p, size_t n) const noexcept {
+    uint64_t hits = 0;
+    for (size_t k = 0; k < n; ++k) hits |= member(p[k]) << k;
+    return hits;
+  }
+};
+
+inline size_t first_bit(uint64_t mask) noexcept {
+  return static_cast<size_t>(std::countr_zero(mask));
+}
+
+// High bits of the bytes of `words` words from p.
+inline uint64_t swar_high_lanes(const unsigned char *p, size_t words) noexcept {
+  uint64_t any = 0;
+  for (size_t k = 0; k < words; ++k) any |= swar_load(p + 8 * k);
+  return any & k_swar_high;
 }
 
 }  // namespace
@@ -91,8 +132,14 @@ ptrdiff_t zrn_text_find3_scalar(const char *data, size_t len, unsigned char c1, 
 
 size_t zrn_text_count_char_scalar(const char *data, size_t len, unsigned char c) noexcept {
   const unsigned char *p = bytes_of(data);
-  size_t n = 0;
-  for (size_t i = 0; i < len; ++i) n += p[i] == c;
+  size_t n = 0, i = 0;
+  while (len - i >= k_count_lanes) {
+    size_t rounds = (len - i) / k_count_lanes;
+    if (rounds > k_count_rounds) rounds = k_count_rounds;
+    n += count_rounds(p + i, rounds, c);
+    i += rounds * k_count_lanes;
+  }
+  for (; i < len; ++i) n += p[i] == c;
   return n;
 }
 
@@ -130,18 +177,22 @@ ptrdiff_t zrn_text_find_not_scalar(const char *data, size_t len, unsigned char c
 
 ptrdiff_t zrn_text_stopset_find_scalar(const zrn_stopset *set, const char *data, size_t len) noexcept {
   const unsigned char *p = bytes_of(data);
-  // A table of bit masks instead of a variable shift, which x86 serializes.
-  static constexpr uint8_t k_bit[8] = {1, 2, 4, 8, 16, 32, 64, 128};
-  auto member = [set](unsigned char b) { return set->bitmap[b >> 3] & k_bit[b & 7]; };
+  const stopset_bits bits(*set);
   size_t i = 0;
-  // Eight lookups joined before one branch; the byte loop then finds the hit.
-  for (; i + 8 <= len; i += 8) {
-    unsigned any = 0;
-    for (size_t k = 0; k < 8; ++k) any |= member(p[i + k]);
-    if (any) break;
+  if (!bits.has_ascii()) {
+    // Only bytes of 0x80 and above can stop, so ASCII goes by a word at a
+    // time and long ASCII runs by four words.
+    for (; i + 8 <= len; i += 8) {
+      while (i + 32 <= len && !swar_high_lanes(p + i, 4)) i += 32;
+      if (i + 8 > len) break;
+      if (!swar_high_lanes(p + i, 1)) continue;
+      if (uint64_t hits = bits.members8(p + i)) return static_cast<ptrdiff_t>(i + first_bit(hits));
+    }
+  } else {
+    for (; i + 8 <= len; i += 8)
+      if (uint64_t hits = bits.members8(p + i)) return static_cast<ptrdiff_t>(i + first_bit(hits));
   }
-  for (; i < len; ++i)
-    if (member(p[i])) return static_cast<ptrdiff_t>(i);
+  if (uint64_t hits = bits.members(p + i, len - i)) return static_cast<ptrdiff_t>(i + first_bit(hits));
   return -1;
 }
 
@@ -180,23 +231,25 @@ ptrdiff_t zrn_text_quote_scan_scalar(const char *data, size_t len, unsigned char
 }
 
 void zrn_text_scan_stats_scalar(const char *data, size_t len, zrn_scan_stats *stats) noexcept {
-  uint64_t counts[STATS_SLOTS] = {};
+  uint64_t counts[k_stats_counted] = {};
+  unsigned flags = 0;
   if (data) {
     const unsigned char *p = bytes_of(data);
-    for (size_t i = 0; i < len; ++i) counts[k_stats_slots.slot[p[i]]]++;
+    // A pass per counted character over each piece small enough to stay
+    // in the first-level cache; every pass is a vectorized count.
+    for (size_t i = 0; i < len; i += k_stats_piece) {
+      size_t n = len - i < k_stats_piece ? len - i : k_stats_piece;
+      for (size_t k = 0; k < k_stats_counted; ++k) counts[k] += zrn_text_count_char_scalar(data + i, n, k_stats_chars[k]);
+      flags |= stats_flags_of(p + i, n);
+    }
   }
-  stats->newlines = counts[STATS_NEWLINES];
-  stats->commas = counts[STATS_COMMAS];
-  stats->dashes = counts[STATS_DASHES];
-  stats->colons = counts[STATS_COLONS];
-  stats->brackets = counts[STATS_BRACKETS];
-  stats->braces = counts[STATS_BRACES];
-  stats->double_quotes = counts[STATS_DOUBLE_QUOTES];
-  stats->single_quotes = counts[STATS_SINGLE_QUOTES];
-  stats->pipes = counts[STATS_PIPES];
-  stats->ampersands = counts[STATS_AMPERSANDS];
-  stats->non_ascii = counts[STATS_NON_ASCII] != 0;
-  stats->control = counts[STATS_CONTROL] != 0;
+  uint64_t *fields[k_stats_counted] = {&stats->newlines, &stats->commas,        &stats->dashes,
+                                       &stats->colons,   &stats->brackets,      &stats->braces,
+                                       &stats->double_quotes, &stats->single_quotes, &stats->pipes,
+                                       &stats->ampersands};
+  for (size_t k = 0; k < k_stats_counted; ++k) *fields[k] = counts[k];
+  stats->non_ascii = (flags & k_flag_non_ascii) != 0;
+  stats->control = (flags & k_flag_control) != 0;
 }
 
 ptrdiff_t zrn_text_qbc_find_scalar(const char *data, size_t len) noexcept {

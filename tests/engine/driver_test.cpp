@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"a: b: c", "error 1 at 1:4"}, text_case{"a\n  b: c", "error 1 at 2:4"},
         text_case{"\"a\nb\": v", "error 1 at 2:3"}, text_case{"\tkey: v", "error 5 at 1:1"},
         text_case{"a: 1\nb", "error 1 at 2:1"}, text_case{"key: \"a\nb\"", "error 7 at 2:1"},
-        text_case{"&a &b x", "error 1 at 1:4"}, text_case{"x: *nope", "error 9 at 1:4"},
-        text_case{"- [1]", "error 1 at 1:3"}));
+        text_case{"&a &b x", "error 1 at 1:4"}, text_case{"x: *nope", "error 9 at 1:4"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, Structure,

@@ -47,11 +47,11 @@ inline std::string event_line(const zrn_event &ev) {
     case ZARNEL_EVENT_DOCUMENT_END:
       return ev.style ? "-DOC ..." : "-DOC";
     case ZARNEL_EVENT_MAPPING_START:
-      return "+MAP" + props;
+      return (ev.flow ? "+MAP {}" : "+MAP") + props;
     case ZARNEL_EVENT_MAPPING_END:
       return "-MAP";
     case ZARNEL_EVENT_SEQUENCE_START:
-      return "+SEQ" + props;
+      return (ev.flow ? "+SEQ []" : "+SEQ") + props;
     case ZARNEL_EVENT_SEQUENCE_END:
       return "-SEQ";
     case ZARNEL_EVENT_ALIAS:
@@ -133,8 +133,9 @@ class engine_harness {
 };
 
 // Parses text once and gives the body, or "error C at L:C" for a failed run.
-inline std::string parse_body(const std::string &text) {
+inline std::string parse_body(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
   engine_harness h;
+  h.engine()->depth_limit = depth_limit;
   int r = h.run(text);
   if (r == 0) return h.body();
   return "error " + std::to_string(h.error().code) + " at " + std::to_string(h.error().line) + ":" +

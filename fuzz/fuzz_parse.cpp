@@ -1,0 +1,72 @@
+// Parsing into a document on arbitrary text. The first byte chooses the
+// schema and the nesting limit; the whole tree is then walked through the
+// public queries, touching every byte of every text, and every scalar key is
+// looked up again by its text.
+#include <cstddef>
+#include <cstdint>
+
+#include "vozarezaz.h"
+
+namespace {
+
+unsigned g_checksum;
+
+void touch(const char *p, size_t n) {
+  if (n && !p) __builtin_trap();
+  for (size_t i = 0; i < n; ++i) g_checksum += static_cast<unsigned char>(p[i]);
+}
+
+void walk(const zarnel_node *node, int depth) {
+  if (!node) __builtin_trap();
+  if (depth > 1100) __builtin_trap();  // deeper than any limit allows
+  size_t len = 0;
+  touch(zarnel_node_value(node, &len), len);
+  touch(zarnel_node_tag(node, &len), len);
+  touch(zarnel_node_anchor(node, &len), len);
+  int64_t i;
+  double f;
+  int b;
+  g_checksum += static_cast<unsigned>(zarnel_node_int(node, &i) + zarnel_node_float(node, &f) +
+                                      zarnel_node_bool(node, &b) + zarnel_node_style(node) +
+                                      zarnel_node_tag_id(node));
+  switch (zarnel_node_kind(node)) {
+    case ZARNEL_NODE_SEQUENCE:
+      for (size_t k = 0, n = zarnel_node_seq_count(node); k < n; ++k) walk(zarnel_node_seq_at(node, k), depth + 1);
+      break;
+    case ZARNEL_NODE_MAPPING:
+      for (size_t k = 0, n = zarnel_node_map_count(node); k < n; ++k) {
+        zarnel_node *key = nullptr, *value = nullptr;
+        if (zarnel_node_map_at(node, k, &key, &value) != 0) __builtin_trap();
+        walk(key, depth + 1);
+        walk(value, depth + 1);
+        if (zarnel_node_kind(key) == ZARNEL_NODE_SCALAR) {
+          const char *text = zarnel_node_value(key, &len);
+          if (!zarnel_node_map_get(node, text, len)) __builtin_trap();
+        }
+      }
+      break;
+    case ZARNEL_NODE_ALIAS:
+      // Targets are walked where they stand; an alias must have one.
+      if (!zarnel_node_alias_target(node)) __builtin_trap();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size == 0) return 0;
+  const unsigned choice = data[0];
+  zarnel_parse_options options{};
+  options.schema = (choice & 1) ? ZARNEL_SCHEMA_COMPAT11 : ZARNEL_SCHEMA_CORE12;
+  options.max_depth = (choice & 0x80) ? 0 : static_cast<int32_t>(1 + ((choice >> 1) & 0x0F));
+  int status = -1;
+  zarnel_document *doc =
+      zarnel_parse_ex(reinterpret_cast<const char *>(data + 1), size - 1, &options, &status);
+  if (doc && status != ZARNEL_OK) __builtin_trap();
+  for (size_t d = 0, n = zarnel_document_count(doc); d < n; ++d) walk(zarnel_document_root(doc, d), 0);
+  zarnel_document_free(doc);
+  return 0;
+}

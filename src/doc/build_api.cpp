@@ -1,0 +1,141 @@
+// The building interface: new documents and nodes, properties, and links.
+#include "core/limits.h"
+#include "doc/build_status.h"
+#include "doc/handle.h"
+
+namespace {
+
+// Both handles good and of one document.
+zrn_dom *pair_store(const zarnel_node *a, const zarnel_node *b) noexcept {
+  zrn_dom *s = zrn_handle_store(a);
+  return s && zrn_handle_store(b) && a->doc == b->doc ? s : nullptr;
+}
+
+// A text the caller hands in: null only when empty, and within the length limit.
+int text_ok(const char *text, size_t len) noexcept {
+  if (!text && len) return ZARNEL_ERR_ARGUMENT;
+  return zrn_check_text_length(len);
+}
+
+zarnel_node *new_handle(zarnel_document *doc, uint32_t index) noexcept {
+  if (index == ZRN_NONE) {
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+    return nullptr;
+  }
+  zarnel_node *h = zrn_handle_new(doc, index);
+  if (!h) zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+  return h;
+}
+
+int set_text(zarnel_node *node, const char *text, size_t len, zrn_span zrn_node::*field) noexcept {
+  zrn_dom *s = zrn_handle_store(node);
+  if (!s || !text) return ZARNEL_ERR_ARGUMENT;
+  if (int st = zrn_check_text_length(len)) return st;
+  zrn_span span = 0;
+  if (len && zrn_dom_str_put(s, text, len, &span) < 0) return zrn_mut_status(ZRN_MUT_NOMEM);
+  s->nodes[node->index].*field = span;
+  return ZARNEL_OK;
+}
+
+int pair_status(zarnel_node *map, const char *key, size_t len, zarnel_node *value,
+                int (*op)(zrn_dom *, uint32_t, const char *, uint64_t, uint32_t) noexcept) noexcept {
+  zrn_dom *s = pair_store(map, value);
+  if (!s) return ZARNEL_ERR_ARGUMENT;
+  if (int st = text_ok(key, len)) return st;
+  return zrn_mut_status(op(s, map->index, key ? key : "", len, value->index));
+}
+
+}  // namespace
+
+extern "C" {
+
+ZARNEL_API zarnel_document *zarnel_document_new(void) {
+  zrn_dom *store = zrn_dom_create(&zrn_system_allocator);
+  zarnel_document *doc = store ? zrn_document_wrap(store, &zrn_system_allocator) : nullptr;
+  if (!doc) {
+    zrn_dom_destroy(store);
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+  }
+  return doc;
+}
+
+ZARNEL_API int zarnel_document_set_root(zarnel_document *doc, zarnel_node *node) {
+  zrn_dom *s = zrn_handle_store(node);
+  if (!doc || !s || node->doc != doc) return ZARNEL_ERR_ARGUMENT;
+  return zrn_mut_status(zrn_mut_add_root(s, node->index));
+}
+
+ZARNEL_API zarnel_node *zarnel_node_new_mapping(zarnel_document *doc) {
+  zrn_dom *s = zrn_doc_dom(doc);
+  return s ? new_handle(doc, zrn_mut_collection(s, ZARNEL_NODE_MAPPING)) : nullptr;
+}
+
+ZARNEL_API zarnel_node *zarnel_node_new_sequence(zarnel_document *doc) {
+  zrn_dom *s = zrn_doc_dom(doc);
+  return s ? new_handle(doc, zrn_mut_collection(s, ZARNEL_NODE_SEQUENCE)) : nullptr;
+}
+
+ZARNEL_API zarnel_node *zarnel_node_new_scalar(zarnel_document *doc, const char *text, size_t len, int style) {
+  zrn_dom *s = zrn_doc_dom(doc);
+  if (!s || style < ZARNEL_STYLE_PLAIN || style > ZARNEL_STYLE_FOLDED || text_ok(text, len)) return nullptr;
+  return new_handle(doc, zrn_mut_scalar(s, text ? text : "", len, static_cast<unsigned>(style)));
+}
+
+ZARNEL_API zarnel_node *zarnel_node_new_alias(zarnel_document *doc, const zarnel_node *target, const char *name,
+                                              size_t len) {
+  zrn_dom *s = zrn_doc_dom(doc);
+  if (!s || !name || zrn_handle_store(target) != s || target->doc != doc || zrn_check_text_length(len)) return nullptr;
+  zrn_span span = 0;
+  if (len && zrn_dom_str_put(s, name, len, &span) < 0) return new_handle(doc, ZRN_NONE);
+  uint32_t i = dom_append(s, ZARNEL_NODE_ALIAS);
+  if (i == ZRN_NONE || !mut_ready(s)) return new_handle(doc, ZRN_NONE);
+  s->nodes[i].value = span;
+  s->nodes[i].alias_target = target->index;
+  return new_handle(doc, i);
+}
+
+ZARNEL_API int zarnel_node_set_anchor(zarnel_node *node, const char *name, size_t len) {
+  return set_text(node, name, len, &zrn_node::anchor);
+}
+
+ZARNEL_API int zarnel_node_set_tag(zarnel_node *node, const char *tag, size_t len) {
+  return set_text(node, tag, len, &zrn_node::tag);
+}
+
+ZARNEL_API int zarnel_node_map_add(zarnel_node *map, const char *key, size_t len, zarnel_node *value) {
+  return pair_status(map, key, len, value, zrn_mut_map_add);
+}
+
+ZARNEL_API int zarnel_node_map_set(zarnel_node *map, const char *key, size_t len, zarnel_node *value) {
+  return pair_status(map, key, len, value, zrn_mut_map_set);
+}
+
+ZARNEL_API int zarnel_node_map_add_node(zarnel_node *map, zarnel_node *key, zarnel_node *value) {
+  zrn_dom *s = pair_store(map, key);
+  if (!s || pair_store(map, value) != s) return ZARNEL_ERR_ARGUMENT;
+  return zrn_mut_status(zrn_mut_map_add_node(s, map->index, key->index, value->index));
+}
+
+ZARNEL_API int zarnel_node_map_del(zarnel_node *map, const char *key, size_t len) {
+  zrn_dom *s = zrn_handle_store(map);
+  if (!s || !key) return ZARNEL_ERR_ARGUMENT;
+  if (int st = zrn_check_text_length(len)) return st;
+  return zrn_mut_status(zrn_mut_map_del(s, map->index, key, len));
+}
+
+ZARNEL_API int zarnel_node_seq_add(zarnel_node *seq, zarnel_node *node) {
+  zrn_dom *s = pair_store(seq, node);
+  return s ? zrn_mut_status(zrn_mut_seq_add(s, seq->index, node->index)) : ZARNEL_ERR_ARGUMENT;
+}
+
+ZARNEL_API int zarnel_node_seq_set(zarnel_node *seq, size_t i, zarnel_node *node) {
+  zrn_dom *s = pair_store(seq, node);
+  return s ? zrn_mut_status(zrn_mut_seq_set(s, seq->index, i, node->index)) : ZARNEL_ERR_ARGUMENT;
+}
+
+ZARNEL_API int zarnel_node_seq_del(zarnel_node *seq, size_t i) {
+  zrn_dom *s = zrn_handle_store(seq);
+  return s ? zrn_mut_status(zrn_mut_seq_del(s, seq->index, i)) : ZARNEL_ERR_ARGUMENT;
+}
+
+}  // extern "C"

@@ -1,0 +1,185 @@
+// Parsing a YAML stream into a document, and the document handle.
+#include "doc/document.h"
+
+#include "core/error.h"
+#include "core/limits.h"
+#include "doc/parse.h"
+#include "engine/engine.h"
+#include "text/kernels.h"
+#include "text/prepare.h"
+
+namespace {
+
+int nomem_status() noexcept {
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+  return ZARNEL_ERR_NOMEM;
+}
+
+int status_of_record(uint32_t code) noexcept {
+  return code == ZRN_ERR_NOMEM ? ZARNEL_ERR_NOMEM : code == ZRN_ERR_DEPTH ? ZARNEL_ERR_DEPTH : ZARNEL_ERR_PARSE;
+}
+
+// The thread's record after a failed run: the engine's own error when it has
+// one; else the reason the builder refused, at the engine's position. A blank
+// record never replaces the thread's last error.
+int report_run_failure(const zrn_engine *e, const zrn_dom *store) noexcept {
+  zrn_error *tls = zrn_tls_error();
+  if (e->error.code != ZRN_ERR_NONE) {
+    *tls = e->error;
+    return status_of_record(e->error.code);
+  }
+  uint32_t code = store->failure ? store->failure : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
+  uint64_t at = e->pos < e->size ? e->pos : e->size;
+  uint32_t line = 0, column = 0;
+  e_position(e, at, &line, &column);
+  zrn_error_set(tls, code, line, column, at, nullptr);
+  return status_of_record(code);
+}
+
+void apply_options(zrn_engine *e, const zarnel_parse_options *options) noexcept {
+  e->schema = &k_core12;
+  if (!options) return;
+  if (options->schema == ZARNEL_SCHEMA_COMPAT11) {
+    e->schema = &k_compat11;
+    e->compat = 1;
+  }
+  if (options->max_depth > 0)
+    e->depth_limit = options->max_depth < ZRN_STACK_SIZE ? options->max_depth : ZRN_STACK_SIZE;
+}
+
+zrn_dom *store_for(const zrn_allocator *alloc, const zrn_engine *e, const char *text, uint64_t len) noexcept {
+  zrn_dom *store = zrn_dom_create(alloc);
+  if (!store) return nullptr;
+  store->schema = e->schema;
+  store->input_len = len;
+  store->source = text;
+  store->source_len = len;
+  zrn_dom_reserve(store, len / 2 + 64, len / 16 + 256);
+  return store;
+}
+
+// Runs the engine over the prepared text into a new store; null with *status set on failure.
+zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len, const zarnel_parse_options *options,
+                     bool presize_anchors, int *status) noexcept {
+  zrn_engine *e = zrn_engine_create(alloc);
+  if (!e) {
+    *status = nomem_status();
+    return nullptr;
+  }
+  apply_options(e, options);
+  zrn_dom *store = store_for(alloc, e, text, len);
+  if (!store) {
+    zrn_engine_destroy(e);
+    *status = nomem_status();
+    return nullptr;
+  }
+  if (presize_anchors && len)
+    zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(text, len, '&'));
+  const zrn_sink sink = zrn_dom_sink(store, true);
+  if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
+    *status = report_run_failure(e, store);
+    zrn_dom_destroy(store);
+    store = nullptr;
+  }
+  zrn_engine_destroy(e);
+  return store;
+}
+
+}  // namespace
+
+zarnel_document *zrn_document_wrap(zrn_dom *store, const zrn_allocator *alloc) noexcept {
+  auto *doc = static_cast<zarnel_document *>(zrn_alloc(alloc, sizeof(zarnel_document)));
+  if (!doc) return nullptr;
+  if (pthread_mutex_init(&doc->lock, nullptr) != 0) {
+    zrn_release(alloc, doc);
+    return nullptr;
+  }
+  doc->dom = store;
+  doc->alloc = alloc;
+  doc->compat11 = 0;
+  doc->owned_input = nullptr;
+  doc->owned_input_len = 0;
+  doc->input = nullptr;
+  return doc;
+}
+
+zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, uint64_t len,
+                                const zarnel_parse_options *options, bool skip_preparation, int *status) noexcept {
+  int ignored;
+  if (!status) status = &ignored;
+  if (!data && len) {
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "null data with a length of %llu bytes",
+                  static_cast<unsigned long long>(len));
+    *status = ZARNEL_ERR_ARGUMENT;
+    return nullptr;
+  }
+  zrn_prepared in{data ? data : "", len, nullptr, 0};
+  int st = skip_preparation ? zrn_check_text_length(len) : zrn_prepare_input(alloc, in.text, len, &in);
+  if (st != ZARNEL_OK) {
+    *status = st;
+    return nullptr;
+  }
+  zrn_dom *store = build_store(alloc, in.text, in.len, options, !skip_preparation, status);
+  if (!store || store->root_count == 0) {
+    if (store) *status = ZARNEL_OK;
+    zrn_dom_destroy(store);
+    zrn_release(alloc, in.owned);
+    return nullptr;
+  }
+  zarnel_document *doc = zrn_document_wrap(store, alloc);
+  if (!doc) {
+    zrn_dom_destroy(store);
+    zrn_release(alloc, in.owned);
+    *status = nomem_status();
+    return nullptr;
+  }
+  doc->compat11 = options && options->schema == ZARNEL_SCHEMA_COMPAT11;
+  doc->owned_input = in.owned;
+  doc->owned_input_len = in.owned_len;
+  doc->input = data;
+  *status = ZARNEL_OK;
+  return doc;
+}
+
+zrn_dom *zrn_doc_dom(zarnel_document *doc) noexcept {
+  if (!doc) return nullptr;
+  pthread_mutex_lock(&doc->lock);
+  zrn_dom *store = doc->dom;
+  pthread_mutex_unlock(&doc->lock);
+  return store;
+}
+
+extern "C" {
+
+ZARNEL_API zarnel_document *zarnel_parse(const char *data, size_t len, int *status) {
+  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status);
+}
+
+ZARNEL_API zarnel_document *zarnel_parse_ex(const char *data, size_t len, const zarnel_parse_options *options,
+                                            int *status) {
+  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status);
+}
+
+ZARNEL_API void zarnel_document_free(zarnel_document *doc) {
+  if (!doc) return;
+  const zrn_allocator *alloc = doc->alloc;
+  pthread_mutex_destroy(&doc->lock);
+  zrn_dom_destroy(doc->dom);
+  zrn_release(alloc, doc->owned_input);
+  zrn_release(alloc, doc);
+}
+
+ZARNEL_API size_t zarnel_document_count(zarnel_document *doc) {
+  zrn_dom *store = zrn_doc_dom(doc);
+  return store ? store->root_count : 0;
+}
+
+ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i) {
+  zrn_dom *store = zrn_doc_dom(doc);
+  if (!store || i >= store->root_count) return nullptr;
+  zarnel_node *root = zrn_handle_new(doc, store->roots[i]);
+  if (!root) nomem_status();
+  return root;
+}
+
+}  // extern "C"

@@ -1,0 +1,207 @@
+// The node store: a flat array of nodes linked into trees, the text they
+// refer to, and the state of the builder that fills it from events.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "core/alloc.h"
+#include "core/pool.h"
+#include "doc/schema.h"
+#include "engine/events.h"
+
+// A text reference: bits 0-30 offset, bit 31 arena (1) or source (0), bits 32-63 length.
+using zrn_span = uint64_t;
+
+constexpr uint32_t ZRN_NONE = 0xFFFFFFFFu;  // no node
+constexpr zrn_span ZRN_SPAN_ARENA = zrn_span{1} << 31;
+constexpr uint32_t ZRN_DOM_DEPTH_MAX = 1000;
+
+inline zrn_span zrn_span_make(uint64_t offset, uint64_t len, bool arena) noexcept {
+  return (len << 32) | (arena ? ZRN_SPAN_ARENA : 0) | (offset & 0x7FFFFFFFu);
+}
+inline uint32_t zrn_span_len(zrn_span s) noexcept { return static_cast<uint32_t>(s >> 32); }
+inline uint32_t zrn_span_offset(zrn_span s) noexcept { return static_cast<uint32_t>(s & 0x7FFFFFFFu); }
+inline bool zrn_span_in_arena(zrn_span s) noexcept { return (s & ZRN_SPAN_ARENA) != 0; }
+
+// Flag bits of a node.
+enum : uint8_t {
+  ZRN_NODE_KIND_MASK = 0x03,
+  ZRN_NODE_STYLE_SHIFT = 2,
+  ZRN_NODE_STYLE_MASK = 0x1C,
+  ZRN_NODE_FLOW = 0x20,
+  ZRN_NODE_IMPLICIT = 0x40,
+};
+
+struct zrn_node {
+  uint8_t flags;
+  uint8_t tag_id;
+  uint32_t first_child;
+  uint32_t last_child;
+  uint32_t next_sibling;
+  uint32_t child_count;  // a mapping counts keys and values
+  uint32_t alias_target;
+  zrn_span value;
+  zrn_span tag;
+  zrn_span anchor;
+};
+
+inline unsigned zrn_node_kind(const zrn_node &n) noexcept { return n.flags & ZRN_NODE_KIND_MASK; }
+inline unsigned zrn_node_style(const zrn_node &n) noexcept {
+  return (n.flags & ZRN_NODE_STYLE_MASK) >> ZRN_NODE_STYLE_SHIFT;
+}
+inline uint8_t zrn_node_flags(unsigned kind, unsigned style, bool implicit, bool flow) noexcept {
+  return static_cast<uint8_t>((kind & ZRN_NODE_KIND_MASK) | ((style << ZRN_NODE_STYLE_SHIFT) & ZRN_NODE_STYLE_MASK) |
+                              (flow ? ZRN_NODE_FLOW : 0) | (implicit ? ZRN_NODE_IMPLICIT : 0));
+}
+
+struct zarnel_document;
+
+// Node handles: never freed one by one, they die with their document.
+struct alignas(16) zarnel_node {
+  zarnel_document *doc;
+  uint32_t index;
+};
+
+struct zrn_hpool_block {
+  zrn_hpool_block *next;
+  uint64_t capacity;
+  uint64_t used;
+};
+
+struct zrn_hpool {
+  const zrn_allocator *alloc;
+  zrn_hpool_block *head;
+  pthread_mutex_t lock;
+};
+
+constexpr uint64_t ZRN_HPOOL_PAYLOAD = 16384;
+
+struct zrn_dom {
+  const zrn_allocator *alloc;
+  uint64_t input_len;  // growth budget; 0 means unlimited
+
+  uint8_t *attached;  // one bit per node
+  uint16_t *depths;
+  uint32_t mut_cap;
+  uint8_t mut_ready;  // nodes linked by a builder carry their bits and depths
+
+  uint8_t flow_pending;
+  uint32_t flow_saved_count;
+  uint32_t flow_saved_len;
+  uint32_t flow_root;
+  uint32_t flow_anchor;
+
+  const zrn_schema *schema;  // null: the YAML 1.2 core schema
+  zrn_pool *pool;
+
+  char *strings;
+  uint32_t strings_len;
+  uint32_t strings_cap;
+
+  const char *source;
+  uint64_t source_len;
+
+  zrn_hpool *handles;
+
+  uint32_t *child_cache;
+  uint32_t child_cache_owner;
+  uint32_t child_cache_count;
+
+  zrn_node *nodes;
+  uint32_t node_count;
+  uint32_t node_cap;
+
+  uint32_t *roots;
+  uint32_t root_count;
+  uint32_t root_cap;
+
+  uint32_t *anchors;
+  uint32_t anchor_cap;
+  uint32_t anchor_max;
+
+  uint32_t **key_index;
+  uint32_t key_index_len;
+
+  pthread_mutex_t lock;
+  uint8_t lock_ready;
+
+  // Record code of the builder's refusal (out of memory, depth, or an event
+  // it cannot take), so that the run's caller can report it; 0 when none.
+  uint32_t failure;
+
+  uint32_t stack[ZRN_DOM_DEPTH_MAX + 1];
+  int32_t stack_depth;
+  uint8_t key_pending[ZRN_DOM_DEPTH_MAX + 1];
+  uint32_t pending_key[ZRN_DOM_DEPTH_MAX + 1];
+};
+
+// MARK: store
+
+zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept;
+void zrn_dom_destroy(zrn_dom *store) noexcept;
+void zrn_dom_reserve(zrn_dom *store, uint64_t nodes, uint64_t bytes) noexcept;
+// Appends len bytes to the arena and stores their span; the text may lie in
+// the arena itself. 0, or -1 (nothing stored) when the arena cannot hold it.
+int zrn_dom_str_put(zrn_dom *store, const char *text, uint64_t len, zrn_span *out) noexcept;
+// Makes room for len more arena bytes without using them; 0 or -1.
+int dom_str_room(zrn_dom *store, uint64_t len) noexcept;
+// The bytes of a span; "" for an empty span.
+const char *zrn_dom_text(const zrn_dom *store, zrn_span span) noexcept;
+// Index of a fresh node of the kind, or ZRN_NONE when the array cannot grow.
+uint32_t dom_append(zrn_dom *store, unsigned kind) noexcept;
+// A source span when the text lies inside the source, else a copy in the arena.
+int dom_text_span(zrn_dom *store, const char *text, uint32_t len, bool in_source, zrn_span *out) noexcept;
+uint32_t dom_open_node(zrn_dom *store, unsigned kind, zrn_slice tag, zrn_slice anchor, bool in_source, unsigned style,
+                       bool implicit, bool flow) noexcept;
+int dom_place(zrn_dom *store, uint32_t node) noexcept;
+int dom_anchor_set(zrn_dom *store, uint32_t id, uint32_t node) noexcept;
+// The node bound to anchor id, or ZRN_NONE.
+uint32_t dom_anchor_get(const zrn_dom *store, uint32_t id) noexcept;
+void dom_anchors_clear(zrn_dom *store) noexcept;
+// Appends a root to the roots array; 0 or -1.
+int dom_root_append(zrn_dom *store, uint32_t node) noexcept;
+void dom_child_cache_drop(zrn_dom *store) noexcept;
+// Index of the i-th child or ZRN_NONE; the node's child count goes to out_count.
+uint32_t dom_indexed_child(zrn_dom *store, uint32_t node, uint32_t i, uint32_t *out_count) noexcept;
+
+// Resolver of the store's schema, and the tag id of a plain text under it.
+inline const zrn_schema *dom_schema(const zrn_dom *store) noexcept {
+  return store->schema ? store->schema : &k_core12;
+}
+inline uint8_t dom_resolve(const zrn_dom *store, const char *text, uint32_t len) noexcept {
+  const zrn_schema *s = dom_schema(store);
+  return static_cast<uint8_t>(s->resolve(s->user, text, len));
+}
+
+// MARK: handles
+
+zrn_hpool *zrn_dom_handles(zrn_dom *store) noexcept;
+void *zrn_hpool_alloc(zrn_hpool *pool, uint64_t size, uint64_t align) noexcept;
+void dom_hpool_destroy(zrn_hpool *pool) noexcept;
+zarnel_node *zrn_handle_new(zarnel_document *doc, uint32_t index) noexcept;
+
+// MARK: building from events
+
+int zrn_dom_on_event(void *store, const zrn_event *event) noexcept;
+int dom_on_scalar(void *store, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor,
+                  unsigned anchor_id, unsigned tag_id, unsigned style, unsigned implicit, unsigned flow,
+                  unsigned in_source) noexcept;
+int dom_on_block_open(void *store, const zrn_slice *key, unsigned line, unsigned indent,
+                      uint64_t key_offset) noexcept;
+int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned line,
+                      unsigned indent, unsigned value_column) noexcept;
+int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice *value) noexcept;
+int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned line,
+                      uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit,
+                      uint64_t *end) noexcept;
+int dom_on_flow_commit(void *store) noexcept;
+void dom_on_flow_rollback(void *store) noexcept;
+
+// The builder's sink over store: every fast slot it offers, or only the
+// generic callback when fast is false.
+zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept;
+
+// Records why a builder callback refused and returns -1.
+int dom_fail(zrn_dom *store, uint32_t code) noexcept;

@@ -1,0 +1,25 @@
+// Indexed access to children through a cache of one container's child list.
+#include "doc/dom.h"
+
+uint32_t dom_indexed_child(zrn_dom *s, uint32_t node, uint32_t i, uint32_t *out_count) noexcept {
+  if (!s || node >= s->node_count) {
+    *out_count = 0;
+    return ZRN_NONE;
+  }
+  const zrn_node &n = s->nodes[node];
+  *out_count = n.child_count;
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner != node) {
+    zrn_release(s->alloc, s->child_cache);
+    s->child_cache = n.child_count ? static_cast<uint32_t *>(zrn_alloc(s->alloc, uint64_t{n.child_count} * 4)) : nullptr;
+    uint32_t count = 0;
+    if (s->child_cache)
+      for (uint32_t c = n.first_child; c < s->node_count && count < n.child_count; c = s->nodes[c].next_sibling)
+        s->child_cache[count++] = c;
+    s->child_cache_owner = node;
+    s->child_cache_count = count;
+  }
+  uint32_t child = i < s->child_cache_count ? s->child_cache[i] : ZRN_NONE;
+  pthread_mutex_unlock(&s->lock);
+  return child;
+}

@@ -1,0 +1,151 @@
+// A JSON-shaped flow collection built ahead in one call, then committed or
+// rolled back once the engine knows what follows it.
+#include "core/error.h"
+#include "doc/dom.h"
+#include "engine/finish.h"
+#include "json/json_walk.h"
+
+namespace {
+
+enum : int { k_declined = 0, k_built = 1, k_engine_reports = 2, k_failed = -1 };
+
+void undo(zrn_dom *s, int32_t depth) noexcept {
+  s->stack_depth = depth;
+  s->node_count = s->flow_saved_count;
+  s->strings_len = s->flow_saved_len;
+  s->flow_pending = 0;
+}
+
+void push(zrn_dom *s, uint32_t node) noexcept {
+  int32_t d = ++s->stack_depth;
+  s->stack[d] = node;
+  s->key_pending[d] = 0;
+}
+
+uint32_t flow_scalar(zrn_dom *s, unsigned style, bool implicit, uint8_t tag_id, zrn_span value) noexcept {
+  uint32_t i = dom_append(s, ZARNEL_NODE_SCALAR);
+  if (i == ZRN_NONE) return ZRN_NONE;
+  zrn_node &n = s->nodes[i];
+  n.flags = zrn_node_flags(ZARNEL_NODE_SCALAR, style, implicit, false);
+  n.tag_id = tag_id;
+  n.value = value;
+  return i;
+}
+
+// The decoded text of a string with escapes, written straight to the arena's end.
+int decoded_string(zrn_dom *s, const char *text, const zrn_json_token &t, zrn_span *out) noexcept {
+  uint64_t body = t.end - t.start - 2;
+  if (dom_str_room(s, body) < 0) return k_failed;
+  zrn_textbuf buf = zrn_textbuf_fixed(s->strings + s->strings_len, s->strings_cap - s->strings_len);
+  uint64_t bad = 0;
+  unsigned r = finish_double_body(text, static_cast<uint32_t>(t.start + 1), static_cast<uint32_t>(t.end - 1), 0,
+                                  &buf, &bad);
+  // An escape JSON allows but the finisher refuses is the general path's to report.
+  if (r != 0 || buf.dropped) return k_declined;
+  *out = zrn_span_make(s->strings_len, buf.len, true);
+  s->strings_len += static_cast<uint32_t>(buf.len);
+  return k_built;
+}
+
+int token_node(zrn_dom *s, const char *text, const zrn_json_token &t) noexcept {
+  const char *p = text + t.start;
+  const auto len = static_cast<uint32_t>(t.end - t.start);
+  zrn_span value;
+  uint32_t node;
+  switch (t.type) {
+    case '"':
+      if (t.escaped) {
+        int r = decoded_string(s, text, t, &value);
+        if (r != k_built) return r;
+      } else if (dom_text_span(s, p + 1, len - 2, true, &value) < 0) {
+        return k_failed;
+      }
+      node = flow_scalar(s, ZARNEL_STYLE_DOUBLE_QUOTED, false, ZARNEL_TAG_STR, value);
+      break;
+    case '#': {
+      if (dom_text_span(s, p, len, true, &value) < 0) return k_failed;
+      // A schema without a number shortcut reads the token's text like any plain scalar.
+      const zrn_schema *schema = dom_schema(s);
+      uint8_t tag = schema->number ? static_cast<uint8_t>(schema->number(nullptr, t.is_float != 0))
+                                   : dom_resolve(s, p, len);
+      node = flow_scalar(s, ZARNEL_STYLE_PLAIN, true, tag, value);
+      break;
+    }
+    case 'a':
+      if (dom_text_span(s, p, len, true, &value) < 0) return k_failed;
+      node = flow_scalar(s, ZARNEL_STYLE_PLAIN, true, dom_resolve(s, p, len), value);
+      break;
+    case '[':
+    case '{':
+      node = dom_append(s, t.type == '[' ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING);
+      if (node == ZRN_NONE) return k_failed;
+      s->nodes[node].flags |= ZRN_NODE_FLOW;
+      if (dom_place(s, node) < 0) return k_failed;
+      push(s, node);
+      return k_built;
+    case ']':
+    case '}':
+      s->stack_depth--;
+      return k_built;
+    default:
+      return k_declined;
+  }
+  if (node == ZRN_NONE || dom_place(s, node) < 0) return k_failed;
+  return k_built;
+}
+
+}  // namespace
+
+int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
+                      zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit, uint64_t *end) noexcept {
+  auto *s = static_cast<zrn_dom *>(store);
+  const int32_t depth = s->stack_depth;
+  if (depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX) || start >= size) return k_declined;
+  // The walker counts levels from the collection it walks; the limit in force counts from the top.
+  int32_t limit = depth_limit > 0 && depth_limit < static_cast<int>(ZRN_DOM_DEPTH_MAX) ? depth_limit
+                                                                                       : ZRN_DOM_DEPTH_MAX;
+  zrn_json_walker w;
+  if (limit - depth < 1 || !zrn_json_walk_begin(&w, text, size, start, limit - depth, 0)) return k_declined;
+  s->flow_saved_count = s->node_count;
+  s->flow_saved_len = s->strings_len;
+
+  const unsigned kind = text[start] == '[' ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
+  uint32_t root = dom_open_node(s, kind, tag, anchor, false, 0, false, true);
+  if (root == ZRN_NONE) {
+    undo(s, depth);
+    return dom_fail(s, ZRN_ERR_NOMEM);
+  }
+  push(s, root);
+  for (;;) {
+    zrn_json_token t;
+    int step = zrn_json_walk_next(&w, &t);
+    if (step == 1) break;
+    int r = step == 0 ? token_node(s, text, t) : k_declined;
+    if (r == k_built) continue;
+    undo(s, depth);
+    return r == k_failed ? dom_fail(s, ZRN_ERR_NOMEM) : k_declined;
+  }
+  if (w.long_key) {
+    undo(s, depth);
+    return k_engine_reports;
+  }
+  s->stack_depth = depth;
+  s->flow_pending = 1;
+  s->flow_root = root;
+  s->flow_anchor = anchor_id;
+  *end = w.root_end;
+  return k_built;
+}
+
+int dom_on_flow_commit(void *store) noexcept {
+  auto *s = static_cast<zrn_dom *>(store);
+  if (!s->flow_pending) return 0;
+  s->flow_pending = 0;
+  if (s->flow_anchor && dom_anchor_set(s, s->flow_anchor, s->flow_root) < 0) return dom_fail(s, ZRN_ERR_NOMEM);
+  return dom_place(s, s->flow_root) < 0 ? dom_fail(s, ZRN_ERR_NOMEM) : 1;
+}
+
+void dom_on_flow_rollback(void *store) noexcept {
+  auto *s = static_cast<zrn_dom *>(store);
+  if (s->flow_pending) undo(s, s->stack_depth);
+}

@@ -1,0 +1,248 @@
+// The node store's arrays: nodes, string arena, roots and the anchor map.
+#include <cstring>
+
+#include "core/limits.h"
+#include "doc/dom.h"
+#include "doc/key_index.h"
+
+namespace {
+
+constexpr uint32_t k_first_node_cap = 64;
+constexpr uint32_t k_first_arena_cap = 256;
+constexpr uint32_t k_first_root_cap = 16;
+constexpr uint32_t k_first_anchor_cap = 64;
+
+// Doubles cap from first until it reaches want; 0 when that passes 2^32 - 2.
+uint32_t doubled_capacity(uint32_t cap, uint32_t first, uint64_t want) noexcept {
+  uint64_t c = cap ? uint64_t{cap} * 2 : first;
+  while (c < want) c *= 2;
+  return c < ZRN_NONE ? static_cast<uint32_t>(c) : 0;
+}
+
+bool grow_nodes(zrn_dom *s, uint64_t want) noexcept {
+  if (s->input_len && s->node_count > s->input_len + 1024) return false;
+  uint32_t cap = doubled_capacity(s->node_cap, k_first_node_cap, want);
+  if (!cap) return false;
+  auto *grown = static_cast<zrn_node *>(zrn_pool_alloc(s->pool, uint64_t{cap} * sizeof(zrn_node), 16));
+  if (!grown) return false;
+  if (s->node_count) std::memcpy(grown, s->nodes, sizeof(zrn_node) * s->node_count);
+  s->nodes = grown;
+  s->node_cap = cap;
+  return true;
+}
+
+// The arena's offsets have 31 bits: it never holds more than the text limit.
+bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
+  if (need > ZRN_TEXT_LIMIT) return false;
+  if (s->input_len && need > s->input_len * 128 + 1048576) return false;
+  uint64_t cap = s->strings_cap ? s->strings_cap : k_first_arena_cap;
+  while (cap < need) cap *= 2;
+  if (cap > ZRN_TEXT_LIMIT) cap = ZRN_TEXT_LIMIT;
+  auto *grown = static_cast<char *>(zrn_alloc(s->alloc, cap));
+  if (!grown) return false;
+  if (s->strings_len) std::memcpy(grown, s->strings, s->strings_len);
+  zrn_release(s->alloc, s->strings);
+  s->strings = grown;
+  s->strings_cap = static_cast<uint32_t>(cap);
+  return true;
+}
+
+bool in_source(const zrn_dom *s, const char *text, uint32_t len) noexcept {
+  if (!s->source) return false;
+  auto p = reinterpret_cast<uintptr_t>(text), base = reinterpret_cast<uintptr_t>(s->source);
+  return p >= base && p - base <= s->source_len && len <= s->source_len - (p - base);
+}
+
+}  // namespace
+
+zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept {
+  if (!alloc) return nullptr;
+  auto *s = static_cast<zrn_dom *>(zrn_alloc(alloc, sizeof(zrn_dom)));
+  if (!s) return nullptr;
+  std::memset(static_cast<void *>(s), 0, sizeof *s);
+  s->alloc = alloc;
+  s->pool = zrn_pool_create(alloc);
+  s->child_cache_owner = ZRN_NONE;
+  if (!s->pool || pthread_mutex_init(&s->lock, nullptr) != 0) {
+    zrn_pool_destroy(s->pool);
+    zrn_release(alloc, s);
+    return nullptr;
+  }
+  s->lock_ready = 1;
+  return s;
+}
+
+void zrn_dom_destroy(zrn_dom *s) noexcept {
+  if (!s) return;
+  const zrn_allocator *alloc = s->alloc;
+  zrn_release(alloc, s->strings);
+  zrn_midx_destroy_all(s);
+  if (s->lock_ready) pthread_mutex_destroy(&s->lock);
+  zrn_release(alloc, s->anchors);
+  zrn_release(alloc, s->attached);
+  zrn_release(alloc, s->depths);
+  dom_hpool_destroy(s->handles);
+  zrn_release(alloc, s->child_cache);
+  zrn_pool_destroy(s->pool);
+  zrn_release(alloc, s);
+}
+
+void zrn_dom_reserve(zrn_dom *s, uint64_t nodes, uint64_t bytes) noexcept {
+  if (!s) return;
+  if (s->node_count < nodes && s->node_cap < nodes) grow_nodes(s, nodes);
+  if (s->strings_cap < bytes && s->strings_cap < s->strings_len + bytes) grow_arena(s, s->strings_len + bytes);
+}
+
+int dom_str_room(zrn_dom *s, uint64_t len) noexcept {
+  uint64_t need = uint64_t{s->strings_len} + len;
+  return need <= s->strings_cap || grow_arena(s, need) ? 0 : -1;
+}
+
+int zrn_dom_str_put(zrn_dom *s, const char *text, uint64_t len, zrn_span *out) noexcept {
+  if (len == 0) {
+    *out = ZRN_SPAN_ARENA;
+    return 0;
+  }
+  uint32_t offset = s->strings_len;
+  if (uint64_t{offset} + len > s->strings_cap) {
+    // A text taken from the arena itself must be found again after it moves.
+    bool own = s->strings && text >= s->strings && text < s->strings + s->strings_len;
+    uint64_t own_at = own ? static_cast<uint64_t>(text - s->strings) : 0;
+    if (dom_str_room(s, len) < 0) return -1;
+    if (own) text = s->strings + own_at;
+  }
+  std::memcpy(s->strings + offset, text, len);
+  s->strings_len = offset + static_cast<uint32_t>(len);
+  *out = zrn_span_make(offset, len, true);
+  return 0;
+}
+
+const char *zrn_dom_text(const zrn_dom *s, zrn_span span) noexcept {
+  if (zrn_span_len(span) == 0) return "";
+  const char *base = zrn_span_in_arena(span) ? s->strings : s->source;
+  return base ? base + zrn_span_offset(span) : "";
+}
+
+int dom_text_span(zrn_dom *s, const char *text, uint32_t len, bool source_ok, zrn_span *out) noexcept {
+  if (len == 0) {
+    *out = 0;
+    return 0;
+  }
+  if (source_ok && in_source(s, text, len)) {
+    *out = zrn_span_make(static_cast<uint64_t>(text - s->source), len, false);
+    return 0;
+  }
+  return zrn_dom_str_put(s, text, len, out);
+}
+
+uint32_t dom_append(zrn_dom *s, unsigned kind) noexcept {
+  if (s->node_count == s->node_cap && !grow_nodes(s, uint64_t{s->node_count} + 1)) return ZRN_NONE;
+  zrn_node &n = s->nodes[s->node_count];
+  n.flags = static_cast<uint8_t>(kind & ZRN_NODE_KIND_MASK);
+  n.tag_id = 0;
+  n.first_child = n.last_child = n.next_sibling = ZRN_NONE;
+  n.child_count = 0;
+  n.alias_target = ZRN_NONE;
+  n.value = n.tag = n.anchor = 0;
+  return s->node_count++;
+}
+
+uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slice anchor, bool source_ok, unsigned style,
+                       bool implicit, bool flow) noexcept {
+  uint32_t i = dom_append(s, kind);
+  if (i == ZRN_NONE) return ZRN_NONE;
+  zrn_span tag_span = 0, anchor_span = 0;
+  if (tag.len && zrn_dom_str_put(s, tag.ptr, tag.len, &tag_span) < 0) return ZRN_NONE;
+  if (anchor.len && dom_text_span(s, anchor.ptr, anchor.len, source_ok, &anchor_span) < 0) return ZRN_NONE;
+  zrn_node &n = s->nodes[i];
+  n.flags = zrn_node_flags(kind, style, implicit, flow);
+  n.tag = tag_span;
+  n.anchor = anchor_span;
+  return i;
+}
+
+int dom_root_append(zrn_dom *s, uint32_t node) noexcept {
+  if (s->root_count == s->root_cap) {
+    if (s->input_len && s->root_count > s->input_len / 2 + 16) return -1;
+    uint32_t cap = doubled_capacity(s->root_cap, k_first_root_cap, uint64_t{s->root_count} + 1);
+    auto *grown = cap ? static_cast<uint32_t *>(zrn_pool_alloc(s->pool, uint64_t{cap} * 4, 16)) : nullptr;
+    if (!grown) return -1;
+    if (s->root_count) std::memcpy(grown, s->roots, 4 * uint64_t{s->root_count});
+    s->roots = grown;
+    s->root_cap = cap;
+  }
+  s->roots[s->root_count++] = node;
+  return 0;
+}
+
+void dom_child_cache_drop(zrn_dom *s) noexcept {
+  s->child_cache_owner = ZRN_NONE;
+  s->child_cache_count = 0;
+}
+
+namespace {
+
+void link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
+  zrn_node &p = s->nodes[parent];
+  s->nodes[child].next_sibling = ZRN_NONE;
+  if (p.last_child == ZRN_NONE)
+    p.first_child = child;
+  else
+    s->nodes[p.last_child].next_sibling = child;
+  p.last_child = child;
+  p.child_count++;
+}
+
+}  // namespace
+
+int dom_place(zrn_dom *s, uint32_t node) noexcept {
+  int32_t d = s->stack_depth;
+  if (d == 0) return dom_root_append(s, node);
+  uint32_t parent = s->stack[d];
+  if (zrn_node_kind(s->nodes[parent]) == ZARNEL_NODE_MAPPING) {
+    if (!s->key_pending[d]) {
+      s->pending_key[d] = node;
+      s->key_pending[d] = 1;
+      return 0;
+    }
+    s->key_pending[d] = 0;
+    link_child(s, parent, s->pending_key[d]);
+  }
+  link_child(s, parent, node);
+  dom_child_cache_drop(s);
+  return 0;
+}
+
+int dom_anchor_set(zrn_dom *s, uint32_t id, uint32_t node) noexcept {
+  if (id == 0 || (s->input_len && id > s->input_len + 16)) return -1;
+  if (id > s->anchor_cap) {
+    uint64_t cap = s->anchor_cap ? uint64_t{s->anchor_cap} * 2 : k_first_anchor_cap;
+    if (!s->anchor_cap && s->input_len >= 2049 && s->input_len / 32 + 64 > cap) cap = s->input_len / 32 + 64;
+    while (cap < id) cap *= 2;
+    if (cap >= ZRN_NONE) return -1;
+    auto *grown = static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4));
+    if (!grown) return -1;
+    if (s->anchor_cap) std::memcpy(grown, s->anchors, 4 * uint64_t{s->anchor_cap});
+    std::memset(grown + s->anchor_cap, 0xFF, 4 * (cap - s->anchor_cap));
+    zrn_release(s->alloc, s->anchors);
+    s->anchors = grown;
+    s->anchor_cap = static_cast<uint32_t>(cap);
+  }
+  s->anchors[id - 1] = node;
+  if (id > s->anchor_max) s->anchor_max = id;
+  return 0;
+}
+
+uint32_t dom_anchor_get(const zrn_dom *s, uint32_t id) noexcept {
+  return id >= 1 && id <= s->anchor_max ? s->anchors[id - 1] : ZRN_NONE;
+}
+
+void dom_anchors_clear(zrn_dom *s) noexcept {
+  if (s->anchor_max) std::memset(s->anchors, 0xFF, 4 * uint64_t{s->anchor_max});
+  s->anchor_max = 0;
+}
+
+int dom_fail(zrn_dom *s, uint32_t code) noexcept {
+  s->failure = code;
+  return -1;
+}

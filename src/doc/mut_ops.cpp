@@ -1,0 +1,195 @@
+// Editing operations on sequences, mappings and roots.
+#include "core/limits.h"
+#include "doc/key_index.h"
+#include "doc/mut.h"
+
+namespace {
+
+bool is_kind(const zrn_dom *s, uint32_t node, unsigned kind) noexcept {
+  return s && node < s->node_count && zrn_node_kind(s->nodes[node]) == kind;
+}
+
+// The i-th child and its predecessor; false when i is beyond the list.
+bool nth_child(const zrn_dom *s, uint32_t parent, uint64_t i, uint32_t *child, uint32_t *prev) noexcept {
+  uint32_t p = ZRN_NONE;
+  for (uint32_t c = s->nodes[parent].first_child; c < s->node_count; p = c, c = s->nodes[c].next_sibling) {
+    if (i-- == 0) {
+      *child = c;
+      *prev = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first scalar key with the text, and the node before it (ZRN_NONE when it is first).
+bool find_key(const zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *found,
+              uint32_t *prev) noexcept {
+  uint32_t before = ZRN_NONE;
+  for (uint32_t k = s->nodes[map].first_child; k < s->node_count;) {
+    if (dom_scalar_key_is(s, k, key, len)) {
+      *found = k;
+      *prev = before;
+      return true;
+    }
+    uint32_t v = s->nodes[k].next_sibling;
+    if (v >= s->node_count) break;
+    before = v;
+    k = s->nodes[v].next_sibling;
+  }
+  return false;
+}
+
+// The text a key node is compared by, when it takes part in key comparison at all.
+bool scalar_key_text(const zrn_dom *s, uint32_t node, const char **text, uint64_t *len) noexcept {
+  if (!is_kind(s, node, ZARNEL_NODE_SCALAR)) return false;
+  *text = zrn_dom_text(s, s->nodes[node].value);
+  *len = zrn_span_len(s->nodes[node].value);
+  return true;
+}
+
+int attach_pair(zrn_dom *s, uint32_t map, uint32_t key, uint32_t value) noexcept {
+  if (key == value) return ZRN_MUT_UNATTACHABLE;
+  if (int r = mut_check_attach(s, map, key)) return r;
+  if (int r = mut_check_attach(s, map, value)) return r;
+  mut_link_last(s, map, key);
+  mut_link_last(s, map, value);
+  mut_mark_under(s, map, key);
+  mut_mark_under(s, map, value);
+  mut_changed(s, map);
+  return ZRN_MUT_OK;
+}
+
+// A new plain key with the text and the value after it; the value is checked
+// first, so that a refused value leaves no key behind.
+int place_pair(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t value) noexcept {
+  if (int r = mut_check_attach(s, map, value)) return r;
+  uint32_t k = zrn_mut_scalar(s, key, len, ZARNEL_STYLE_PLAIN);
+  if (k == ZRN_NONE) return ZRN_MUT_NOMEM;
+  return attach_pair(s, map, k, value);
+}
+
+int replace_child(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept {
+  if (int r = mut_check_attach(s, parent, node)) return r;
+  mut_replace(s, parent, prev, old, node);
+  mut_mark_detached(s, old);
+  mut_mark_under(s, parent, node);
+  mut_changed(s, parent);
+  return ZRN_MUT_OK;
+}
+
+}  // namespace
+
+uint32_t zrn_mut_scalar(zrn_dom *s, const char *text, uint64_t len, unsigned style) noexcept {
+  if (!s || style < ZARNEL_STYLE_PLAIN || style > ZARNEL_STYLE_FOLDED || len > ZRN_TEXT_LIMIT || (!text && len))
+    return ZRN_NONE;
+  zrn_span value = 0;
+  if (len && zrn_dom_str_put(s, text, len, &value) < 0) return ZRN_NONE;
+  uint32_t i = dom_append(s, ZARNEL_NODE_SCALAR);
+  if (i == ZRN_NONE || !mut_ready(s)) return ZRN_NONE;
+  zrn_node &n = s->nodes[i];
+  n.flags = zrn_node_flags(ZARNEL_NODE_SCALAR, style, style == ZARNEL_STYLE_PLAIN, false);
+  n.value = value;
+  n.tag_id = static_cast<uint8_t>(style == ZARNEL_STYLE_PLAIN ? core12(nullptr, text, len) : ZARNEL_TAG_STR);
+  return i;
+}
+
+uint32_t zrn_mut_collection(zrn_dom *s, unsigned kind) noexcept {
+  if (!s || (kind != ZARNEL_NODE_SEQUENCE && kind != ZARNEL_NODE_MAPPING)) return ZRN_NONE;
+  uint32_t i = dom_append(s, kind);
+  if (i == ZRN_NONE || !mut_ready(s)) return ZRN_NONE;
+  s->nodes[i].tag_id = kind == ZARNEL_NODE_SEQUENCE ? ZARNEL_TAG_SEQ : ZARNEL_TAG_MAP;
+  return i;
+}
+
+int zrn_mut_seq_add(zrn_dom *s, uint32_t seq, uint32_t node) noexcept {
+  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  if (int r = mut_check_attach(s, seq, node)) return r;
+  mut_link_last(s, seq, node);
+  mut_mark_under(s, seq, node);
+  mut_changed(s, seq);
+  return ZRN_MUT_OK;
+}
+
+int zrn_mut_seq_set(zrn_dom *s, uint32_t seq, uint64_t i, uint32_t node) noexcept {
+  uint32_t old, prev;
+  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE) || !nth_child(s, seq, i, &old, &prev)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  return replace_child(s, seq, prev, old, node);
+}
+
+int zrn_mut_seq_del(zrn_dom *s, uint32_t seq, uint64_t i) noexcept {
+  uint32_t old, prev;
+  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE) || !nth_child(s, seq, i, &old, &prev)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  mut_unlink(s, seq, prev, old);
+  mut_mark_detached(s, old);
+  mut_changed(s, seq);
+  return ZRN_MUT_OK;
+}
+
+int zrn_mut_map_add(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t value) noexcept {
+  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  uint32_t found, prev;
+  if (find_key(s, map, key, len, &found, &prev)) return ZRN_MUT_DUPLICATE;
+  return place_pair(s, map, key, len, value);
+}
+
+int zrn_mut_map_set(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t value) noexcept {
+  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  uint32_t found, prev;
+  if (!find_key(s, map, key, len, &found, &prev)) return place_pair(s, map, key, len, value);
+  uint32_t old = s->nodes[found].next_sibling;
+  if (old >= s->node_count) return ZRN_MUT_BAD;
+  int r = replace_child(s, map, found, old, value);
+  return r == ZRN_MUT_OK ? ZRN_MUT_REPLACED : r;
+}
+
+int zrn_mut_map_add_node(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept {
+  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  const char *text;
+  uint64_t len;
+  uint32_t found, prev;
+  if (scalar_key_text(s, key_node, &text, &len) && find_key(s, map, text, len, &found, &prev))
+    return ZRN_MUT_DUPLICATE;
+  return attach_pair(s, map, key_node, value_node);
+}
+
+int zrn_mut_map_append(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept {
+  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  return attach_pair(s, map, key_node, value_node);
+}
+
+int zrn_mut_map_del(zrn_dom *s, uint32_t map, const char *key, uint64_t len) noexcept {
+  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  uint32_t found, prev;
+  if (!find_key(s, map, key, len, &found, &prev)) return ZRN_MUT_ABSENT;
+  uint32_t value = s->nodes[found].next_sibling;
+  if (value >= s->node_count) return ZRN_MUT_BAD;
+  mut_unlink(s, map, prev, found);
+  mut_unlink(s, map, prev, value);
+  mut_mark_detached(s, found);
+  mut_mark_detached(s, value);
+  mut_changed(s, map);
+  return ZRN_MUT_OK;
+}
+
+int zrn_mut_add_root(zrn_dom *s, uint32_t node) noexcept {
+  if (!s) return ZRN_MUT_BAD;
+  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  if (node >= s->node_count || mut_is_attached(s, node)) return ZRN_MUT_UNATTACHABLE;
+  bool contains = false;
+  int64_t h = mut_height(s, node, ZRN_NONE, &contains);
+  if (h < 0) return ZRN_MUT_UNATTACHABLE;
+  if (h > ZRN_DOM_DEPTH_MAX - 1) return ZRN_MUT_DEPTH;
+  if (dom_root_append(s, node) < 0) return ZRN_MUT_NOMEM;
+  mut_set_attached(s, node, true);
+  mut_set_depths(s, node, 0);
+  return ZRN_MUT_OK;
+}

@@ -1,0 +1,148 @@
+// Attachment bits and depths: the bookkeeping that keeps trees trees and
+// no document deeper than the limit.
+#include <cstring>
+
+#include "doc/key_index.h"
+#include "doc/mut.h"
+
+namespace {
+
+bool cover(zrn_dom *s, uint64_t n) noexcept {
+  if (n <= s->mut_cap) return true;
+  uint64_t cap = s->mut_cap ? s->mut_cap : 64;
+  while (cap < n) cap *= 2;
+  if (cap >= ZRN_NONE) return false;
+  auto *bits = static_cast<uint8_t *>(zrn_alloc(s->alloc, cap / 8 + 1));
+  auto *depths = static_cast<uint16_t *>(zrn_alloc(s->alloc, cap * 2));
+  if (!bits || !depths) {
+    zrn_release(s->alloc, bits);
+    zrn_release(s->alloc, depths);
+    return false;
+  }
+  const uint64_t old_bytes = s->mut_cap ? s->mut_cap / 8 + 1 : 0;
+  if (old_bytes) std::memcpy(bits, s->attached, old_bytes);
+  std::memset(bits + old_bytes, 0, cap / 8 + 1 - old_bytes);
+  if (s->mut_cap) std::memcpy(depths, s->depths, 2 * uint64_t{s->mut_cap});
+  std::memset(depths + s->mut_cap, 0, 2 * (cap - s->mut_cap));
+  zrn_release(s->alloc, s->attached);
+  zrn_release(s->alloc, s->depths);
+  s->attached = bits;
+  s->depths = depths;
+  s->mut_cap = static_cast<uint32_t>(cap);
+  return true;
+}
+
+// Nodes linked by a builder: children of containers and roots are attached;
+// every tree top, root or never-linked node, starts its depths at 0.
+void establish(zrn_dom *s) noexcept {
+  for (uint32_t i = 0; i < s->node_count; ++i)
+    for (uint32_t c = s->nodes[i].first_child; c < s->node_count; c = s->nodes[c].next_sibling)
+      mut_set_attached(s, c, true);
+  for (uint32_t r = 0; r < s->root_count; ++r) mut_set_attached(s, s->roots[r], true);
+  for (uint32_t i = 0; i < s->node_count; ++i)
+    if (!mut_is_attached(s, i)) mut_set_depths(s, i, 0);
+  for (uint32_t r = 0; r < s->root_count; ++r) mut_set_depths(s, s->roots[r], 0);
+}
+
+}  // namespace
+
+bool mut_ready(zrn_dom *s) noexcept {
+  if (!cover(s, s->node_count)) return false;
+  if (!s->mut_ready) {
+    establish(s);
+    s->mut_ready = 1;
+  }
+  return true;
+}
+
+bool mut_is_attached(const zrn_dom *s, uint32_t node) noexcept {
+  return node < s->mut_cap && (s->attached[node >> 3] >> (node & 7) & 1) != 0;
+}
+
+void mut_set_attached(zrn_dom *s, uint32_t node, bool attached) noexcept {
+  if (node >= s->mut_cap) return;
+  const auto bit = static_cast<uint8_t>(1u << (node & 7));
+  if (attached)
+    s->attached[node >> 3] |= bit;
+  else
+    s->attached[node >> 3] &= static_cast<uint8_t>(~bit);
+}
+
+uint32_t mut_depth(const zrn_dom *s, uint32_t node) noexcept { return node < s->mut_cap ? s->depths[node] : 0; }
+
+int64_t mut_height(const zrn_dom *s, uint32_t node, uint32_t probe, bool *contains) noexcept {
+  if (node == probe) *contains = true;
+  int64_t height = 0;
+  for (uint32_t c = s->nodes[node].first_child; c != ZRN_NONE; c = s->nodes[c].next_sibling) {
+    if (c >= s->node_count) return -1;
+    int64_t h = mut_height(s, c, probe, contains);
+    if (h < 0) return -1;
+    if (h + 1 > height) height = h + 1;
+  }
+  return height;
+}
+
+void mut_set_depths(zrn_dom *s, uint32_t node, uint32_t depth) noexcept {
+  if (node < s->mut_cap) s->depths[node] = static_cast<uint16_t>(depth);
+  for (uint32_t c = s->nodes[node].first_child; c < s->node_count; c = s->nodes[c].next_sibling)
+    mut_set_depths(s, c, depth + 1);
+}
+
+int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {
+  if (node >= s->node_count || mut_is_attached(s, node)) return ZRN_MUT_UNATTACHABLE;
+  bool contains = false;
+  int64_t h = mut_height(s, node, parent, &contains);
+  if (h < 0 || contains) return ZRN_MUT_UNATTACHABLE;
+  if (mut_depth(s, parent) + h + 1 > ZRN_DOM_DEPTH_MAX) return ZRN_MUT_DEPTH;
+  return ZRN_MUT_OK;
+}
+
+void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {
+  mut_set_attached(s, node, true);
+  mut_set_depths(s, node, mut_depth(s, parent) + 1);
+}
+
+void mut_mark_detached(zrn_dom *s, uint32_t node) noexcept {
+  s->nodes[node].next_sibling = ZRN_NONE;
+  mut_set_attached(s, node, false);
+  mut_set_depths(s, node, 0);
+}
+
+void mut_link_last(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
+  zrn_node &p = s->nodes[parent];
+  s->nodes[child].next_sibling = ZRN_NONE;
+  if (p.last_child == ZRN_NONE)
+    p.first_child = child;
+  else
+    s->nodes[p.last_child].next_sibling = child;
+  p.last_child = child;
+  p.child_count++;
+}
+
+void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept {
+  zrn_node &p = s->nodes[parent];
+  s->nodes[node].next_sibling = s->nodes[old].next_sibling;
+  if (prev == ZRN_NONE)
+    p.first_child = node;
+  else
+    s->nodes[prev].next_sibling = node;
+  if (p.last_child == old) p.last_child = node;
+}
+
+void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noexcept {
+  zrn_node &p = s->nodes[parent];
+  uint32_t next = s->nodes[child].next_sibling;
+  if (prev == ZRN_NONE)
+    p.first_child = next;
+  else
+    s->nodes[prev].next_sibling = next;
+  if (p.last_child == child) p.last_child = prev;
+  p.child_count--;
+}
+
+void mut_changed(zrn_dom *s, uint32_t parent) noexcept {
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent) dom_child_cache_drop(s);
+  pthread_mutex_unlock(&s->lock);
+  if (zrn_node_kind(s->nodes[parent]) == ZARNEL_NODE_MAPPING) zrn_midx_invalidate(s, parent);
+}

@@ -1,0 +1,318 @@
+// The general flow parser: "[...]" and "{...}" with every YAML flow form,
+// holding back the events of a sequence entry until it is known whether it
+// is the key of a single-pair mapping.
+#include "engine/chartype.h"
+#include "engine/engine.h"
+#include "engine/flow.h"
+
+namespace {
+
+unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
+  return static_cast<unsigned char>(e->text[i]);
+}
+
+// Bytes after which an indicator stands alone: blanks, breaks, flow indicators, the end.
+bool separates(const zrn_engine *e, uint64_t i) noexcept {
+  return i >= e->size || zrn_ct(byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK | ZRN_CT_FLOW);
+}
+
+bool indicator_here(const zrn_engine *e, char c) noexcept {
+  return e->pos < e->size && e->text[e->pos] == c && separates(e, e->pos + 1);
+}
+
+bool at_closer(const zrn_engine *e) noexcept {
+  char c = e->text[e->pos];
+  return c == ',' || c == ']' || c == '}';
+}
+
+// The first line of a node, for keys that must stand on one line.
+struct node_span {
+  uint64_t start;
+  uint64_t end;
+  uint32_t line;
+  bool json_like;  // quoted or a collection: a ':' right after it is a value indicator
+};
+
+int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept;
+
+int fail_end(zrn_engine *e) noexcept {
+  return e_fail(e, ZRN_ERR_STATE, e->size);
+}
+
+// Spaces, tabs, comments and line breaks between the tokens of a collection.
+int flow_ws(zrn_engine *e) noexcept {
+  for (;;) {
+    e_skip_blanks(e);
+    if (e->pos >= e->size) return ZRN_OK;
+    unsigned char c = byte_at(e, e->pos);
+    if (c == '#') {
+      if (e->pos > 0 && !zrn_ct(byte_at(e, e->pos - 1), ZRN_CT_BLANK | ZRN_CT_BREAK)) return ZRN_OK;
+      e_skip_to_eol(e);
+      continue;
+    }
+    if (!zrn_is_break(c)) return ZRN_OK;
+    e_line_done(e, e->pos);
+    if (e_flow_line_ok(e) < 0) return ZRN_FAIL;
+  }
+}
+
+// The scalar of a missing key or value.
+int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  return e_emit_empty(e, style, e->pos, anchor, tag, anchor_id) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+// A plain scalar in flow context, continued over later lines.
+int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
+  unsigned stop = 0;
+  uint64_t run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(e->pos), 1, &stop);
+  uint32_t rs = zrn_run_start(run), re = zrn_run_end(run);
+  if (rs == re) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  ev->style = ZARNEL_STYLE_PLAIN;
+  ev->implicit = 1;
+  ev->in_source = 1;
+  ev->value = zrn_slice{e->text + rs, re - rs};
+  e_position(e, re, &ev->end_line, &ev->end_column);
+  span->end = re;
+  e->line_count = 0;
+  int r = e_record_line(e, e->text + rs, re - rs, 0, 0);
+  if (r < 0) return r;
+  e->pos = re;
+  while (stop == ZRN_PLAIN_BREAK) {
+    // Blank lines count as breaks; a line that cannot go on with the scalar ends it.
+    uint32_t breaks = 0;
+    for (;;) {
+      e_skip_blanks(e);
+      if (e->pos >= e->size || !zrn_is_break(byte_at(e, e->pos))) break;
+      e_line_done(e, e->pos);
+      if (e_flow_line_ok(e) < 0) return ZRN_FAIL;
+      ++breaks;
+    }
+    if (e->pos >= e->size || zrn_ct(byte_at(e, e->pos), ZRN_CT_FLOW) || e->text[e->pos] == '#' ||
+        indicator_here(e, ':'))
+      break;
+    run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(e->pos), 1, &stop);
+    rs = zrn_run_start(run);
+    re = zrn_run_end(run);
+    if ((r = e_record_line(e, e->text + rs, re - rs, breaks, 0)) < 0) return r;
+    e_position(e, re, &ev->end_line, &ev->end_column);
+    span->end = re;
+    e->pos = re;
+  }
+  if (e->line_count > 1) {
+    int len = 0;
+    const char *v = zrn_fold_plain(e->lines, e->line_count, e->pool, &len);
+    if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->pos);
+    ev->value = zrn_slice{v, static_cast<uint32_t>(len)};
+    ev->in_source = 0;
+    ev->multiline = 1;
+  }
+  return ZRN_OK;
+}
+
+// One node of a collection: properties, then a collection, a quoted or plain
+// scalar, an alias, or nothing (an empty scalar with the properties).
+int flow_node(zrn_engine *e, int level, node_span *span) noexcept {
+  uint64_t n = e->pos;
+  *span = node_span{n, n, e->line, false};
+  zrn_slice anchor{}, tag{};
+  uint32_t anchor_id = 0;
+  if (e_props(e, &anchor, &tag) < 0) return ZRN_FAIL;
+  if (anchor.len && e_new_anchor(e, anchor, &anchor_id) < 0) return ZRN_FAIL;
+  bool props = anchor.len || tag.len;
+  if (props && flow_ws(e) < 0) return ZRN_FAIL;
+  if (e->pos >= e->size) return fail_end(e);
+  if (props && (at_closer(e) || indicator_here(e, ':'))) {
+    span->end = e->pos;
+    return flow_empty(e, ZARNEL_STYLE_PLAIN, anchor, tag, anchor_id);
+  }
+  uint64_t p = e->pos;
+  unsigned char c = byte_at(e, p);
+  int r;
+  if (c == '[' || c == '{') {
+    span->json_like = true;
+    r = flow_collection(e, anchor, tag, anchor_id, level + 1);
+    span->end = e->pos;
+    return r;
+  }
+  zrn_event ev = e_event_at(e, ZARNEL_EVENT_SCALAR, n, n);
+  ev.anchor = anchor;
+  ev.tag = tag;
+  ev.anchor_id = anchor_id;
+  if (c == '"' || c == '\'') {
+    span->json_like = true;
+    if ((r = e_quoted_floor(e, &ev, e->floor_check ? int64_t{e->floor_indent} : -1, e->floor_check)) < 0)
+      return r;
+    span->end = e->pos;
+    while (span->end > p && zrn_is_blank(byte_at(e, span->end - 1))) --span->end;
+  } else if (c == '*') {
+    if (props) return e_fail(e, ZRN_ERR_STATE, p);
+    if ((r = e_alias(e, &ev)) < 0) return r;
+    span->end = p + 1 + ev.value.len;
+  } else {
+    // A plain scalar may begin with '-', '?' or ':' only when a safe byte follows.
+    bool opens = !zrn_ct(c, ZRN_CT_INDICATOR) || ((c == '-' || c == '?' || c == ':') && !separates(e, p + 1));
+    if (!opens) return e_fail(e, ZRN_ERR_STATE, p);
+    if ((r = flow_plain(e, &ev, span)) < 0) return r;
+  }
+  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+// The value after a ':' (already stepped over), or an empty one.
+int flow_value(zrn_engine *e, int level) noexcept {
+  if (flow_ws(e) < 0) return ZRN_FAIL;
+  if (e->pos >= e->size) return fail_end(e);
+  if (at_closer(e)) return flow_empty(e, ZARNEL_STYLE_PLAIN, zrn_slice{}, zrn_slice{}, 0);
+  node_span span{};
+  return flow_node(e, level, &span);
+}
+
+// After a key: a ':' and the value, or an empty value.
+int key_value(zrn_engine *e, int level, bool json_key) noexcept {
+  if (flow_ws(e) < 0) return ZRN_FAIL;
+  if (e->pos >= e->size) return fail_end(e);
+  if (e->text[e->pos] == ':' && (json_key || separates(e, e->pos + 1))) {
+    e->pos++;
+    return flow_value(e, level);
+  }
+  return flow_empty(e, ZARNEL_STYLE_PLAIN, zrn_slice{}, zrn_slice{}, 0);
+}
+
+// "? key : value", the '?' at pos; the key may be missing.
+int explicit_pair(zrn_engine *e, int level) noexcept {
+  e->pos++;
+  if (flow_ws(e) < 0) return ZRN_FAIL;
+  if (e->pos >= e->size) return fail_end(e);
+  if (at_closer(e) || indicator_here(e, ':')) {
+    if (flow_empty(e, ZARNEL_STYLE_PLAIN, zrn_slice{}, zrn_slice{}, 0) < 0) return ZRN_STOP;
+    return key_value(e, level, false);
+  }
+  node_span span{};
+  int r = flow_node(e, level, &span);
+  if (r < 0) return r;
+  return key_value(e, level, span.json_like);
+}
+
+// ": value" with no key.
+int empty_key_pair(zrn_engine *e, int level) noexcept {
+  if (flow_empty(e, ZARNEL_STYLE_ANY, zrn_slice{}, zrn_slice{}, 0) < 0) return ZRN_STOP;
+  e->pos++;
+  return flow_value(e, level);
+}
+
+int map_entry(zrn_engine *e, int level) noexcept {
+  if (indicator_here(e, '?')) return explicit_pair(e, level);
+  if (indicator_here(e, ':')) return empty_key_pair(e, level);
+  node_span span{};
+  int r = flow_node(e, level, &span);
+  if (r < 0) return r;
+  return key_value(e, level, span.json_like);
+}
+
+int emit_pair_end(zrn_engine *e) noexcept {
+  if (flow_ws(e) < 0) return ZRN_FAIL;
+  return e_emit_simple(e, ZARNEL_EVENT_MAPPING_END, 0, e->pos, e->pos) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+int open_pair(zrn_engine *e, uint64_t at) noexcept {
+  zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, at, at);
+  ev.flow = 1;
+  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+// An entry of a sequence. A node followed by ':' on its line is the key of a
+// single-pair mapping, whose start goes in front of the held-back key events.
+int seq_entry(zrn_engine *e, int level) noexcept {
+  int r;
+  if (indicator_here(e, '?') || indicator_here(e, ':')) {
+    bool is_explicit = e->text[e->pos] == '?';
+    if ((r = open_pair(e, e->pos)) < 0) return r;
+    r = is_explicit ? explicit_pair(e, level) : empty_key_pair(e, level);
+    return r < 0 ? r : emit_pair_end(e);
+  }
+  uint32_t mark = e_hold_begin(e);
+  node_span span{};
+  if ((r = flow_node(e, level, &span)) < 0) return r;
+  if ((r = flow_ws(e)) < 0) return r;
+  bool pair = e->pos < e->size && e->text[e->pos] == ':' && (span.json_like || separates(e, e->pos + 1));
+  if (pair) {
+    if (span.line != e->line) return e_fail(e, ZRN_ERR_STATE, e->pos);
+    if ((r = e_simple_key_ok(e, span.start, span.end)) < 0) return r;
+    zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
+    ev.flow = 1;
+    if (e_hold_insert(e, mark, &ev) < 0) return ZRN_STOP;
+  }
+  if (e_hold_end(e) < 0) return ZRN_STOP;
+  if (!pair) return ZRN_OK;
+  e->pos++;
+  if ((r = flow_value(e, level)) < 0) return r;
+  return emit_pair_end(e);
+}
+
+int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept {
+  uint64_t open = e->pos;
+  bool is_map = e->text[open] == '{';
+  if (level > e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
+  zrn_event start = e_event_at(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open,
+                               open + 1);
+  start.flow = 1;
+  start.anchor = anchor;
+  start.tag = tag;
+  start.anchor_id = anchor_id;
+  if (emit_now(e, &start) < 0) return ZRN_STOP;
+  e->pos = open + 1;
+  bool after_entry = false;
+  for (;;) {
+    int r = flow_ws(e);
+    if (r < 0) return r;
+    if (e->pos >= e->size) return fail_end(e);
+    char c = e->text[e->pos];
+    if (c == ']' || c == '}') {
+      if ((c == '}') != is_map) return e_fail(e, ZRN_ERR_STATE, e->pos);
+      uint64_t close = e->pos;
+      if (e_emit_simple(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, 0, close,
+                        close + 1) < 0)
+        return ZRN_STOP;
+      e->pos = close + 1;
+      return ZRN_OK;
+    }
+    if (c == ',') {
+      // Every ',' ends an entry: an empty one is an error.
+      if (!after_entry) return e_fail(e, ZRN_ERR_STATE, e->pos);
+      after_entry = false;
+      e->pos++;
+      continue;
+    }
+    if (after_entry) return e_fail(e, ZRN_ERR_STATE, e->pos);
+    r = is_map ? map_entry(e, level) : seq_entry(e, level);
+    if (r < 0) return r;
+    after_entry = true;
+  }
+}
+
+}  // namespace
+
+int e_flow_line_ok(zrn_engine *e) noexcept {
+  uint64_t start = e->pos;
+  uint64_t i = start;
+  while (i < e->size && e->text[i] == ' ') ++i;
+  uint64_t spaces = i - start;
+  if (spaces == 0 && i + 3 <= e->size) {
+    bool marker = (e->text[i] == '-' && e->text[i + 1] == '-' && e->text[i + 2] == '-') ||
+                  (e->text[i] == '.' && e->text[i + 1] == '.' && e->text[i + 2] == '.');
+    if (marker && zrn_is_blank_or_end(e->text, e->size, i + 3)) return e_fail(e, ZRN_ERR_STATE, i);
+  }
+  uint64_t j = i;
+  while (j < e->size && zrn_is_blank(byte_at(e, j))) ++j;
+  if (j >= e->size || zrn_is_break(byte_at(e, j)) || e->text[j] == '#') return ZRN_OK;
+  // Content lines sit deeper than the enclosing block; tabs may follow the spaces, never replace them.
+  if (e->floor_check && spaces <= e->floor_indent)
+    return e_fail(e, i < j ? ZRN_ERR_TAB : ZRN_ERR_INDENT, i < j ? i : j);
+  return ZRN_OK;
+}
+
+int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  int r = flow_collection(e, anchor, tag, anchor_id, 1);
+  if (r < 0) return r;
+  e_skip_blanks(e);
+  return ZRN_OK;
+}

@@ -1,0 +1,28 @@
+// Flow collections: the general parser, the JSON-shaped path and the held-back events they share.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+
+// The general flow parser, pos at '[' or '{': delivers the collection and
+// leaves pos past it and the blanks after it.
+int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
+
+// The JSON-shaped path, pos at '[' or '{': 1 when the collection was taken
+// (built by the sink or delivered from the JSON walker; pos past it and the
+// blanks after it), 0 when it is left to the general parser, -1 or -2.
+int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
+
+// Checks a line inside a flow collection, pos at its start: no document
+// marker, and content indented past the enclosing block when that is checked.
+int e_flow_line_ok(zrn_engine *e) noexcept;
+
+// Held-back events. e_hold_begin starts holding and gives the buffer index
+// of the next event; e_hold_insert puts an event at such an index, shifting
+// the later ones; e_hold_end stops one level of holding and, at the last,
+// hands every held event to the sink. Both return ZRN_STOP on a failed
+// allocation or a stopping sink.
+uint32_t e_hold_begin(zrn_engine *e) noexcept;
+int e_hold_insert(zrn_engine *e, uint32_t index, const zrn_event *ev) noexcept;
+int e_hold_end(zrn_engine *e) noexcept;

@@ -1,0 +1,190 @@
+// The JSON-shaped path: a flow collection written as JSON is offered whole
+// to the sink, or walked and delivered without the general parser's state.
+// It takes a collection only where the general parser would deliver exactly
+// the same events; everything else is left to that parser untouched.
+#include "engine/chartype.h"
+#include "engine/flow.h"
+#include "json/json_walk.h"
+
+namespace {
+
+// Shorter collections are cheaper through the general parser.
+constexpr uint64_t k_json_min_size = 24;
+
+bool is_break(char c) noexcept {
+  return c == '\n' || c == '\r';
+}
+
+// A ':' key indicator after the bracket at close, past blanks.
+bool key_after(const char *text, uint64_t size, uint64_t close) noexcept {
+  uint64_t i = close + 1;
+  while (i < size && zrn_is_blank(static_cast<unsigned char>(text[i]))) ++i;
+  return i < size && text[i] == ':' && zrn_is_blank_or_end(text, size, i + 1);
+}
+
+// Lines and the start of the last one, counted over text[from, to).
+struct line_walk {
+  uint32_t line;
+  uint64_t line_start;
+
+  void advance(const char *text, uint64_t from, uint64_t to) noexcept {
+    for (uint64_t i = from; i < to; ++i) {
+      if (!is_break(text[i])) continue;
+      if (text[i] == '\r' && i + 1 < to && text[i + 1] == '\n') ++i;
+      ++line;
+      line_start = i + 1;
+    }
+  }
+};
+
+// Every line after a break in text[start, end] that holds a token is
+// indented past floor spaces.
+bool floor_ok(const char *text, uint64_t start, uint64_t end, uint32_t floor) noexcept {
+  for (uint64_t i = start; i < end; ++i) {
+    if (!is_break(text[i]) || is_break(text[i + 1])) continue;
+    uint64_t j = i + 1;
+    while (j < end && text[j] == ' ') ++j;
+    if (!is_break(text[j]) && j - (i + 1) <= floor) return false;
+  }
+  return true;
+}
+
+bool has_break(const char *text, uint64_t start, uint64_t end) noexcept {
+  for (uint64_t i = start; i < end; ++i)
+    if (is_break(text[i])) return true;
+  return false;
+}
+
+// Moves the engine past the collection closing at close.
+void step_past(zrn_engine *e, uint64_t open, uint64_t close) noexcept {
+  line_walk lw{e->line, e->line_start_offset};
+  lw.advance(e->text, open, close);
+  e->line = lw.line;
+  e->line_start_offset = lw.line_start;
+  e->pos = close + 1;
+  e_skip_blanks(e);
+}
+
+zrn_event token_event(uint32_t kind, const line_walk &lw, uint64_t start, uint64_t end) noexcept {
+  zrn_event ev;
+  ev.kind = kind;
+  ev.value = ev.anchor = ev.tag = zrn_slice{nullptr, 0};
+  ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
+  ev.anchor_id = 0;
+  ev.start_line = ev.end_line = lw.line;
+  ev.start_column = static_cast<uint32_t>(start - lw.line_start + 1);
+  ev.end_column = static_cast<uint32_t>(end - lw.line_start + 1);
+  return ev;
+}
+
+int string_value(zrn_engine *e, const zrn_json_token &t, zrn_event *ev) noexcept {
+  auto start = static_cast<uint32_t>(t.start + 1), end = static_cast<uint32_t>(t.end - 1);
+  ev->style = ZARNEL_STYLE_DOUBLE_QUOTED;
+  if (!t.escaped) {
+    ev->value = zrn_slice{e->text + start, end - start};
+    ev->in_source = 1;
+    return ZRN_OK;
+  }
+  zrn_textbuf out = zrn_textbuf_make(e->pool);
+  uint64_t bad = 0;
+  unsigned err = finish_double_body(e->text, start, end, 0, &out, &bad);
+  if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);
+  if (err) return e_fail(e, ZRN_ERR_NOMEM, t.start);
+  ev->value = zrn_slice{out.data ? out.data : e->text + start, static_cast<uint32_t>(out.len)};
+  ev->in_source = 0;
+  return ZRN_OK;
+}
+
+// Delivers the events of the walked collection at open, known to be JSON-shaped.
+int deliver(zrn_engine *e, uint64_t open, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  zrn_json_walker w;
+  zrn_json_walk_begin(&w, e->text, e->size, open, e->depth_limit, 0);
+  line_walk lw{e->line, e->line_start_offset};
+  bool is_map = e->text[open] == '{';
+  zrn_event ev = token_event(is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, open,
+                             open + 1);
+  ev.flow = 1;
+  ev.anchor = anchor;
+  ev.tag = tag;
+  ev.anchor_id = anchor_id;
+  if (emit_now(e, &ev) < 0) return ZRN_STOP;
+  uint64_t last = open;
+  zrn_json_token t;
+  for (;;) {
+    int step = zrn_json_walk_next(&w, &t);
+    lw.advance(e->text, last, t.start);
+    last = t.end;
+    switch (t.type) {
+      case '[':
+      case '{':
+        ev = token_event(t.type == '{' ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, t.start,
+                         t.end);
+        ev.flow = 1;
+        break;
+      case ']':
+      case '}':
+        ev = token_event(t.type == '}' ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, lw, t.start,
+                         t.end);
+        break;
+      case '"':
+        ev = token_event(ZARNEL_EVENT_SCALAR, lw, t.start, t.end);
+        if (string_value(e, t, &ev) < 0) return ZRN_FAIL;
+        break;
+      default:
+        ev = token_event(ZARNEL_EVENT_SCALAR, lw, t.start, t.end);
+        ev.style = ZARNEL_STYLE_PLAIN;
+        ev.implicit = 1;
+        ev.in_source = 1;
+        ev.value = zrn_slice{e->text + t.start, static_cast<uint32_t>(t.end - t.start)};
+        break;
+    }
+    if (emit_now(e, &ev) < 0) return ZRN_STOP;
+    if (step == 1) return ZRN_OK;
+  }
+}
+
+// The sink's build of the collection: 1 taken, 0 left to the engine, 2 walk it, -2 stop.
+int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  const zrn_sink *s = e->sink;
+  uint64_t open = e->pos;
+  uint64_t close = 0;
+  int r = s->on_flow_build(s->user, e->text, open, e->size, e->line, e->line_start_offset, anchor, tag,
+                           anchor_id, e->depth_limit, &close);
+  if (r < 0) return ZRN_STOP;
+  if (r == 0) return 0;
+  if (r != 1) return 2;
+  if (close <= open || close >= e->size || key_after(e->text, e->size, close) ||
+      (e->floor_check && !floor_ok(e->text, open, close, e->floor_indent))) {
+    s->on_flow_rollback(s->user);
+    return 0;
+  }
+  if (s->on_flow_commit(s->user) != 1) return ZRN_STOP;
+  step_past(e, open, close);
+  return 1;
+}
+
+}  // namespace
+
+int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  uint64_t open = e->pos;
+  if (e->size - open < k_json_min_size) return 0;
+  if (e->hold_depth == 0 && e->sink && e->sink->on_flow_build) {
+    int r = offer(e, anchor, tag, anchor_id);
+    if (r != 2) return r;
+  }
+  zrn_json_walker w;
+  if (!zrn_json_walk_begin(&w, e->text, e->size, open, e->depth_limit, 0)) return 0;
+  zrn_json_token t;
+  int step;
+  while ((step = zrn_json_walk_next(&w, &t)) == 0) {
+  }
+  if (step != 1) return 0;
+  uint64_t close = w.root_end;
+  if (key_after(e->text, e->size, close)) return 0;
+  if (e->floor_check && has_break(e->text, open, close) && !floor_ok(e->text, open, close, e->floor_indent))
+    return 0;
+  int r = deliver(e, open, anchor, tag, anchor_id);
+  if (r < 0) return r;
+  step_past(e, open, close);
+  return 1;
+}

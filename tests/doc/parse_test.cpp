@@ -1,0 +1,152 @@
+// The parse entry points: inputs, options, statuses and error records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "doc/parse.h"
+#include "core/error.h"
+#include "engine/failing_allocator.h"
+
+namespace {
+
+std::string value_of(zarnel_node *node) {
+  size_t len = 0;
+  const char *p = zarnel_node_value(node, &len);
+  return p ? std::string(p, len) : "(null)";
+}
+
+std::string nested(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += std::string(static_cast<size_t>(2 * i), ' ') + "-\n";
+  return text;
+}
+
+TEST(parse, streams_without_documents) {
+  for (const char *text : {"", "# only a comment\n\n"}) {
+    int status = -1;
+    EXPECT_EQ(zarnel_parse(text, std::strlen(text), &status), nullptr);
+    EXPECT_EQ(status, ZARNEL_OK) << text;
+  }
+  int status = -1;
+  EXPECT_EQ(zarnel_parse(nullptr, 0, &status), nullptr);
+  EXPECT_EQ(status, ZARNEL_OK);
+  EXPECT_EQ(zarnel_parse(nullptr, 5, &status), nullptr);
+  EXPECT_EQ(status, ZARNEL_ERR_ARGUMENT);
+  zarnel_document *doc = zarnel_parse("a: 1", 4, nullptr);  // status may be null
+  EXPECT_NE(doc, nullptr);
+  zarnel_document_free(doc);
+}
+
+int parse_status(int levels, int32_t max_depth) {
+  const std::string text = nested(levels) + std::string(static_cast<size_t>(2 * levels), ' ') + "x\n";
+  zarnel_parse_options options{ZARNEL_SCHEMA_CORE12, max_depth};
+  int status = -1;
+  zarnel_document_free(zarnel_parse_ex(text.data(), text.size(), &options, &status));
+  return status;
+}
+
+TEST(parse, depth_limit) {
+  // Limits above 1000, zero and negative ones all mean the default.
+  for (int levels : {998, 999, 1000, 1001}) {
+    const int status = parse_status(levels, 0);
+    EXPECT_EQ(parse_status(levels, 5000), status) << levels;
+    EXPECT_EQ(parse_status(levels, -3), status) << levels;
+    EXPECT_EQ(parse_status(levels, 1000), status) << levels;
+  }
+  EXPECT_EQ(parse_status(998, 0), ZARNEL_OK);
+  EXPECT_EQ(parse_status(1001, 0), ZARNEL_ERR_DEPTH);
+  EXPECT_EQ(parse_status(10, 50), ZARNEL_OK);
+  EXPECT_EQ(parse_status(10, 3), ZARNEL_ERR_DEPTH);
+}
+
+TEST(parse, schema_choice) {
+  const std::string text = "- yes\n- 010\n";
+  for (uint32_t schema : {uint32_t{ZARNEL_SCHEMA_CORE12}, uint32_t{ZARNEL_SCHEMA_COMPAT11}}) {
+    zarnel_parse_options options{schema, 0};
+    zarnel_document *doc = zarnel_parse_ex(text.data(), text.size(), &options, nullptr);
+    zarnel_node *root = zarnel_document_root(doc, 0);
+    const bool compat = schema == ZARNEL_SCHEMA_COMPAT11;
+    EXPECT_EQ(zarnel_node_tag_id(zarnel_node_seq_at(root, 0)), compat ? ZARNEL_TAG_BOOL : ZARNEL_TAG_STR);
+    int64_t v = 0;
+    EXPECT_EQ(zarnel_node_int(zarnel_node_seq_at(root, 1), &v), ZARNEL_OK);
+    EXPECT_EQ(v, compat ? 8 : 10);
+    zarnel_document_free(doc);
+  }
+}
+
+TEST(parse, text_in_place_or_owned) {
+  std::string utf8 = "key: value\n";
+  zarnel_document *doc = zarnel_parse(utf8.data(), utf8.size(), nullptr);
+  size_t len = 0;
+  const char *v = zarnel_node_value(zarnel_node_map_get(zarnel_document_root(doc, 0), "key", 3), &len);
+  EXPECT_EQ(v, utf8.data() + 5);  // referenced, not copied
+  zarnel_document_free(doc);
+
+  auto *utf16 = new std::vector<char>{'\xFF', '\xFE'};
+  for (char c : std::string("key: value\n")) utf16->insert(utf16->end(), {c, '\0'});
+  doc = zarnel_parse(utf16->data(), utf16->size(), nullptr);
+  delete utf16;  // the document owns its converted text
+  EXPECT_EQ(value_of(zarnel_node_map_get(zarnel_document_root(doc, 0), "key", 3)), "value");
+  zarnel_document_free(doc);
+}
+
+TEST(parse, stream_of_documents) {
+  const std::string text = "a\n--- b\n--- c\n";
+  int status = 77;
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+  EXPECT_EQ(status, ZARNEL_OK);
+  ASSERT_EQ(zarnel_document_count(doc), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(value_of(zarnel_document_root(doc, i)), std::string(1, char('a' + i)));
+  EXPECT_EQ(zarnel_document_root(doc, 3), nullptr);
+  zarnel_node *x = zarnel_document_root(doc, 1), *y = zarnel_document_root(doc, 1);
+  EXPECT_NE(x, y);
+  EXPECT_EQ(zarnel_node_id(x), zarnel_node_id(y));
+  EXPECT_EQ(zarnel_document_count(nullptr), 0u);
+  EXPECT_EQ(zarnel_document_root(nullptr, 0), nullptr);
+  zarnel_document_free(doc);
+  zarnel_document_free(nullptr);
+}
+
+TEST(parse, errors_leave_their_record) {
+  const std::string bad = "a: 1\nb: 2\n  c: 3\n";
+  int status = ZARNEL_OK;
+  EXPECT_EQ(zarnel_parse(bad.data(), bad.size(), &status), nullptr);
+  EXPECT_EQ(status, ZARNEL_ERR_PARSE);
+  unsigned line = 0, column = 0;
+  const std::string message = zarnel_last_error(&line, &column);
+  EXPECT_EQ(line, 3u);
+  EXPECT_GT(column, 0u);
+  EXPECT_FALSE(message.empty());
+  // Success never clears the record.
+  zarnel_document_free(zarnel_parse("x", 1, &status));
+  EXPECT_EQ(zarnel_last_error(nullptr, nullptr), message);
+
+  const char invalid[] = "a: \xC3\x28\n";
+  EXPECT_EQ(zarnel_parse(invalid, sizeof invalid - 1, &status), nullptr);
+  EXPECT_EQ(status, ZARNEL_ERR_ENCODING);
+  zarnel_last_error(&line, &column);
+  EXPECT_EQ(line, 0u);
+}
+
+// Every allocation of a parse failing in turn: each is out of memory, with
+// the message to say so, and nothing leaks.
+TEST(parse, allocation_failures_are_out_of_memory) {
+  const std::string fixed = "top: &a\n  - one\n  - two\nlist:\n  - &b x\n  - *b\n";
+  failing_allocator counting(-1);
+  int status = -1;
+  zarnel_document *doc = zrn_parse_impl(&counting.table, fixed.data(), fixed.size(), nullptr, false, &status);
+  ASSERT_EQ(status, ZARNEL_OK);
+  zarnel_document_free(doc);
+  for (long budget = 0; budget < counting.made; ++budget) {
+    failing_allocator fa(budget);
+    zrn_error_set(zrn_tls_error(), 0, 0, 0, 0, "%s", "");
+    doc = zrn_parse_impl(&fa.table, fixed.data(), fixed.size(), nullptr, false, &status);
+    EXPECT_EQ(doc, nullptr) << budget;
+    EXPECT_EQ(status, ZARNEL_ERR_NOMEM) << budget;
+    EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), "out of memory") << budget;
+  }
+}
+
+}  // namespace

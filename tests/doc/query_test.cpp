@@ -1,0 +1,202 @@
+// Node queries and conversions, with the neutral answers for bad handles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "doc/document.h"
+#include "doc/parse.h"
+#include "engine/failing_allocator.h"
+
+namespace {
+
+class parsed {
+ public:
+  explicit parsed(const std::string &text, uint32_t schema = ZARNEL_SCHEMA_CORE12) : text_(text) {
+    zarnel_parse_options options{schema, 0};
+    doc_ = zarnel_parse_ex(text_.data(), text_.size(), &options, &status_);
+  }
+  ~parsed() { zarnel_document_free(doc_); }
+  zarnel_node *root() const { return zarnel_document_root(doc_, 0); }
+  zarnel_node *get(const char *key) const { return zarnel_node_map_get(root(), key, std::strlen(key)); }
+  zarnel_document *doc() const { return doc_; }
+
+ private:
+  std::string text_;
+  int status_ = -1;
+  zarnel_document *doc_ = nullptr;
+};
+
+std::string value_of(const zarnel_node *node) {
+  size_t len = 0;
+  const char *p = zarnel_node_value(node, &len);
+  return p ? std::string(p, len) : "(null)";
+}
+
+TEST(query, bad_handles_get_neutral_answers) {
+  parsed p("a: 1\n");
+  zarnel_node stale{p.doc(), 1000};
+  zarnel_node orphan{nullptr, 0};
+  for (const zarnel_node *h : std::initializer_list<const zarnel_node *>{nullptr, &stale, &orphan}) {
+    size_t len = 9;
+    int64_t i = 5;
+    double f = 5;
+    int b = 5;
+    zarnel_node *k = nullptr;
+    EXPECT_EQ(zarnel_node_kind(h), 0);
+    EXPECT_EQ(zarnel_node_style(h), 0);
+    EXPECT_EQ(zarnel_node_tag_id(h), ZARNEL_TAG_NONE);
+    EXPECT_EQ(zarnel_node_value(h, &len), nullptr);
+    EXPECT_EQ(len, 0u);
+    len = 9;
+    EXPECT_EQ(zarnel_node_tag(h, &len), nullptr);
+    EXPECT_EQ(len, 0u);
+    EXPECT_EQ(zarnel_node_anchor(h, nullptr), nullptr);
+    EXPECT_EQ(zarnel_node_int(h, &i), ZARNEL_ERR_ARGUMENT);
+    EXPECT_EQ(zarnel_node_float(h, &f), ZARNEL_ERR_ARGUMENT);
+    EXPECT_EQ(zarnel_node_bool(h, &b), ZARNEL_ERR_ARGUMENT);
+    EXPECT_EQ(zarnel_node_alias_target(h), nullptr);
+    EXPECT_EQ(zarnel_node_seq_count(h), 0u);
+    EXPECT_EQ(zarnel_node_seq_at(h, 0), nullptr);
+    EXPECT_EQ(zarnel_node_map_count(h), 0u);
+    EXPECT_EQ(zarnel_node_map_at(h, 0, &k, nullptr), -1);
+    EXPECT_EQ(zarnel_node_map_get(h, "a", 1), nullptr);
+    EXPECT_EQ(zarnel_node_children(h, &k, 1), 0u);
+  }
+  EXPECT_EQ(zarnel_node_id(nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(zarnel_node_id(&stale), 1000u);
+  int64_t i;
+  EXPECT_EQ(zarnel_node_int(p.get("a"), nullptr), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_int(p.get("a"), &i), ZARNEL_OK);
+  EXPECT_EQ(zarnel_tag_uri(11), nullptr);
+  EXPECT_STREQ(zarnel_tag_uri(0), "tag:yaml.org,2002:str");
+}
+
+TEST(query, texts_styles_tags_and_anchors) {
+  parsed p("empty: ''\nplain: &p v\nquoted: \"q\"\nlocal: !x t\nmap: !x\n  k: v\nref: *p\n");
+  size_t len = 9;
+  EXPECT_STREQ(zarnel_node_value(p.get("empty"), &len), "");
+  EXPECT_EQ(len, 0u);
+  EXPECT_EQ(zarnel_node_value(p.get("map"), &len), nullptr);
+  EXPECT_EQ(len, 0u);
+  EXPECT_EQ(zarnel_node_style(p.get("quoted")), ZARNEL_STYLE_DOUBLE_QUOTED);
+  EXPECT_EQ(zarnel_node_style(p.get("plain")), ZARNEL_STYLE_PLAIN);
+  const char *anchor = zarnel_node_anchor(p.get("plain"), &len);
+  EXPECT_EQ(std::string(anchor, len), "p");
+  EXPECT_EQ(zarnel_node_tag(p.get("plain"), nullptr), nullptr);
+  const char *tag = zarnel_node_tag(p.get("local"), &len);
+  EXPECT_EQ(std::string(tag, len), "!x");
+  EXPECT_EQ(zarnel_node_tag_id(p.get("local")), ZARNEL_TAG_NONE);
+  EXPECT_EQ(zarnel_node_tag_id(p.get("map")), ZARNEL_TAG_MAP);
+  zarnel_node *ref = p.get("ref");
+  EXPECT_EQ(zarnel_node_kind(ref), ZARNEL_NODE_ALIAS);
+  EXPECT_EQ(value_of(ref), "p");
+  EXPECT_EQ(zarnel_node_id(zarnel_node_alias_target(ref)), zarnel_node_id(p.get("plain")));
+  EXPECT_EQ(zarnel_node_alias_target(p.get("plain")), nullptr);
+}
+
+TEST(query, conversions_by_tag_and_schema) {
+  const std::string text =
+      "- 010\n- 0o17\n- 0x1F\n- -12\n- !!int abc\n- 2.5\n- .inf\n- off\n- 'true'\n- TRUE\n- !!bool maybe\n"
+      "- yEs\n- !!bool No\n- 99999999999999999999\n";
+  enum { i010, i0o17, i0x1f, ineg, iabc, f25, finf, boff, bquoted, bTRUE, bmaybe, byes, bNo, ibig };
+  for (uint32_t schema : {uint32_t{ZARNEL_SCHEMA_CORE12}, uint32_t{ZARNEL_SCHEMA_COMPAT11}}) {
+    const bool compat = schema == ZARNEL_SCHEMA_COMPAT11;
+    parsed p(text, schema);
+    auto item = [&](int i) { return zarnel_node_seq_at(p.root(), static_cast<size_t>(i)); };
+    int64_t v = 0;
+    EXPECT_EQ(zarnel_node_int(item(i010), &v), ZARNEL_OK);
+    EXPECT_EQ(v, compat ? 8 : 10);
+    if (!compat) {  // YAML 1.1 has no 0o prefix and reads 0o17 as a string
+      EXPECT_EQ(zarnel_node_int(item(i0o17), &v), ZARNEL_OK);
+      EXPECT_EQ(v, 15);
+    }
+    EXPECT_EQ(zarnel_node_int(item(i0x1f), &v), ZARNEL_OK);
+    EXPECT_EQ(v, 31);
+    EXPECT_EQ(zarnel_node_int(item(ineg), &v), ZARNEL_OK);
+    EXPECT_EQ(v, -12);
+    EXPECT_EQ(zarnel_node_int(item(iabc), &v), ZARNEL_ERR_PARSE);
+    EXPECT_EQ(zarnel_node_int(item(ibig), &v), ZARNEL_ERR_PARSE);
+    EXPECT_EQ(zarnel_node_int(item(f25), &v), ZARNEL_ERR_PARSE);
+    double d = 0;
+    EXPECT_EQ(zarnel_node_float(item(f25), &d), ZARNEL_OK);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(zarnel_node_float(item(finf), &d), ZARNEL_OK);
+    EXPECT_TRUE(d > 1e308);
+    int b = 7;
+    EXPECT_EQ(zarnel_node_bool(item(bquoted), &b), ZARNEL_ERR_PARSE);
+    EXPECT_EQ(zarnel_node_bool(item(bTRUE), &b), ZARNEL_OK);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(zarnel_node_bool(item(bmaybe), &b), ZARNEL_ERR_PARSE);
+    EXPECT_EQ(zarnel_node_bool(item(bNo), &b), ZARNEL_OK);
+    EXPECT_EQ(b, 0);
+    if (compat) {  // YAML 1.1 tags these bool
+      EXPECT_EQ(zarnel_node_bool(item(boff), &b), ZARNEL_OK);
+      EXPECT_EQ(b, 0);
+      EXPECT_EQ(zarnel_node_bool(item(byes), &b), ZARNEL_OK);
+      EXPECT_EQ(b, 1);
+    } else {
+      EXPECT_EQ(zarnel_node_bool(item(byes), &b), ZARNEL_ERR_PARSE);
+    }
+  }
+}
+
+TEST(query, sequences_mappings_and_children) {
+  parsed p("seq:\n  - a\n  - b\n  - c\n  - d\n  - e\na: 1\na: 2\n? - k\n: list key\n1: plain one\n\"2\": quoted two\n");
+  zarnel_node *seq = p.get("seq");
+  ASSERT_EQ(zarnel_node_seq_count(seq), 5u);
+  EXPECT_EQ(value_of(zarnel_node_seq_at(seq, 4)), "e");
+  EXPECT_EQ(zarnel_node_seq_at(seq, 5), nullptr);
+  zarnel_node *out[2] = {nullptr, nullptr};
+  EXPECT_EQ(zarnel_node_children(seq, out, 2), 5u);
+  EXPECT_EQ(value_of(out[1]), "b");
+  EXPECT_EQ(zarnel_node_children(seq, nullptr, 0), 5u);
+  EXPECT_EQ(zarnel_node_children(zarnel_node_seq_at(seq, 0), out, 2), 0u);
+  EXPECT_EQ(zarnel_node_seq_count(p.root()), 0u);
+
+  EXPECT_EQ(value_of(p.get("a")), "1");  // the first of duplicate keys
+  EXPECT_EQ(value_of(p.get("1")), "plain one");
+  EXPECT_EQ(value_of(p.get("2")), "quoted two");
+  EXPECT_EQ(p.get("k"), nullptr);  // keys that are collections are never matched
+  EXPECT_EQ(p.get("- k"), nullptr);
+  EXPECT_EQ(p.get("absent"), nullptr);
+  EXPECT_EQ(zarnel_node_map_get(p.root(), nullptr, 0), nullptr);
+
+  const size_t pairs = zarnel_node_map_count(p.root());
+  EXPECT_EQ(pairs, 6u);
+  EXPECT_EQ(zarnel_node_children(p.root(), nullptr, 0), 12u);
+  EXPECT_EQ(zarnel_node_map_at(p.root(), 0, nullptr, nullptr), 0);
+  zarnel_node *key = nullptr, *value = nullptr;
+  EXPECT_EQ(zarnel_node_map_at(p.root(), 2, &key, &value), 0);
+  EXPECT_EQ(value_of(key), "a");
+  EXPECT_EQ(value_of(value), "2");
+  EXPECT_EQ(zarnel_node_map_at(p.root(), pairs, &key, &value), -1);
+  EXPECT_EQ(zarnel_node_map_count(seq), 0u);
+}
+
+// A handle that cannot be allocated is a failure, never a success with null handles.
+TEST(query, failed_handle_allocation_is_reported) {
+  const std::string text = "a: 1\nb: 2\n";
+  failing_allocator counting(-1);
+  zarnel_document_free(zrn_parse_impl(&counting.table, text.data(), text.size(), nullptr, false, nullptr));
+  // Enough for the parse, the handle pool with its first block, and one child cache.
+  failing_allocator fa(counting.made + 3);
+  zarnel_document *doc = zrn_parse_impl(&fa.table, text.data(), text.size(), nullptr, false, nullptr);
+  ASSERT_NE(doc, nullptr);
+  zarnel_node *root = zarnel_document_root(doc, 0);
+  ASSERT_NE(root, nullptr);
+  zarnel_node *key = nullptr;
+  int r = 0;
+  for (int i = 0; i < 2000 && (r = zarnel_node_map_at(root, 0, &key, nullptr)) == 0; ++i) {
+  }
+  EXPECT_EQ(r, ZARNEL_ERR_NOMEM);
+  zrn_error_set(zrn_tls_error(), 0, 0, 0, 0, "%s", "");
+  zarnel_node *out[4];
+  EXPECT_EQ(zarnel_node_children(root, out, 4), 0u);
+  EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), "out of memory");
+  EXPECT_EQ(zarnel_node_map_get(root, "a", 1), nullptr);
+  zarnel_document_free(doc);
+}
+
+}  // namespace

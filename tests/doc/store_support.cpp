@@ -1,0 +1,68 @@
+#include "store_support.h"
+
+#include <sstream>
+#include <string_view>
+
+#include "engine/engine.h"
+
+store_run run_builder(const std::string &text, bool fast, bool compat11) {
+  store_run run;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  if (!e) return run;
+  e->schema = compat11 ? &k_compat11 : &k_core12;
+  e->compat = compat11;
+  run.store.reset(zrn_dom_create(&zrn_system_allocator));
+  zrn_dom *s = run.store.get();
+  s->schema = e->schema;
+  s->input_len = text.size();
+  s->source = text.data();
+  s->source_len = text.size();
+  zrn_sink sink = zrn_dom_sink(s, fast);
+  run.result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
+  zrn_engine_destroy(e);
+  return run;
+}
+
+namespace {
+
+std::string_view text_of(const zrn_dom &s, zrn_span span) {
+  return {zrn_dom_text(&s, span), zrn_span_len(span)};
+}
+
+}  // namespace
+
+std::string store_difference(const zrn_dom &a, const zrn_dom &b) {
+  std::ostringstream out;
+  if (a.node_count != b.node_count) {
+    out << "node counts " << a.node_count << " and " << b.node_count;
+    return out.str();
+  }
+  if (a.root_count != b.root_count) {
+    out << "root counts " << a.root_count << " and " << b.root_count;
+    return out.str();
+  }
+  for (uint32_t r = 0; r < a.root_count; ++r)
+    if (a.roots[r] != b.roots[r]) return out << "root " << r << " differs", out.str();
+  for (uint32_t i = 0; i < a.node_count; ++i) {
+    const zrn_node &x = a.nodes[i], &y = b.nodes[i];
+    const char *what = nullptr;
+    if (x.flags != y.flags) what = "flags";
+    else if (x.tag_id != y.tag_id) what = "tag id";
+    else if (x.first_child != y.first_child || x.last_child != y.last_child || x.next_sibling != y.next_sibling)
+      what = "links";
+    else if (x.child_count != y.child_count) what = "child count";
+    else if (x.alias_target != y.alias_target) what = "alias target";
+    else if ((x.value == 0) != (y.value == 0) || text_of(a, x.value) != text_of(b, y.value)) what = "value";
+    else if (text_of(a, x.tag) != text_of(b, y.tag)) what = "tag";
+    else if (text_of(a, x.anchor) != text_of(b, y.anchor)) what = "anchor";
+    if (what) {
+      out << "node " << i << ": " << what << " differs (value '" << text_of(a, x.value) << "' / '"
+          << text_of(b, y.value) << "', flags " << int(x.flags) << " / " << int(y.flags) << ", tag id "
+          << int(x.tag_id) << " / " << int(y.tag_id) << ")";
+      return out.str();
+    }
+  }
+  return {};
+}
+
+std::string suite_root() { return std::string(VOZAREZAZ_TESTDATA) + "/yaml-test-suite"; }

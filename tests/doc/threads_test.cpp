@@ -1,0 +1,94 @@
+// Many threads query, look up keys in and iterate one document at once while
+// others parse; every answer must equal the single-threaded one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <vozarezaz.h>
+
+namespace {
+
+std::string make_text() {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text += "key" + std::to_string(i) + ":\n";
+    text += "  name: item " + std::to_string(i) + "\n  list:\n";
+    for (int j = 0; j < 4; ++j) text += "    - " + std::to_string(i * 10 + j) + "\n";
+  }
+  return text;
+}
+
+std::string value_of(const zarnel_node *node) {
+  size_t len = 0;
+  const char *p = zarnel_node_value(node, &len);
+  return p ? std::string(p, len) : "";
+}
+
+// Everything a reader can see of the document, in one string.
+std::string read_all(zarnel_document *doc, unsigned seed) {
+  std::string out;
+  zarnel_node *root = zarnel_document_root(doc, 0);
+  const size_t pairs = zarnel_node_map_count(root);
+  for (size_t n = 0; n < pairs; ++n) {
+    const size_t i = (n * 7 + seed) % pairs;  // threads walk in different orders
+    const std::string key = "key" + std::to_string(i);
+    zarnel_node *entry = zarnel_node_map_get(root, key.data(), key.size());
+    out += key + "=" + value_of(zarnel_node_map_get(entry, "name", 4)) + ";";
+    zarnel_node *list = zarnel_node_map_get(entry, "list", 4);
+    for (size_t j = 0; j < zarnel_node_seq_count(list); ++j) {
+      int64_t v = 0;
+      zarnel_node_int(zarnel_node_seq_at(list, j), &v);
+      out += std::to_string(v) + ",";
+    }
+    zarnel_node *children[8];
+    out += std::to_string(zarnel_node_children(entry, children, 8));
+    zarnel_node *k = nullptr;
+    zarnel_node_map_at(root, i, &k, nullptr);
+    out += value_of(k) + "\n";
+  }
+  return out;
+}
+
+std::string sorted_lines(const std::string &s) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(s.substr(start, nl - start));
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const auto &l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(threads, shared_document_and_parallel_parses) {
+  const std::string text = make_text();
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  const std::string expected = sorted_lines(read_all(doc, 0));
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round)
+        if (sorted_lines(read_all(doc, t + static_cast<unsigned>(round))) != expected) ++mismatches;
+    });
+  }
+  for (unsigned t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 5; ++round) {
+        zarnel_document *own = zarnel_parse(text.data(), text.size(), nullptr);
+        if (!own || sorted_lines(read_all(own, 3)) != expected) ++mismatches;
+        zarnel_document_free(own);
+      }
+    });
+  }
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  zarnel_document_free(doc);
+}
+
+}  // namespace

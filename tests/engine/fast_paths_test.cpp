@@ -1,0 +1,199 @@
+// Every fast path equals its general twin: the block and scalar fast
+// callbacks, the sink's build of JSON-shaped collections and the engine's
+// own walk of them give exactly the events of the general parser.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_harness.h"
+#include "fast_sink.h"
+
+namespace {
+
+std::vector<std::string> suite_texts() {
+  std::vector<std::string> out;
+  const std::filesystem::path root = VOZAREZAZ_TESTDATA "/yaml-test-suite";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return out;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != "in.yaml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out.push_back(ss.str());
+  }
+  return out;
+}
+
+// Block YAML of every line form the shortcut knows, with flow values of many sizes.
+std::string generated_document(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+  static const char *const k_values[] = {"plain", "two words", "12", "-3.5", "true", "~", "a:b", "x # note"};
+  static const char *const k_flows[] = {"[1, 2, 3]",
+                                        "{\"a\": 1, \"b\": [true, false, null]}",
+                                        "[\"a\\tb\", \"\\u00e9\", {\"k\": \"v\"}, [], {}]",
+                                        "[a, b: c, {d: e}]",
+                                        "{\"key\": \"value\", \"n\": -12.5e3, \"list\": [1, 2, 3, 4, 5, 6]}",
+                                        "[\n   1,\n   2\n  ]"};
+  std::string out;
+  int anchors = 0;
+  std::vector<int> indents{0};
+  for (int line = 0; line < 60; ++line) {
+    int indent = indents.back();
+    std::string pad(static_cast<size_t>(indent), ' ');
+    switch (pick(9)) {
+      case 0:
+        out += pad + "k" + std::to_string(line) + ":\n";
+        indents.push_back(indent + 2);
+        break;
+      case 1:
+        out += pad + "s" + std::to_string(line) + ":\n" + pad + "- " + k_values[pick(8)] + "\n" + pad + "- " +
+               k_flows[pick(6)] + "\n";
+        break;
+      case 2:
+        out += pad + "a" + std::to_string(line) + ": &n" + std::to_string(++anchors) + " " + k_values[pick(7)] +
+               "\n";
+        break;
+      case 3:
+        if (anchors) out += pad + "r" + std::to_string(line) + ": *n" + std::to_string(1 + pick(anchors)) + "\n";
+        break;
+      case 4:
+        out += pad + "f" + std::to_string(line) + ": " + k_flows[pick(6)] + "\n";
+        break;
+      case 5:
+        out += pad + "m" + std::to_string(line) + ": first\n" + pad + "  continued\n";
+        break;
+      case 6:
+        if (indents.size() > 1) indents.pop_back();
+        break;
+      default:
+        out += pad + "v" + std::to_string(line) + ": " + k_values[pick(8)] + "\n";
+        break;
+    }
+  }
+  return out;
+}
+
+void expect_same(const std::string &text) {
+  const run_record plain = plain_run(text);
+  for (flow_mode mode : {flow_mode::build, flow_mode::walk_by_engine, flow_mode::decline}) {
+    expanding_sink fast(mode);
+    const run_record got = fast.run(text);
+    ASSERT_EQ(got.result, plain.result) << text;
+    ASSERT_EQ(got.lines, plain.lines) << text;
+  }
+}
+
+TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverTheSuite) {
+  const std::vector<std::string> texts = suite_texts();
+  if (texts.empty()) GTEST_SKIP() << "yaml-test-suite not found under " VOZAREZAZ_TESTDATA;
+  for (const std::string &text : texts) expect_same(text);
+}
+
+TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverGeneratedDocuments) {
+  int fast = 0, built = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    const std::string text = generated_document(seed);
+    expect_same(text);
+    expanding_sink sink(flow_mode::build);
+    sink.run(text);
+    fast += sink.fast_calls;
+    built += sink.flow_builds;
+  }
+  // The fast slots were really used, not declined.
+  EXPECT_GT(fast, 1000);
+  EXPECT_GT(built, 100);
+}
+
+// JSON-shaped collections: the engine's walk against the general parser.
+
+std::string json_of_size(size_t target, unsigned seed, bool multiline) {
+  std::mt19937 rng(seed);
+  static const char *const k_atoms[] = {"1", "-2.5", "3e4", "true", "false", "null", "\"s\"", "\"e\\n\\u0041\"",
+                                        "\"\xC3\xA9\"", "[]", "{}"};
+  std::string out = seed % 2 ? "{" : "[";
+  const std::string sep = multiline ? ",\n   " : ", ";
+  bool object = out[0] == '{';
+  size_t n = 0;
+  while (out.size() + 12 < target) {
+    if (n++) out += sep;
+    if (object) out += "\"k" + std::to_string(n) + "\": ";
+    out += k_atoms[rng() % (sizeof k_atoms / sizeof *k_atoms)];
+  }
+  while (out.size() + 1 < target) out += ' ';
+  out += object ? "}" : "]";
+  return out;
+}
+
+struct json_placement {
+  const char *before;
+  const char *after;
+};
+
+constexpr json_placement k_placements[] = {{"", "\n"}, {"k: ", "\n"}, {"- ", "\n"}, {"a:\n  b: ", "\n  c: 1\n"},
+                                           {"- - ", "\n"}, {"&x !t ", "\n"}};
+
+std::string full_event(const zrn_event &ev) {
+  return event_line(ev) + " " + std::to_string(ev.tag_id) + std::to_string(ev.in_source) +
+         std::to_string(ev.implicit) + std::to_string(ev.multiline) + " " + std::to_string(ev.start_line) + ":" +
+         std::to_string(ev.start_column) + "-" + std::to_string(ev.end_line) + ":" + std::to_string(ev.end_column);
+}
+
+// Index of the end event of the first flow collection.
+size_t root_flow_end(const std::vector<recorded_event> &events) {
+  int depth = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    uint32_t k = events[i].event.kind;
+    if ((k == ZARNEL_EVENT_SEQUENCE_START || k == ZARNEL_EVENT_MAPPING_START) && (depth || events[i].event.flow))
+      ++depth;
+    if ((k == ZARNEL_EVENT_SEQUENCE_END || k == ZARNEL_EVENT_MAPPING_END) && depth && --depth == 0) return i;
+  }
+  return events.size();
+}
+
+TEST(JsonShaped, EngineWalkEqualsTheGeneralParserAroundTheThresholds) {
+  int built = 0, offered = 0;
+  for (size_t target : {20, 23, 24, 25, 30, 250, 255, 256, 257, 262}) {
+    for (unsigned seed = 0; seed < 8; ++seed) {
+      for (bool multiline : {false, true}) {
+        const std::string json = json_of_size(target, seed, multiline);
+        for (const json_placement &p : k_placements) {
+          const std::string text = p.before + json + p.after;
+          // A comment inside the collection keeps it from the JSON-shaped path;
+          // it moves the closing bracket to a line of its own.
+          std::string general = json;
+          general.insert(general.size() - 1, " # c\n   ");
+          const std::string general_text = p.before + general + p.after;
+          engine_harness fast, slow;
+          ASSERT_EQ(fast.run(text), 0) << text;
+          ASSERT_EQ(slow.run(general_text), 0) << general_text;
+          const auto &a = fast.events(), &b = slow.events();
+          ASSERT_EQ(a.size(), b.size()) << text;
+          const size_t end = root_flow_end(a);
+          for (size_t i = 0; i < a.size(); ++i) {
+            if (i < end)
+              ASSERT_EQ(full_event(a[i].event), full_event(b[i].event)) << text << "\n---\n" << general_text;
+            else
+              ASSERT_EQ(a[i].line, b[i].line) << text;
+          }
+          expanding_sink sink(flow_mode::build);
+          sink.run(text);
+          built += sink.flow_builds;
+          // The threshold counts the rest of the text from the bracket.
+          offered += text.size() - std::strlen(p.before) >= 24;
+        }
+      }
+    }
+  }
+  // Every collection with 24 bytes or more from its bracket on was taken whole.
+  EXPECT_EQ(built, offered);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Incremental feeding: a text fed in two pieces split at any offset, or byte
+// by byte, gives the events of one run; complete documents come early.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_harness.h"
+
+namespace {
+
+struct feed_record {
+  int result = 0;
+  std::vector<std::string> lines;
+};
+
+std::string positioned(const zrn_event &ev) {
+  return event_line(ev) + " " + std::to_string(ev.start_line) + ":" + std::to_string(ev.start_column) + "-" +
+         std::to_string(ev.end_line) + ":" + std::to_string(ev.end_column);
+}
+
+int record(void *user, const zrn_event *ev) noexcept {
+  static_cast<feed_record *>(user)->lines.push_back(positioned(*ev));
+  return 0;
+}
+
+zrn_sink sink_for(feed_record *rec) {
+  zrn_sink sink{};
+  sink.on_event = record;
+  sink.user = rec;
+  return sink;
+}
+
+feed_record one_run(const std::string &text) {
+  feed_record rec;
+  zrn_sink sink = sink_for(&rec);
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  rec.result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
+  zrn_engine_destroy(e);
+  return rec;
+}
+
+// Feeds text in pieces ending at the given offsets, the last piece final.
+feed_record fed(const std::string &text, const std::vector<size_t> &cuts) {
+  feed_record rec;
+  zrn_sink sink = sink_for(&rec);
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    rec.result = zrn_engine_step(e, text.data() + from, cut - from, 0, &sink);
+    from = cut;
+    if (rec.result != 0) break;
+  }
+  if (rec.result == 0) rec.result = zrn_engine_step(e, text.data() + from, text.size() - from, 1, &sink);
+  zrn_engine_destroy(e);
+  return rec;
+}
+
+std::vector<std::string> suite_texts() {
+  std::vector<std::string> out;
+  const std::filesystem::path root = VOZAREZAZ_TESTDATA "/yaml-test-suite";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return out;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != "in.yaml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out.push_back(ss.str());
+  }
+  return out;
+}
+
+const char k_documents[] =
+    "%YAML 1.2\n---\na: 1\n...\n--- &x\n- 'quoted\n  ---\n  still'\n- \"esc \\\" ---\"\n---\n"
+    "[flow,\n  ---x, {k: v}]\n--- |\n  block\n---\n# it's a comment ---\nb: *nope\n";
+
+TEST(Feed, EverySplitOfEverySuiteTextGivesOneRunsEvents) {
+  std::vector<std::string> texts = suite_texts();
+  if (texts.empty()) GTEST_SKIP() << "yaml-test-suite not found under " VOZAREZAZ_TESTDATA;
+  texts.emplace_back(k_documents);
+  for (const std::string &text : texts) {
+    const feed_record whole = one_run(text);
+    for (size_t k = 0; k <= text.size(); ++k) {
+      const feed_record parts = fed(text, {k});
+      ASSERT_EQ(parts.result, whole.result) << "split at " << k << " of\n" << text;
+      ASSERT_EQ(parts.lines, whole.lines) << "split at " << k << " of\n" << text;
+    }
+  }
+}
+
+TEST(Feed, ByteByByteGivesOneRunsEvents) {
+  const std::string text = k_documents;
+  std::vector<size_t> cuts;
+  for (size_t k = 1; k < text.size(); ++k) cuts.push_back(k);
+  const feed_record whole = one_run(text);
+  const feed_record parts = fed(text, cuts);
+  EXPECT_EQ(whole.result, -1);  // the undefined alias of the last document
+  EXPECT_EQ(parts.result, whole.result);
+  EXPECT_EQ(parts.lines, whole.lines);
+}
+
+TEST(Feed, CompleteDocumentsArriveBeforeTheFinalPiece) {
+  feed_record rec;
+  zrn_sink sink = sink_for(&rec);
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  const std::string first = "a: 1\n---\nb: ";
+  ASSERT_EQ(zrn_engine_step(e, first.data(), first.size(), 0, &sink), 0);
+  // The first document is out; the second waits for its value.
+  ASSERT_FALSE(rec.lines.empty());
+  EXPECT_EQ(rec.lines.back(), "-DOC 2:1-2:1");
+  const size_t early = rec.lines.size();
+  ASSERT_EQ(zrn_engine_step(e, "2\n", 2, 1, &sink), 0);
+  EXPECT_EQ(rec.lines[early], "+DOC --- 2:1-2:4");
+  EXPECT_EQ(rec.lines.back(), "-STR 4:1-4:1");
+  // A fresh feed on the same engine starts over at line 1.
+  rec.lines.clear();
+  ASSERT_EQ(zrn_engine_step(e, "x", 1, 1, &sink), 0);
+  EXPECT_EQ(rec.lines.front(), "+STR 1:1-1:1");
+  zrn_engine_destroy(e);
+}
+
+TEST(Feed, Arguments) {
+  EXPECT_EQ(zrn_engine_step(nullptr, "a", 1, 1, nullptr), -1);
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  EXPECT_EQ(zrn_engine_step(e, nullptr, 1, 0, nullptr), -1);
+  EXPECT_EQ(zrn_engine_step(e, nullptr, 0, 1, nullptr), 0);
+  zrn_engine_destroy(e);
+}
+
+}  // namespace
