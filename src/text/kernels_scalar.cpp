@@ -31,7 +31,7 @@ inline const unsigned char *bytes_of(const char *data) noexcept {
 constexpr unsigned char k_stats_chars[] = {'\n', ',', '-', ':', '[', '{', '"', '\'', '|', '&'};
 constexpr size_t k_stats_counted = sizeof k_stats_chars;
 
-constexpr size_t k_stats_piece = 4096;
+constexpr size_t k_stats_piece = k_count_lanes * k_count_rounds;
 
 constexpr uint8_t k_flag_non_ascii = 0x80;
 constexpr uint8_t k_flag_control = 0x01;
@@ -239,14 +239,14 @@ void zrn_text_scan_stats_scalar(const char *data, size_t len, zrn_scan_stats *st
     // in the first-level cache; every pass is a vectorized count.
     for (size_t i = 0; i < len; i += k_stats_piece) {
       size_t n = len - i < k_stats_piece ? len - i : k_stats_piece;
-      for (size_t k = 0; k < k_stats_counted; ++k) counts[k] += zrn_text_count_char_scalar(data + i, n, k_stats_chars[k]);
+      for (size_t k = 0; k < k_stats_counted; ++k)
+        counts[k] += zrn_text_count_char_scalar(data + i, n, k_stats_chars[k]);
       flags |= stats_flags_of(p + i, n);
     }
   }
-  uint64_t *fields[k_stats_counted] = {&stats->newlines, &stats->commas,        &stats->dashes,
-                                       &stats->colons,   &stats->brackets,      &stats->braces,
-                                       &stats->double_quotes, &stats->single_quotes, &stats->pipes,
-                                       &stats->ampersands};
+  uint64_t *fields[k_stats_counted] = {
+      &stats->newlines, &stats->commas,        &stats->dashes,        &stats->colons, &stats->brackets,
+      &stats->braces,   &stats->double_quotes, &stats->single_quotes, &stats->pipes,  &stats->ampersands};
   for (size_t k = 0; k < k_stats_counted; ++k) *fields[k] = counts[k];
   stats->non_ascii = (flags & k_flag_non_ascii) != 0;
   stats->control = (flags & k_flag_control) != 0;

@@ -16,19 +16,20 @@ struct utf8_lead {
   uint8_t length;
   uint8_t second_lo;
   uint8_t second_hi;
+  bool may_be_unprintable;  // C2 (U+0080..U+009F) and EF (U+FFFE, U+FFFF)
 };
 
 constexpr struct utf8_lead_table {
   utf8_lead of[256];
   constexpr utf8_lead_table() : of{} {
-    for (unsigned b = 0; b < 0x80; ++b) of[b] = {1, 0, 0};
-    for (unsigned b = 0xC2; b <= 0xDF; ++b) of[b] = {2, 0x80, 0xBF};
-    for (unsigned b = 0xE0; b <= 0xEF; ++b) of[b] = {3, 0x80, 0xBF};
-    of[0xE0] = {3, 0xA0, 0xBF};
-    of[0xED] = {3, 0x80, 0x9F};
-    of[0xF0] = {4, 0x90, 0xBF};
-    for (unsigned b = 0xF1; b <= 0xF3; ++b) of[b] = {4, 0x80, 0xBF};
-    of[0xF4] = {4, 0x80, 0x8F};
+    for (unsigned b = 0; b < 0x80; ++b) of[b] = {1, 0, 0, false};
+    for (unsigned b = 0xC2; b <= 0xDF; ++b) of[b] = {2, 0x80, 0xBF, b == 0xC2};
+    for (unsigned b = 0xE0; b <= 0xEF; ++b) of[b] = {3, 0x80, 0xBF, b == 0xEF};
+    of[0xE0] = {3, 0xA0, 0xBF, false};
+    of[0xED] = {3, 0x80, 0x9F, false};
+    of[0xF0] = {4, 0x90, 0xBF, false};
+    for (unsigned b = 0xF1; b <= 0xF3; ++b) of[b] = {4, 0x80, 0xBF, false};
+    of[0xF4] = {4, 0x80, 0x8F, false};
   }
 } k_utf8_leads;
 
@@ -39,6 +40,12 @@ constexpr struct ascii_printable_table {
     of[0x09] = of[0x0A] = of[0x0D] = true;  // tab, LF, CR
   }
 } k_ascii_printable;
+
+// Continuation-bit tests of the third and fourth bytes of a sequence, by its
+// length, on the word of the three bytes after the lead (the second byte is
+// in the low lane, where its range test covers it).
+constexpr uint32_t k_tail_mask[5] = {0, 0, 0, 0x0000C000, 0x00C0C000};
+constexpr uint32_t k_tail_want[5] = {0, 0, 0, 0x00008000, 0x00808000};
 
 inline bool fail(size_t *bad, size_t at) noexcept {
   *bad = at;
@@ -80,6 +87,19 @@ bool check_run(const unsigned char *p, size_t len, size_t *pos, size_t stop, boo
       continue;
     }
     utf8_lead lead = k_utf8_leads.of[b];
+    // With four bytes at hand a sequence is checked in one word, without a
+    // branch on its length; anything doubtful takes the byte-wise path,
+    // which also finds the offending byte.
+    if (lead.length && len - i >= 4 && !(printable && lead.may_be_unprintable)) {
+      uint32_t w = static_cast<uint32_t>(p[i + 1]) | static_cast<uint32_t>(p[i + 2]) << 8 |
+                   static_cast<uint32_t>(p[i + 3]) << 16;
+      uint32_t second = w & 0xFF;
+      if ((w & k_tail_mask[lead.length]) == k_tail_want[lead.length] && second >= lead.second_lo &&
+          second <= lead.second_hi) {
+        i += lead.length;
+        continue;
+      }
+    }
     if (lead.length == 0 || len - i < lead.length) return fail(bad, i);
     if (p[i + 1] < lead.second_lo || p[i + 1] > lead.second_hi) return fail(bad, i + 1);
     uint32_t cp = b & (0x7Fu >> lead.length);

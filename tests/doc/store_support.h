@@ -24,5 +24,5 @@ store_run run_builder(const std::string &text, bool fast, bool compat11 = false)
 // links, counts, alias targets, texts) and roots; else the first difference.
 std::string store_difference(const zrn_dom &a, const zrn_dom &b);
 
-// The suite's cases, "ID/path" to folder; empty when the data is absent.
+// Folder of the YAML test suite (which may be absent).
 std::string suite_root();

@@ -118,6 +118,29 @@ TEST_P(KernelsVsReference, FindContainsCount) {
   }
 }
 
+// Counts are gathered in byte counters over groups of bytes; texts that
+// fill the counters, and lengths around the group and refill sizes.
+TEST_P(KernelsVsReference, CountsOfLongTexts) {
+  std::mt19937 rng(5);
+  const std::string alphabet = "\n,-:[{\"'|&a \x01\x7f\xc3";
+  for (size_t len : {15, 16, 17, 4079, 4080, 4081, 8159, 8160, 8161, 20000}) {
+    std::vector<std::string> texts;
+    for (char c : alphabet) texts.emplace_back(len, c);  // every lane counter at its highest
+    std::string mixed(len, '\0');
+    for (char &c : mixed) c = alphabet[rng() % alphabet.size()];
+    texts.push_back(mixed);
+    for (const std::string &s : texts) {
+      Exact t(s);
+      EXPECT_EQ(k.count_char(t.data(), t.size(), '&'), naive::count(s, '&')) << "len " << len;
+      EXPECT_EQ(k.count_char(t.data(), t.size(), 0xC3), naive::count(s, 0xC3)) << "len " << len;
+      zrn_scan_stats got, want = naive::scan_stats(s);
+      k.scan_stats(t.data(), t.size(), &got);
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+          << "len " << len << ", text of " << testing::PrintToString(s.substr(0, 2));
+    }
+  }
+}
+
 TEST_P(KernelsVsReference, FindNot) {
   for (unsigned char c : {static_cast<unsigned char>(' '), static_cast<unsigned char>(0x80)}) {
     Pick others = bytes_where([c](unsigned char b) { return b != c; });
@@ -158,10 +181,15 @@ TEST_P(KernelsVsReference, StopsetFind) {
     for (unsigned b = 0; b < 256; ++b) member[b] = zrn_stopset_has(*set, static_cast<unsigned char>(b));
     Pick members = bytes_where([&](unsigned char b) { return member[b]; });
     Pick others = bytes_where([&](unsigned char b) { return !member[b]; });
-    every_first_hit(others, members, [&](const Exact &t) {
+    auto check = [&](const Exact &t) {
       return same("stopset_find", k.stopset_find(set, t.data(), t.size()),
                   naive::find_in_set(t.text, member));
-    });
+    };
+    every_first_hit(others, members, check);
+    // Long stretches of ASCII, which a set without ASCII members passes over
+    // in words and groups of words, and non-members at and above 0x80.
+    every_first_hit(bytes_where([&](unsigned char b) { return b < 0x80 && !member[b]; }), members, check);
+    every_first_hit(bytes_of("ab\xc3\xe3"), members, check);
   }
 }
 
@@ -240,6 +268,27 @@ TEST_P(KernelsVsReference, LineFactsAtEveryPosition) {
     k.line_facts(t.data(), t.size(), 0, &got);
     return same_facts("line_facts", got, naive::line_facts(t.text, 0));
   });
+}
+
+// Lines made of stretches of every length: leading spaces, a body without
+// marks, an optional mark, more body and an optional break, so that each
+// stretch ends at every lane of a word and crosses words; the line starts
+// at several offsets and ends either at a break or at the end of the text.
+TEST_P(KernelsVsReference, LineFactsOverStretchesOfEveryLength) {
+  for (size_t lead = 0; lead < 3; ++lead)
+    for (size_t spaces = 0; spaces <= 18; ++spaces)
+      for (size_t body = 0; body <= 18; ++body)
+        for (const char *mark : {"", ":", "#"})
+          for (size_t rest : {0, 1, 7, 8, 9, 17})
+            for (const char *end : {"", "\n", "\r", "\n  x: y"}) {
+              std::string s = std::string(lead, 'z') + std::string(spaces, ' ') + std::string(body, 'b') +
+                              mark + std::string(rest, body % 2 ? ' ' : 'r') + end;
+              Exact t(s);
+              zrn_line_facts got{};
+              k.line_facts(t.data(), t.size(), lead, &got);
+              ASSERT_TRUE(same_facts("line_facts", got, naive::line_facts(s, lead)))
+                  << testing::PrintToString(s) << " at " << lead;
+            }
 }
 
 TEST(LineFactsCappedVsReference, DecidesExactlyWhenTheCapAllows) {

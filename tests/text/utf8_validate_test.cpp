@@ -127,20 +127,24 @@ TEST(Utf8Validate, NullTextIsInvalidAtZeroUnlessEmpty) {
 }
 
 TEST(Utf8Validate, EveryCodePointAsOneSequence) {
-  // Surrogates encoded as three bytes must fail at their second byte.
-  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-    std::string s = encode(cp);
-    bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-    Outcome plain = validate(s, 0), printable = validate(s, 1);
-    Outcome want_plain = surrogate ? Outcome{0, 1} : Outcome{1, 0};
-    Outcome want_printable = surrogate                   ? want_plain
-                             : naive::yaml_printable(cp) ? Outcome{1, 0}
-                                                         : Outcome{0, 0};
-    if (plain != want_plain || printable != want_printable) {
-      ADD_FAILURE() << "U+" << std::hex << cp << ": " << plain << " / " << printable;
-      return;
+  // Surrogates encoded as three bytes must fail at their second byte. Each
+  // sequence is checked at the end of the text and with bytes after it,
+  // where it is read as a whole word.
+  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp)
+    for (const std::string &after : {""s, "abc"s}) {
+      std::string s = encode(cp) + after;
+      bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+      Outcome plain = validate(s, 0), printable = validate(s, 1);
+      Outcome want_plain = surrogate ? Outcome{0, 1} : Outcome{1, 0};
+      Outcome want_printable = surrogate                   ? want_plain
+                               : naive::yaml_printable(cp) ? Outcome{1, 0}
+                                                           : Outcome{0, 0};
+      if (plain != want_plain || printable != want_printable) {
+        ADD_FAILURE() << "U+" << std::hex << cp << " then " << after.size() << " bytes: " << plain << " / "
+                      << printable;
+        return;
+      }
     }
-  }
 }
 
 TEST(Utf8Validate, RandomSequencesAgreeWithTheReferenceDecoder) {
