@@ -8,6 +8,11 @@ string(REGEX MATCHALL "[0-9a-f]+ [TDBRVW] [A-Za-z_][A-Za-z0-9_]*" lines "${nm_ou
 set(exported "")
 foreach(l IN LISTS lines)
   string(REGEX REPLACE "^[0-9a-f]+ [TDBRVW] " "" name "${l}")
+  # The undefined-behaviour sanitizer emits type information of function
+  # types (_ZTI.../_ZTS...) with default visibility; it is not our interface.
+  if(SANITIZE AND name MATCHES "^_ZT[IS]")
+    continue()
+  endif()
   list(APPEND exported ${name})
 endforeach()
 list(SORT exported)
