@@ -139,13 +139,23 @@ size_t heap_in_use() {
   return m.uordblks + m.hblkhd;
 }
 
-// Times load-and-free; reports MB/s and the bytes the loaded document holds per input byte.
+// Resident bytes of the process: reserved but untouched memory does not count.
+size_t resident() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, rss = 0;
+  statm >> pages >> rss;
+  return rss * 4096;
+}
+
+// Times load-and-free; reports MB/s and, per input byte, what one loaded document
+// holds: bytes allocated, and bytes resident.
 template <typename Loaded>
 void run(benchmark::State &state, const std::string &text, const std::function<Loaded()> &load,
          const std::function<void(Loaded)> &release) {
-  const size_t before = heap_in_use();
+  malloc_trim(0);
+  const size_t before = heap_in_use(), before_rss = resident();
   Loaded probe = load();
-  const size_t held = heap_in_use() - before;
+  const size_t held = heap_in_use() - before, held_rss = resident() - before_rss;
   release(probe);
   for (auto _ : state) {
     Loaded doc = load();
@@ -153,7 +163,8 @@ void run(benchmark::State &state, const std::string &text, const std::function<L
     release(doc);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  state.counters["memory_per_input_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
+  state.counters["allocated_per_input_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
+  state.counters["resident_per_input_byte"] = static_cast<double>(held_rss) / static_cast<double>(text.size());
 }
 
 void bm_vozarezaz(benchmark::State &state, const std::string *text) {

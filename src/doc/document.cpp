@@ -80,6 +80,10 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = report_run_failure(e, store);
     zrn_dom_destroy(store);
     store = nullptr;
+  } else {
+    // The budget bounds what a text can make the parse build; later edits
+    // through the building interface are the caller's to size.
+    store->input_len = 0;
   }
   zrn_engine_destroy(e);
   return store;

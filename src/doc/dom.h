@@ -149,22 +149,86 @@ int zrn_dom_str_put(zrn_dom *store, const char *text, uint64_t len, zrn_span *ou
 int dom_str_room(zrn_dom *store, uint64_t len) noexcept;
 // The bytes of a span; "" for an empty span.
 const char *zrn_dom_text(const zrn_dom *store, zrn_span span) noexcept;
-// Index of a fresh node of the kind, or ZRN_NONE when the array cannot grow.
-uint32_t dom_append(zrn_dom *store, unsigned kind) noexcept;
-// A source span when the text lies inside the source, else a copy in the arena.
-int dom_text_span(zrn_dom *store, const char *text, uint32_t len, bool in_source, zrn_span *out) noexcept;
+// Grows the node array to hold want nodes; false when it cannot (or the budget refuses).
+bool dom_grow_nodes(zrn_dom *store, uint64_t want) noexcept;
 uint32_t dom_open_node(zrn_dom *store, unsigned kind, zrn_slice tag, zrn_slice anchor, bool in_source, unsigned style,
                        bool implicit, bool flow) noexcept;
-int dom_place(zrn_dom *store, uint32_t node) noexcept;
 int dom_anchor_set(zrn_dom *store, uint32_t id, uint32_t node) noexcept;
 // The node bound to anchor id, or ZRN_NONE.
 uint32_t dom_anchor_get(const zrn_dom *store, uint32_t id) noexcept;
 void dom_anchors_clear(zrn_dom *store) noexcept;
 // Appends a root to the roots array; 0 or -1.
 int dom_root_append(zrn_dom *store, uint32_t node) noexcept;
-void dom_child_cache_drop(zrn_dom *store) noexcept;
+// Forgets which container the child cache holds; its array is kept for reuse.
+inline void dom_child_cache_drop(zrn_dom *s) noexcept {
+  s->child_cache_owner = ZRN_NONE;
+  s->child_cache_count = 0;
+}
 // Index of the i-th child or ZRN_NONE; the node's child count goes to out_count.
 uint32_t dom_indexed_child(zrn_dom *store, uint32_t node, uint32_t i, uint32_t *out_count) noexcept;
+
+// MARK: the builder's hot steps, inline
+
+// Index of a fresh node of the kind, or ZRN_NONE when the array cannot grow.
+inline uint32_t dom_append(zrn_dom *s, unsigned kind) noexcept {
+  if (s->node_count == s->node_cap && !dom_grow_nodes(s, uint64_t{s->node_count} + 1)) [[unlikely]]
+    return ZRN_NONE;
+  zrn_node &n = s->nodes[s->node_count];
+  n.flags = static_cast<uint8_t>(kind & ZRN_NODE_KIND_MASK);
+  n.tag_id = 0;
+  n.first_child = n.last_child = n.next_sibling = ZRN_NONE;
+  n.child_count = 0;
+  n.alias_target = ZRN_NONE;
+  n.value = n.tag = n.anchor = 0;
+  return s->node_count++;
+}
+
+// A source span when source_ok and the text lies inside the source, else a
+// copy in the arena; a text of length 0 gives span 0. 0, or -1 when the copy fails.
+inline int dom_text_span(zrn_dom *s, const char *text, uint32_t len, bool source_ok, zrn_span *out) noexcept {
+  if (len == 0) {
+    *out = 0;
+    return 0;
+  }
+  const auto p = reinterpret_cast<uintptr_t>(text), base = reinterpret_cast<uintptr_t>(s->source);
+  if (source_ok && s->source && p >= base && p - base <= s->source_len && len <= s->source_len - (p - base)) {
+    *out = zrn_span_make(p - base, len, false);
+    return 0;
+  }
+  return zrn_dom_str_put(s, text, len, out);
+}
+
+inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
+  zrn_node &p = s->nodes[parent];
+  s->nodes[child].next_sibling = ZRN_NONE;
+  if (p.last_child == ZRN_NONE)
+    p.first_child = child;
+  else
+    s->nodes[p.last_child].next_sibling = child;
+  p.last_child = child;
+  p.child_count++;
+}
+
+// Attaches a node where the builder stands: a root at depth 0, the pending
+// key of a mapping without one, the pair with that key, or a sequence item.
+// 0, or -1 when the roots array cannot grow.
+inline int dom_place(zrn_dom *s, uint32_t node) noexcept {
+  const int32_t d = s->stack_depth;
+  if (d == 0) return dom_root_append(s, node);
+  const uint32_t parent = s->stack[d];
+  if (zrn_node_kind(s->nodes[parent]) == ZARNEL_NODE_MAPPING) {
+    if (!s->key_pending[d]) {
+      s->pending_key[d] = node;
+      s->key_pending[d] = 1;
+      return 0;
+    }
+    s->key_pending[d] = 0;
+    dom_link_child(s, parent, s->pending_key[d]);
+  }
+  dom_link_child(s, parent, node);
+  dom_child_cache_drop(s);
+  return 0;
+}
 
 // Resolver of the store's schema, and the tag id of a plain text under it.
 inline const zrn_schema *dom_schema(const zrn_dom *store) noexcept {

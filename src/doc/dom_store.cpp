@@ -19,7 +19,9 @@ uint32_t doubled_capacity(uint32_t cap, uint32_t first, uint64_t want) noexcept 
   return c < ZRN_NONE ? static_cast<uint32_t>(c) : 0;
 }
 
-bool grow_nodes(zrn_dom *s, uint64_t want) noexcept {
+}  // namespace
+
+bool dom_grow_nodes(zrn_dom *s, uint64_t want) noexcept {
   if (s->input_len && s->node_count > s->input_len + 1024) return false;
   uint32_t cap = doubled_capacity(s->node_cap, k_first_node_cap, want);
   if (!cap) return false;
@@ -30,6 +32,8 @@ bool grow_nodes(zrn_dom *s, uint64_t want) noexcept {
   s->node_cap = cap;
   return true;
 }
+
+namespace {
 
 // The arena's offsets have 31 bits: it never holds more than the text limit.
 bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
@@ -45,12 +49,6 @@ bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
   s->strings = grown;
   s->strings_cap = static_cast<uint32_t>(cap);
   return true;
-}
-
-bool in_source(const zrn_dom *s, const char *text, uint32_t len) noexcept {
-  if (!s->source) return false;
-  auto p = reinterpret_cast<uintptr_t>(text), base = reinterpret_cast<uintptr_t>(s->source);
-  return p >= base && p - base <= s->source_len && len <= s->source_len - (p - base);
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
 
 void zrn_dom_reserve(zrn_dom *s, uint64_t nodes, uint64_t bytes) noexcept {
   if (!s) return;
-  if (s->node_count < nodes && s->node_cap < nodes) grow_nodes(s, nodes);
+  if (s->node_count < nodes && s->node_cap < nodes) dom_grow_nodes(s, nodes);
   if (s->strings_cap < bytes && s->strings_cap < s->strings_len + bytes) grow_arena(s, s->strings_len + bytes);
 }
 
@@ -123,30 +121,6 @@ const char *zrn_dom_text(const zrn_dom *s, zrn_span span) noexcept {
   return base ? base + zrn_span_offset(span) : "";
 }
 
-int dom_text_span(zrn_dom *s, const char *text, uint32_t len, bool source_ok, zrn_span *out) noexcept {
-  if (len == 0) {
-    *out = 0;
-    return 0;
-  }
-  if (source_ok && in_source(s, text, len)) {
-    *out = zrn_span_make(static_cast<uint64_t>(text - s->source), len, false);
-    return 0;
-  }
-  return zrn_dom_str_put(s, text, len, out);
-}
-
-uint32_t dom_append(zrn_dom *s, unsigned kind) noexcept {
-  if (s->node_count == s->node_cap && !grow_nodes(s, uint64_t{s->node_count} + 1)) return ZRN_NONE;
-  zrn_node &n = s->nodes[s->node_count];
-  n.flags = static_cast<uint8_t>(kind & ZRN_NODE_KIND_MASK);
-  n.tag_id = 0;
-  n.first_child = n.last_child = n.next_sibling = ZRN_NONE;
-  n.child_count = 0;
-  n.alias_target = ZRN_NONE;
-  n.value = n.tag = n.anchor = 0;
-  return s->node_count++;
-}
-
 uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slice anchor, bool source_ok, unsigned style,
                        bool implicit, bool flow) noexcept {
   uint32_t i = dom_append(s, kind);
@@ -172,44 +146,6 @@ int dom_root_append(zrn_dom *s, uint32_t node) noexcept {
     s->root_cap = cap;
   }
   s->roots[s->root_count++] = node;
-  return 0;
-}
-
-void dom_child_cache_drop(zrn_dom *s) noexcept {
-  s->child_cache_owner = ZRN_NONE;
-  s->child_cache_count = 0;
-}
-
-namespace {
-
-void link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
-  zrn_node &p = s->nodes[parent];
-  s->nodes[child].next_sibling = ZRN_NONE;
-  if (p.last_child == ZRN_NONE)
-    p.first_child = child;
-  else
-    s->nodes[p.last_child].next_sibling = child;
-  p.last_child = child;
-  p.child_count++;
-}
-
-}  // namespace
-
-int dom_place(zrn_dom *s, uint32_t node) noexcept {
-  int32_t d = s->stack_depth;
-  if (d == 0) return dom_root_append(s, node);
-  uint32_t parent = s->stack[d];
-  if (zrn_node_kind(s->nodes[parent]) == ZARNEL_NODE_MAPPING) {
-    if (!s->key_pending[d]) {
-      s->pending_key[d] = node;
-      s->key_pending[d] = 1;
-      return 0;
-    }
-    s->key_pending[d] = 0;
-    link_child(s, parent, s->pending_key[d]);
-  }
-  link_child(s, parent, node);
-  dom_child_cache_drop(s);
   return 0;
 }
 

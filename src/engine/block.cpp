@@ -51,7 +51,7 @@ zrn_event scalar_event(const zrn_engine *e, uint64_t start, const props &p) noex
 }
 
 void set_end(const zrn_engine *e, zrn_event *ev, uint64_t end) noexcept {
-  e_position(e, end, &ev->end_line, &ev->end_column);
+  e_set_end(e, ev, end);
 }
 
 // The empty value of an indicator with nothing after it, carrying the pending properties.

@@ -123,6 +123,6 @@ int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
   if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->pos);
   event->value = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{e->text + e->pos, 0};
   event->in_source = 0;
-  e_position(e, e->pos, &event->end_line, &event->end_column);
+  e_set_end(e, event, e->pos);
   return ZRN_OK;
 }

@@ -38,7 +38,7 @@ int hold(zrn_engine *e, const zrn_event *ev) noexcept {
 }  // namespace
 
 int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
-  ev->tag_id = settle_tag_id(e, ev);
+  ev->tag_id = e->lean_sink ? 0 : settle_tag_id(e, ev);
   if (e->hold_depth > 0) return hold(e, ev);
   const zrn_sink *s = e->sink;
   if (!s) return ZRN_OK;
@@ -59,7 +59,8 @@ zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_
   ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
   ev.anchor_id = 0;
   e_position(e, start, &ev.start_line, &ev.start_column);
-  e_position(e, end, &ev.end_line, &ev.end_column);
+  ev.end_line = ev.end_column = 0;
+  e_set_end(e, &ev, end);
   return ev;
 }
 

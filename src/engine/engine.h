@@ -105,6 +105,8 @@ struct zrn_engine {
   uint8_t root_flow;
   uint8_t floor_check;
   uint8_t compat;
+  // The sink reads neither tag ids nor end positions, so neither is worked out.
+  uint8_t lean_sink;
   uint16_t nest_count;
   uint32_t floor_indent;
 
@@ -151,6 +153,11 @@ inline void e_position(const zrn_engine *e, uint64_t offset, uint32_t *line, uin
   e_position_slow(e, offset, line, column);
 }
 int e_close_to(zrn_engine *e, int target) noexcept;
+// The end position of an event, unless the sink never reads it.
+inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
+  if (e->lean_sink) return;
+  e_position(e, offset, &ev->end_line, &ev->end_column);
+}
 
 // MARK: delivery
 

@@ -71,7 +71,7 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
   ev->implicit = 1;
   ev->in_source = 1;
   ev->value = zrn_slice{e->text + rs, re - rs};
-  e_position(e, re, &ev->end_line, &ev->end_column);
+  e_set_end(e, ev, re);
   span->end = re;
   e->line_count = 0;
   int r = e_record_line(e, e->text + rs, re - rs, 0, 0);
@@ -94,7 +94,7 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
     rs = zrn_run_start(run);
     re = zrn_run_end(run);
     if ((r = e_record_line(e, e->text + rs, re - rs, breaks, 0)) < 0) return r;
-    e_position(e, re, &ev->end_line, &ev->end_column);
+    e_set_end(e, ev, re);
     span->end = re;
     e->pos = re;
   }

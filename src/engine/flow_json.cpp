@@ -5,6 +5,7 @@
 #include "engine/chartype.h"
 #include "engine/flow.h"
 #include "json/json_walk.h"
+#include "text/kernels.h"
 
 namespace {
 
@@ -77,10 +78,21 @@ zrn_event token_event(uint32_t kind, const line_walk &lw, uint64_t start, uint64
   return ev;
 }
 
-int string_value(zrn_engine *e, const zrn_json_token &t, zrn_event *ev) noexcept {
-  auto start = static_cast<uint32_t>(t.start + 1), end = static_cast<uint32_t>(t.end - 1);
+// Bytes between the tokens of a collection the walker accepted: spaces,
+// line breaks, ',' and ':'.
+struct gap_table {
+  bool bits[256];
+  constexpr gap_table() : bits{} {
+    for (const char *c = " \n\r,:"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr gap_table k_json_gap{};
+
+// The string token text[open, close], its quotes included.
+int string_value(zrn_engine *e, uint64_t open, uint64_t close, uint32_t escaped, zrn_event *ev) noexcept {
+  auto start = static_cast<uint32_t>(open + 1), end = static_cast<uint32_t>(close);
   ev->style = ZARNEL_STYLE_DOUBLE_QUOTED;
-  if (!t.escaped) {
+  if (!escaped) {
     ev->value = zrn_slice{e->text + start, end - start};
     ev->in_source = 1;
     return ZRN_OK;
@@ -89,18 +101,21 @@ int string_value(zrn_engine *e, const zrn_json_token &t, zrn_event *ev) noexcept
   uint64_t bad = 0;
   unsigned err = finish_double_body(e->text, start, end, 0, &out, &bad);
   if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);
-  if (err) return e_fail(e, ZRN_ERR_NOMEM, t.start);
+  if (err) return e_fail(e, ZRN_ERR_NOMEM, open);
   ev->value = zrn_slice{out.data ? out.data : e->text + start, static_cast<uint32_t>(out.len)};
   ev->in_source = 0;
   return ZRN_OK;
 }
 
-// Delivers the events of the walked collection at open, known to be JSON-shaped.
-int deliver(zrn_engine *e, uint64_t open, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
-  zrn_json_walker w;
-  zrn_json_walk_begin(&w, e->text, e->size, open, e->depth_limit, 0);
+// Delivers the events of the collection text[open, close], which the walker
+// accepted whole. Being known good, it is cut into tokens without a second
+// walk and without converting its numbers.
+int deliver(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice anchor, zrn_slice tag,
+            uint32_t anchor_id) noexcept {
+  const auto *p = reinterpret_cast<const unsigned char *>(e->text);
+  const zrn_text_kernels *kernels = zrn_text_active();
   line_walk lw{e->line, e->line_start_offset};
-  bool is_map = e->text[open] == '{';
+  bool is_map = p[open] == '{';
   zrn_event ev = token_event(is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, open,
                              open + 1);
   ev.flow = 1;
@@ -108,39 +123,51 @@ int deliver(zrn_engine *e, uint64_t open, zrn_slice anchor, zrn_slice tag, uint3
   ev.tag = tag;
   ev.anchor_id = anchor_id;
   if (emit_now(e, &ev) < 0) return ZRN_STOP;
-  uint64_t last = open;
-  zrn_json_token t;
-  for (;;) {
-    int step = zrn_json_walk_next(&w, &t);
-    lw.advance(e->text, last, t.start);
-    last = t.end;
-    switch (t.type) {
+  // The closing bracket at close is no gap byte and ends every scan below.
+  uint64_t i = open + 1;
+  while (i <= close) {
+    for (; k_json_gap.bits[p[i]]; ++i) {
+      if (!is_break(static_cast<char>(p[i]))) continue;
+      if (p[i] == '\r' && p[i + 1] == '\n') ++i;
+      ++lw.line;
+      lw.line_start = i + 1;
+    }
+    uint64_t start = i;
+    switch (p[i]) {
       case '[':
       case '{':
-        ev = token_event(t.type == '{' ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, t.start,
-                         t.end);
+        ev = token_event(p[i] == '{' ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, i, i + 1);
         ev.flow = 1;
+        ++i;
         break;
       case ']':
       case '}':
-        ev = token_event(t.type == '}' ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, lw, t.start,
-                         t.end);
+        ev = token_event(p[i] == '}' ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, lw, i, i + 1);
+        ++i;
         break;
-      case '"':
-        ev = token_event(ZARNEL_EVENT_SCALAR, lw, t.start, t.end);
-        if (string_value(e, t, &ev) < 0) return ZRN_FAIL;
+      case '"': {
+        size_t quote = 0;
+        uint32_t escaped = 0;
+        if (!js_string(kernels, p, e->size, start, &quote, &escaped)) return e_fail(e, ZRN_ERR_STATE, start);
+        i = quote + 1;
+        ev = token_event(ZARNEL_EVENT_SCALAR, lw, start, i);
+        if (string_value(e, start, quote, escaped, &ev) < 0) return ZRN_FAIL;
         break;
+      }
       default:
-        ev = token_event(ZARNEL_EVENT_SCALAR, lw, t.start, t.end);
+        // A number or a literal, ended by a blank, a break, ',', ':', ']' or '}'.
+        while (!js_is(p[i], JS_TERM)) ++i;
+        if (i == start) return e_fail(e, ZRN_ERR_STATE, start);
+        ev = token_event(ZARNEL_EVENT_SCALAR, lw, start, i);
         ev.style = ZARNEL_STYLE_PLAIN;
         ev.implicit = 1;
         ev.in_source = 1;
-        ev.value = zrn_slice{e->text + t.start, static_cast<uint32_t>(t.end - t.start)};
+        ev.value = zrn_slice{e->text + start, static_cast<uint32_t>(i - start)};
         break;
     }
     if (emit_now(e, &ev) < 0) return ZRN_STOP;
-    if (step == 1) return ZRN_OK;
   }
+  return ZRN_OK;
 }
 
 // The sink's build of the collection: 1 taken, 0 left to the engine, 2 walk it, -2 stop.
@@ -183,7 +210,7 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
   if (key_after(e->text, e->size, close)) return 0;
   if (e->floor_check && has_break(e->text, open, close) && !floor_ok(e->text, open, close, e->floor_indent))
     return 0;
-  int r = deliver(e, open, anchor, tag, anchor_id);
+  int r = deliver(e, open, close, anchor, tag, anchor_id);
   if (r < 0) return r;
   step_past(e, open, close);
   return 1;

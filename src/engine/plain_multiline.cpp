@@ -7,7 +7,7 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
   uint32_t rs = zrn_run_start(first_run), re = zrn_run_end(first_run);
   // Every run ends on the line being scanned: its position is taken there,
   // before the look at the next line moves the engine on.
-  e_position(e, re, &event->end_line, &event->end_column);
+  e_set_end(e, event, re);
   e->line_count = 0;
   int r = e_record_line(e, e->text + rs, re - rs, 0, 0);
   if (r < 0) return r;
@@ -44,7 +44,7 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
       uint32_t ns = zrn_run_start(run), ne = zrn_run_end(run);
       if (next_stop == ZRN_PLAIN_KEY) return e_fail(e, ZRN_ERR_STATE, ne);
       if ((r = e_record_line(e, e->text + ns, ne - ns, breaks, 0)) < 0) return r;
-      e_position(e, ne, &event->end_line, &event->end_column);
+      e_set_end(e, event, ne);
       breaks = 0;
       e->pos = ne;
       if (next_stop == ZRN_PLAIN_COMMENT) {

@@ -48,6 +48,7 @@ int zrn_push_parse_limited(const char *data, size_t len, zarnel_push_callback ca
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
   if (!e) return ZARNEL_ERR_NOMEM;
   e->depth_limit = depth_limit;
+  e->lean_sink = 1;
   push_user pu{callback, user};
   zrn_sink sink{};
   sink.on_event = push_on_event;

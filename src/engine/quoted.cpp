@@ -79,7 +79,7 @@ int e_quoted_floor(zrn_engine *e, zrn_event *event, int64_t floor, int in_collec
     e->line_start_offset = last_line_start;
   }
   e->pos = close + 1;
-  e_position(e, e->pos, &event->end_line, &event->end_column);
+  e_set_end(e, event, e->pos);
   e_skip_blanks(e);
   return ZRN_OK;
 }

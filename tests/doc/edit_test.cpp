@@ -147,6 +147,16 @@ TEST(edit, nodes_properties_and_parsed_documents) {
   EXPECT_EQ(zarnel_node_set_anchor(nullptr, "a", 1), ZARNEL_ERR_ARGUMENT);
   EXPECT_EQ(zarnel_node_new_alias(g.doc, nullptr, "a", 1), nullptr);
 
+  // Texts over the length limit are refused before a byte of them is read.
+  const size_t too_long = size_t{ZARNEL_MAX_TEXT_LENGTH} + 1;
+  EXPECT_EQ(zarnel_node_new_scalar(g.doc, "x", too_long, ZARNEL_STYLE_PLAIN), nullptr);
+  EXPECT_EQ(zarnel_node_new_alias(g.doc, n, "x", too_long), nullptr);
+  EXPECT_EQ(zarnel_node_set_tag(n, "x", too_long), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_set_anchor(n, "x", too_long), ZARNEL_ERR_ARGUMENT);
+  zarnel_node *m = zarnel_node_new_mapping(g.doc);
+  EXPECT_EQ(zarnel_node_map_add(m, "x", too_long, scalar(g.doc, "v")), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_map_count(m), 0u);
+
   const std::string text = "list:\n  - a\nother: []\n";
   zarnel_document *parsed = zarnel_parse(text.data(), text.size(), nullptr);
   const std::string simple = "list:\n  - a\nother:\n  - b\n";
@@ -161,6 +171,10 @@ TEST(edit, nodes_properties_and_parsed_documents) {
   EXPECT_EQ(zarnel_node_map_add(root, "list", 4, scalar(parsed, "x")), ZARNEL_ERR_PARSE);
   EXPECT_EQ(zarnel_node_map_add(root, "new", 3, scalar(parsed, "x")), ZARNEL_OK);
   EXPECT_EQ(value_of(zarnel_node_map_get(root, "new", 3)), "x");
+  // The parse's growth budget does not limit later edits.
+  zarnel_node *many = zarnel_node_new_sequence(parsed);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(zarnel_node_seq_add(many, scalar(parsed, "item")), ZARNEL_OK) << i;
+  EXPECT_EQ(zarnel_node_map_add(root, "many", 4, many), ZARNEL_OK);
   zarnel_document_free(parsed);
 }
 

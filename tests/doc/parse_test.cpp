@@ -34,6 +34,9 @@ TEST(parse, streams_without_documents) {
   EXPECT_EQ(status, ZARNEL_OK);
   EXPECT_EQ(zarnel_parse(nullptr, 5, &status), nullptr);
   EXPECT_EQ(status, ZARNEL_ERR_ARGUMENT);
+  // Refused by its length before a byte of it is read.
+  EXPECT_EQ(zarnel_parse("x", size_t{ZARNEL_MAX_TEXT_LENGTH} + 1, &status), nullptr);
+  EXPECT_EQ(status, ZARNEL_ERR_ARGUMENT);
   zarnel_document *doc = zarnel_parse("a: 1", 4, nullptr);  // status may be null
   EXPECT_NE(doc, nullptr);
   zarnel_document_free(doc);
