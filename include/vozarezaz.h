@@ -112,14 +112,9 @@ typedef struct zarnel_parse_options {
 /* Same as zarnel_parse_ex with the default options. */
 ZARNEL_API zarnel_document *zarnel_parse(const char *data, size_t len, int *status);
 
-/* Parses the YAML stream data[0, len) (UTF-8, UTF-16 or UTF-32, with or without
- * a byte-order mark) into a document; options may be null, status may be null.
- * When the text needed no transcoding or break normalization the document
- * refers to data, which must then stay unchanged until the document is freed.
- * Null with ZARNEL_OK for a stream without documents; on failure null and
- * ZARNEL_ERR_PARSE, ZARNEL_ERR_NOMEM, ZARNEL_ERR_DEPTH, ZARNEL_ERR_ENCODING or
- * ZARNEL_ERR_ARGUMENT (null data with len > 0, or a text over the length limit),
- * with the details, line and column in zarnel_last_error. */
+/* Parses the YAML stream data[0, len) (UTF-8, -16 or -32) into a document, which
+ * may refer to data until it is freed. Null with ZARNEL_OK for a stream of no
+ * documents; on failure null and a status (details in zarnel_last_error). */
 ZARNEL_API zarnel_document *zarnel_parse_ex(const char *data, size_t len, const zarnel_parse_options *options,
                                             int *status);
 
@@ -129,8 +124,7 @@ ZARNEL_API void zarnel_document_free(zarnel_document *doc);
 /* Number of documents in the stream; 0 for null. */
 ZARNEL_API size_t zarnel_document_count(zarnel_document *doc);
 
-/* New handle for the root of document i, or null when doc is null, i is not
- * below the count or memory is exhausted. */
+/* New handle for the root of document i; null when there is none or memory is exhausted. */
 ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i);
 
 /* MARK: - Node queries */
@@ -145,8 +139,7 @@ ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node);
 /* zarnel_node_kind of the node; 0 for a bad handle. */
 ZARNEL_API int zarnel_node_kind(const zarnel_node *node);
 
-/* Text of a scalar, or an alias's name, with its length in *len (len may be
- * null); "" for an empty text; null and 0 for other nodes and bad handles. */
+/* Text of a scalar or an alias's name, length in *len (may be null); null for others. */
 ZARNEL_API const char *zarnel_node_value(const zarnel_node *node, size_t *len);
 
 /* zarnel_scalar_style of a scalar; 0 for other nodes and bad handles. */
@@ -155,25 +148,20 @@ ZARNEL_API int zarnel_node_style(const zarnel_node *node);
 /* The node's tag after handle expansion; null and 0 when it has none. */
 ZARNEL_API const char *zarnel_node_tag(const zarnel_node *node, size_t *len);
 
-/* ZARNEL_TAG_SEQ for sequences, ZARNEL_TAG_MAP for mappings, else the scalar's
- * or alias's tag id; ZARNEL_TAG_NONE for a bad handle. */
+/* Tag id: seq or map for collections, else the node's; ZARNEL_TAG_NONE for a bad handle. */
 ZARNEL_API int zarnel_node_tag_id(const zarnel_node *node);
 
 /* The node's anchor name; null and 0 when it has none. */
 ZARNEL_API const char *zarnel_node_anchor(const zarnel_node *node, size_t *len);
 
-/* Integer value of an int-tagged scalar (under the YAML 1.2 core schema a
- * leading-zero decimal stays decimal). ZARNEL_OK; ZARNEL_ERR_PARSE for another
- * tag or a text that is no integer in range; ZARNEL_ERR_ARGUMENT for a bad
- * handle or null out. */
+/* Value of an int-tagged scalar; ZARNEL_ERR_PARSE for another tag or no integer
+ * in range, ZARNEL_ERR_ARGUMENT for a bad handle or null out. */
 ZARNEL_API int zarnel_node_int(const zarnel_node *node, int64_t *out);
 
 /* Value of a float-tagged scalar; statuses as zarnel_node_int. */
 ZARNEL_API int zarnel_node_float(const zarnel_node *node, double *out);
 
-/* Value (0 or 1) of a bool-tagged scalar, its words read in any letter case;
- * ZARNEL_ERR_PARSE for another tag or a text that is no boolean word;
- * ZARNEL_ERR_ARGUMENT for a bad handle or null out. */
+/* Value (0 or 1) of a bool-tagged scalar, words in any letter case; statuses as zarnel_node_int. */
 ZARNEL_API int zarnel_node_bool(const zarnel_node *node, int *out);
 
 /* New handle for the node an alias refers to; null otherwise. */
@@ -185,23 +173,18 @@ ZARNEL_API size_t zarnel_node_seq_count(const zarnel_node *node);
 /* New handle for item i of a sequence; null when i is not below the count. */
 ZARNEL_API zarnel_node *zarnel_node_seq_at(const zarnel_node *node, size_t i);
 
-/* Children of a sequence or mapping (keys and values alternately), in order:
- * stores new handles for the first `capacity` of them in out (which may be
- * null) and returns how many there are. 0 for other nodes, and 0 with the
- * error recorded when a handle cannot be allocated. */
+/* Number of children (keys and values alternately), with handles for the first
+ * `capacity` in out (may be null); 0 for other nodes or when out of memory. */
 ZARNEL_API size_t zarnel_node_children(const zarnel_node *node, zarnel_node **out, size_t capacity);
 
 /* Number of pairs of a mapping; 0 for other nodes. */
 ZARNEL_API size_t zarnel_node_map_count(const zarnel_node *node);
 
-/* Key and value of pair i of a mapping, as new handles through the out
- * pointers that are non-null. 0 on success; -1 for a bad handle, a node that
- * is no mapping or i not below the pair count; ZARNEL_ERR_NOMEM when a handle
- * cannot be allocated (nothing stored). */
+/* Handles for the key and value of pair i (either out may be null): 0; -1 for
+ * a bad handle, no mapping or i past the pairs; ZARNEL_ERR_NOMEM when out of memory. */
 ZARNEL_API int zarnel_node_map_at(const zarnel_node *node, size_t i, zarnel_node **key, zarnel_node **value);
 
-/* New handle for the value of the first pair whose key is a scalar with
- * exactly the bytes key[0, len); null when there is none. */
+/* New handle for the value of the first pair whose scalar key is key[0, len), or null. */
 ZARNEL_API zarnel_node *zarnel_node_map_get(const zarnel_node *node, const char *key, size_t len);
 
 /* MARK: - Building */
@@ -225,9 +208,7 @@ ZARNEL_API zarnel_node *zarnel_node_new_mapping(zarnel_document *doc);
 /* A new detached empty sequence in block style; null as zarnel_node_new_mapping. */
 ZARNEL_API zarnel_node *zarnel_node_new_sequence(zarnel_document *doc);
 
-/* A new detached scalar with a copy of text[0, len) in zarnel_scalar_style
- * style (1-5); a plain one is tagged by the YAML 1.2 core schema, any other
- * as a string. Null for a bad style, null text with len > 0, or no memory. */
+/* A new detached scalar holding a copy of text in style 1-5; null for a bad style or text. */
 ZARNEL_API zarnel_node *zarnel_node_new_scalar(zarnel_document *doc, const char *text, size_t len, int style);
 
 /* A new detached alias named name[0, len) that refers to target, a node of doc. */
@@ -240,20 +221,16 @@ ZARNEL_API int zarnel_node_set_anchor(zarnel_node *node, const char *name, size_
 /* Sets the node's tag to a copy of tag[0, len); length 0 removes it. */
 ZARNEL_API int zarnel_node_set_tag(zarnel_node *node, const char *tag, size_t len);
 
-/* Adds the pair (plain scalar key[0, len), value) to a mapping; ZARNEL_ERR_PARSE
- * when a scalar key with that text exists. */
+/* Adds (plain scalar key, value) to a mapping; ZARNEL_ERR_PARSE when a scalar key has that text. */
 ZARNEL_API int zarnel_node_map_add(zarnel_node *map, const char *key, size_t len, zarnel_node *value);
 
-/* Replaces the value of the scalar key key[0, len) (the old value becomes
- * detached), or adds the pair when there is no such key. */
+/* Replaces the value of scalar key key (the old one is detached), or adds the pair. */
 ZARNEL_API int zarnel_node_map_set(zarnel_node *map, const char *key, size_t len, zarnel_node *value);
 
-/* Adds a pair of detached nodes; ZARNEL_ERR_PARSE when key is a scalar whose
- * text a scalar key of the mapping has already. */
+/* Adds a pair of detached nodes; ZARNEL_ERR_PARSE when key is a scalar whose text a key has. */
 ZARNEL_API int zarnel_node_map_add_node(zarnel_node *map, zarnel_node *key, zarnel_node *value);
 
-/* Removes the first pair whose scalar key is key[0, len); both nodes become
- * detached. ZARNEL_ERR_ARGUMENT also when there is no such key. */
+/* Removes the first pair whose scalar key is key (both become detached); ZARNEL_ERR_ARGUMENT if none. */
 ZARNEL_API int zarnel_node_map_del(zarnel_node *map, const char *key, size_t len);
 
 /* Appends a detached node to a sequence. */
@@ -283,11 +260,8 @@ typedef struct zarnel_build_op {
     uint32_t length;  /* of that text; 0 for starts and ends */
 } zarnel_build_op;
 
-/* Builds one document from ops[0, count) over text[0, text_len) and appends it
- * as a root. ZARNEL_ERR_PARSE for a malformed sequence of operations (none,
- * an unknown type or style, a text range outside the buffer, an end without
- * an open collection, a key without value, anything after the root); the
- * other statuses as above. Nodes made before a failure stay, detached. */
+/* Builds one document from ops[0, count) over text[0, text_len) and adds it as a
+ * root; ZARNEL_ERR_PARSE for a malformed sequence of operations. */
 ZARNEL_API int zarnel_document_build(zarnel_document *doc, const zarnel_build_op *ops, size_t count,
                                      const char *text, size_t text_len);
 

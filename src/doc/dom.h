@@ -151,8 +151,6 @@ int dom_str_room(zrn_dom *store, uint64_t len) noexcept;
 const char *zrn_dom_text(const zrn_dom *store, zrn_span span) noexcept;
 // Grows the node array to hold want nodes; false when it cannot (or the budget refuses).
 bool dom_grow_nodes(zrn_dom *store, uint64_t want) noexcept;
-uint32_t dom_open_node(zrn_dom *store, unsigned kind, zrn_slice tag, zrn_slice anchor, bool in_source, unsigned style,
-                       bool implicit, bool flow) noexcept;
 int dom_anchor_set(zrn_dom *store, uint32_t id, uint32_t node) noexcept;
 // The node bound to anchor id, or ZRN_NONE.
 uint32_t dom_anchor_get(const zrn_dom *store, uint32_t id) noexcept;
@@ -196,6 +194,23 @@ inline int dom_text_span(zrn_dom *s, const char *text, uint32_t len, bool source
     return 0;
   }
   return zrn_dom_str_put(s, text, len, out);
+}
+
+// A fresh node with the properties of an event: the tag always copied, the
+// anchor referenced in the source when source_ok allows. ZRN_NONE on failure.
+inline uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slice anchor, bool source_ok,
+                              unsigned style, bool implicit, bool flow) noexcept {
+  const uint32_t i = dom_append(s, kind);
+  if (i == ZRN_NONE) [[unlikely]]
+    return ZRN_NONE;
+  zrn_span tag_span = 0, anchor_span = 0;
+  if (tag.len && zrn_dom_str_put(s, tag.ptr, tag.len, &tag_span) < 0) return ZRN_NONE;
+  if (anchor.len && dom_text_span(s, anchor.ptr, anchor.len, source_ok, &anchor_span) < 0) return ZRN_NONE;
+  zrn_node &n = s->nodes[i];
+  n.flags = zrn_node_flags(kind, style, implicit, flow);
+  n.tag = tag_span;
+  n.anchor = anchor_span;
+  return i;
 }
 
 inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {

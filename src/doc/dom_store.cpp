@@ -121,20 +121,6 @@ const char *zrn_dom_text(const zrn_dom *s, zrn_span span) noexcept {
   return base ? base + zrn_span_offset(span) : "";
 }
 
-uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slice anchor, bool source_ok, unsigned style,
-                       bool implicit, bool flow) noexcept {
-  uint32_t i = dom_append(s, kind);
-  if (i == ZRN_NONE) return ZRN_NONE;
-  zrn_span tag_span = 0, anchor_span = 0;
-  if (tag.len && zrn_dom_str_put(s, tag.ptr, tag.len, &tag_span) < 0) return ZRN_NONE;
-  if (anchor.len && dom_text_span(s, anchor.ptr, anchor.len, source_ok, &anchor_span) < 0) return ZRN_NONE;
-  zrn_node &n = s->nodes[i];
-  n.flags = zrn_node_flags(kind, style, implicit, flow);
-  n.tag = tag_span;
-  n.anchor = anchor_span;
-  return i;
-}
-
 int dom_root_append(zrn_dom *s, uint32_t node) noexcept {
   if (s->root_count == s->root_cap) {
     if (s->input_len && s->root_count > s->input_len / 2 + 16) return -1;

@@ -51,19 +51,6 @@ int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
   return r ? ZRN_STOP : ZRN_OK;
 }
 
-zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
-  // Field by field: zeroing the whole record at once costs a slow string store per event.
-  zrn_event ev;
-  ev.kind = kind;
-  ev.value = ev.anchor = ev.tag = zrn_slice{nullptr, 0};
-  ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
-  ev.anchor_id = 0;
-  e_position(e, start, &ev.start_line, &ev.start_column);
-  ev.end_line = ev.end_column = 0;
-  e_set_end(e, &ev, end);
-  return ev;
-}
-
 int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, uint64_t end) noexcept {
   zrn_event ev = e_event_at(e, kind, start, end);
   ev.style = style;

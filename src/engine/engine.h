@@ -168,7 +168,19 @@ int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor
                  uint32_t anchor_id) noexcept;
 // Delivers the empty value owed by the innermost mapping, if it owes one.
 int e_flush_q_value(zrn_engine *e) noexcept;
-zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept;
+// An event of kind from start to end, every other field empty. Inline: every event starts here.
+inline zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
+  // Field by field: zeroing the whole record at once costs a slow string store per event.
+  zrn_event ev;
+  ev.kind = kind;
+  ev.value = ev.anchor = ev.tag = zrn_slice{nullptr, 0};
+  ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
+  ev.anchor_id = 0;
+  e_position(e, start, &ev.start_line, &ev.start_column);
+  ev.end_line = ev.end_column = 0;
+  e_set_end(e, &ev, end);
+  return ev;
+}
 
 // MARK: block structure
 

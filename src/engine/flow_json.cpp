@@ -6,6 +6,7 @@
 #include "engine/flow.h"
 #include "json/json_walk.h"
 #include "text/kernels.h"
+#include "text/stopsets.h"
 
 namespace {
 
@@ -23,14 +24,20 @@ bool key_after(const char *text, uint64_t size, uint64_t close) noexcept {
   return i < size && text[i] == ':' && zrn_is_blank_or_end(text, size, i + 1);
 }
 
+// Offset of the first line break in text[from, to), or to.
+uint64_t next_break(const zrn_text_kernels *kernels, const char *text, uint64_t from, uint64_t to) noexcept {
+  ptrdiff_t hit = kernels->stopset_find(&zrn_break_stopset, text + from, to - from);
+  return hit < 0 ? to : from + static_cast<uint64_t>(hit);
+}
+
 // Lines and the start of the last one, counted over text[from, to).
 struct line_walk {
   uint32_t line;
   uint64_t line_start;
 
   void advance(const char *text, uint64_t from, uint64_t to) noexcept {
-    for (uint64_t i = from; i < to; ++i) {
-      if (!is_break(text[i])) continue;
+    const zrn_text_kernels *kernels = zrn_text_active();
+    for (uint64_t i = next_break(kernels, text, from, to); i < to; i = next_break(kernels, text, i + 1, to)) {
       if (text[i] == '\r' && i + 1 < to && text[i + 1] == '\n') ++i;
       ++line;
       line_start = i + 1;
@@ -41,8 +48,9 @@ struct line_walk {
 // Every line after a break in text[start, end] that holds a token is
 // indented past floor spaces.
 bool floor_ok(const char *text, uint64_t start, uint64_t end, uint32_t floor) noexcept {
-  for (uint64_t i = start; i < end; ++i) {
-    if (!is_break(text[i]) || is_break(text[i + 1])) continue;
+  const zrn_text_kernels *kernels = zrn_text_active();
+  for (uint64_t i = next_break(kernels, text, start, end); i < end; i = next_break(kernels, text, i + 1, end)) {
+    if (is_break(text[i + 1])) continue;
     uint64_t j = i + 1;
     while (j < end && text[j] == ' ') ++j;
     if (!is_break(text[j]) && j - (i + 1) <= floor) return false;
@@ -50,16 +58,8 @@ bool floor_ok(const char *text, uint64_t start, uint64_t end, uint32_t floor) no
   return true;
 }
 
-bool has_break(const char *text, uint64_t start, uint64_t end) noexcept {
-  for (uint64_t i = start; i < end; ++i)
-    if (is_break(text[i])) return true;
-  return false;
-}
-
-// Moves the engine past the collection closing at close.
-void step_past(zrn_engine *e, uint64_t open, uint64_t close) noexcept {
-  line_walk lw{e->line, e->line_start_offset};
-  lw.advance(e->text, open, close);
+// Moves the engine past the collection closing at close, whose last line lw tells.
+void step_past(zrn_engine *e, const line_walk &lw, uint64_t close) noexcept {
   e->line = lw.line;
   e->line_start_offset = lw.line_start;
   e->pos = close + 1;
@@ -109,12 +109,13 @@ int string_value(zrn_engine *e, uint64_t open, uint64_t close, uint32_t escaped,
 
 // Delivers the events of the collection text[open, close], which the walker
 // accepted whole. Being known good, it is cut into tokens without a second
-// walk and without converting its numbers.
-int deliver(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice anchor, zrn_slice tag,
-            uint32_t anchor_id) noexcept {
+// walk and without converting its numbers. last_line, the engine's line on
+// entry, is moved on to the line of the closing bracket.
+int deliver(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id,
+            line_walk *last_line) noexcept {
   const auto *p = reinterpret_cast<const unsigned char *>(e->text);
   const zrn_text_kernels *kernels = zrn_text_active();
-  line_walk lw{e->line, e->line_start_offset};
+  line_walk &lw = *last_line;
   bool is_map = p[open] == '{';
   zrn_event ev = token_event(is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, open,
                              open + 1);
@@ -186,7 +187,9 @@ int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) no
     return 0;
   }
   if (s->on_flow_commit(s->user) != 1) return ZRN_STOP;
-  step_past(e, open, close);
+  line_walk lw{e->line, e->line_start_offset};
+  lw.advance(e->text, open, close);
+  step_past(e, lw, close);
   return 1;
 }
 
@@ -208,10 +211,11 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
   if (step != 1) return 0;
   uint64_t close = w.root_end;
   if (key_after(e->text, e->size, close)) return 0;
-  if (e->floor_check && has_break(e->text, open, close) && !floor_ok(e->text, open, close, e->floor_indent))
+  if (e->floor_check && !floor_ok(e->text, open, close, e->floor_indent))
     return 0;
-  int r = deliver(e, open, close, anchor, tag, anchor_id);
+  line_walk lw{e->line, e->line_start_offset};
+  int r = deliver(e, open, close, anchor, tag, anchor_id, &lw);
   if (r < 0) return r;
-  step_past(e, open, close);
+  step_past(e, lw, close);
   return 1;
 }

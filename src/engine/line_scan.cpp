@@ -218,25 +218,6 @@ uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_
   return (end << 32) | start;
 }
 
-int zrn_scan_is_key_start(unsigned char c) noexcept {
-  switch (c) {
-    case '!':
-    case '"':
-    case '&':
-    case '\'':
-    case '*':
-    case '?':
-    case '[':
-    case '{':
-      return 1;
-    default:
-      break;
-  }
-  if (zrn_ct(c, ZRN_CT_INDICATOR)) return 0;
-  if (zrn_ct(c, ZRN_CT_HIGH)) return 1;
-  return c > 0x20 && c < 0x7F;
-}
-
 int shape_val_bail(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept {
   switch (c) {
     case '!':

@@ -72,8 +72,22 @@ inline uint32_t zrn_run_end(uint64_t run) noexcept {
   return static_cast<uint32_t>(run >> 32);
 }
 
+// Bytes that can begin an implicit key: any printable byte but the indicators
+// that cannot start one, and every byte of a multi-byte character.
+struct zrn_key_start_table {
+  uint8_t bits[256];
+  constexpr zrn_key_start_table() : bits{} {
+    for (unsigned c = 0x21; c < 0x7F; ++c) bits[c] = 1;
+    for (unsigned c = 0x80; c < 0x100; ++c) bits[c] = 1;
+    for (const char *i = "#%,-:>@]`|}"; *i; ++i) bits[static_cast<unsigned char>(*i)] = 0;
+  }
+};
+inline constexpr zrn_key_start_table k_key_start{};
+
 // 1 when c can begin an implicit key.
-int zrn_scan_is_key_start(unsigned char c) noexcept;
+inline int zrn_scan_is_key_start(unsigned char c) noexcept {
+  return k_key_start.bits[c];
+}
 
 // 1 when a value starting with c at offset needs the general path.
 int shape_val_bail(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept;

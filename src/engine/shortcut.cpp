@@ -34,8 +34,9 @@ zrn_event key_event(const zrn_engine *e, const zrn_line_shape *s) noexcept {
   return key;
 }
 
-bool map_open_at(const zrn_engine *e, uint32_t column) noexcept {
-  return e->depth > 0 && e->stack[e->depth - 1].is_map && e->stack[e->depth - 1].indent == column;
+// The innermost collection is a mapping (or a sequence) with its entries at column.
+bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
+  return e->depth > 0 && e->stack[e->depth - 1].is_map == is_map && e->stack[e->depth - 1].indent == column;
 }
 
 // "key:" opening a mapping, offered to the sink whole. 1 taken, 0 not, or a failure.
@@ -79,10 +80,10 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   int r;
   if ((r = e_simple_key_ok(e, s->key_start, s->key_end)) < 0) return r;
   const zrn_sink *sink = e->sink;
-  if (s->value_kind == ZRN_VALUE_EMPTY && sink && sink->on_block_open && !map_open_at(e, g)) {
+  if (s->value_kind == ZRN_VALUE_EMPTY && sink && sink->on_block_open && !open_at(e, true, g)) {
     if ((r = offer_open(e, s, g)) != 0) return r;
   }
-  if ((r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0) return r;
+  if (!open_at(e, true, g) && (r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0) return r;
   zrn_event key = key_event(e, s);
   if (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_FLOW) {
     if (emit_now(e, &key) < 0) return ZRN_STOP;
@@ -106,7 +107,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
 int entry(zrn_engine *e, const zrn_line_shape *s) noexcept {
   uint32_t col = column_of(e, s->dash);
   int r;
-  if ((r = e_open_seq(e, col, s->dash, zrn_slice{}, zrn_slice{}, 0)) < 0) return r;
+  if (!open_at(e, false, col) && (r = e_open_seq(e, col, s->dash, zrn_slice{}, zrn_slice{}, 0)) < 0) return r;
   if (s->value_kind != ZRN_VALUE_PLAIN) {
     e->pos = s->value_kind == ZRN_VALUE_EMPTY ? s->dash + 1 : s->value_start;
     r = e_parse_value(e, ZRN_CTX_ENTRY, col);

@@ -211,19 +211,25 @@ class generator {
     state_ = state_ * 6364136223846793005u + 1442695040888963407u;
     return static_cast<uint32_t>(state_ >> 33) % bound;
   }
-  std::string flow() {
+  // Continuation lines of a multi-line collection go deeper than its line's indentation.
+  std::string flow(int col) {
     static const char *const forms[] = {
         "[1, 2.5, \"s\", true, null]", "{\"k\": [\"a\\tb\", {}], \"n\": -0}", "[]", "{}",
         "[a, b]",                        "{a: 1, b: [x]}",                         "[1, 2,]", "[\"x\", [\"y\", [3]]]",
-        "[\n    1, 2]",                 "{\"a\": 1,\n    \"b\": 2}",            "[\"q\" , 1 ]"};
-    return forms[next(11)];
+        "[\"q\" , 1 ]"};
+    const std::string more(static_cast<size_t>(col + 2), ' ');
+    switch (next(11)) {
+      case 9: return "[\n" + more + "1, 2]";
+      case 10: return "{\"a\": 1,\n" + more + "\"b\": 2}";
+      default: return forms[next(9)];
+    }
   }
-  std::string scalar() {
+  std::string scalar(int col) {
     static const char *const words[] = {"alpha", "1", "2.5", "true", "null", "~", "yes", "0o17", "010",
                                         "-3",    "a b", "x_1", "off", ".inf", "0x1F", "NO"};
     switch (next(8)) {
-      case 6: return flow();
-      case 7: return "&f" + std::to_string(++anchors_) + " " + flow();
+      case 6: return flow(col);
+      case 7: return "&a" + std::to_string(++anchors_) + " " + flow(col);
       case 0: return "'" + std::string(words[next(16)]) + "'";
       case 1: return "\"q\\t" + std::string(words[next(16)]) + "\"";
       case 2: return "&a" + std::to_string(++anchors_) + " " + words[next(16)];
@@ -246,7 +252,7 @@ class generator {
     } else if (pick == 2 && next(3) == 0) {
       out += "\n";
     } else {
-      out += " " + scalar() + "\n";
+      out += " " + scalar(col) + "\n";
     }
   }
   void mapping(std::string &out, int col, int depth) {
@@ -298,7 +304,7 @@ TEST(fast_callbacks, generated_documents_replayed_match_events) {
       EXPECT_EQ(store_difference(*fast.store, *plain.store), "") << text;
     }
   }
-  EXPECT_GE(parsed, 270);
+  EXPECT_EQ(parsed, 300);
   // Every callback took part, so none of them is proven by accident.
   EXPECT_GT(taken[0], 100);
   EXPECT_GT(taken[1], 100);

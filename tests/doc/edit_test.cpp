@@ -8,6 +8,8 @@
 
 #include <vozarezaz.h>
 
+#include "doc/dom.h"
+
 namespace {
 
 struct doc_guard {
@@ -66,6 +68,24 @@ TEST(edit, attachment_rules) {
   EXPECT_EQ(zarnel_document_set_root(other.doc, b), ZARNEL_ERR_ARGUMENT);
   EXPECT_EQ(zarnel_document_set_root(g.doc, nullptr), ZARNEL_ERR_ARGUMENT);
   EXPECT_EQ(zarnel_document_count(g.doc), 1u);
+
+  // Handles whose index no node has are refused by every building call.
+  zarnel_node *live = zarnel_node_new_mapping(g.doc);
+  zarnel_node stale = *live;
+  stale.index = 1u << 30;
+  zarnel_node *z = scalar(g.doc, "z");
+  EXPECT_EQ(zarnel_node_seq_add(&stale, z), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_seq_add(b, &stale), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_seq_set(&stale, 0, z), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_seq_del(&stale, 0), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_map_add(&stale, "k", 1, z), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_map_set(live, "k", 1, &stale), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_map_add_node(live, &stale, z), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_map_del(&stale, "k", 1), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_set_tag(&stale, "!t", 2), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_new_alias(g.doc, &stale, "a", 1), nullptr);
+  EXPECT_EQ(zarnel_document_set_root(g.doc, &stale), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_node_map_count(live), 0u);
 }
 
 TEST(edit, depth_limit) {
