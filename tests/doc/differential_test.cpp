@@ -258,7 +258,11 @@ class generator {
   void mapping(std::string &out, int col, int depth) {
     for (uint32_t n = 1 + next(4), k = 0; k < n; ++k) {
       indent(out, col);
-      out += "k" + std::to_string(k) + (next(4) == 0 ? " x" : "") + ":";
+      // Now and then a JSON-shaped key, which the fast path builds ahead and must roll back.
+      if (next(8) == 0)
+        out += "[\"k" + std::to_string(k) + "\", 1]:";
+      else
+        out += "k" + std::to_string(k) + (next(4) == 0 ? " x" : "") + ":";
       value(out, col, depth);
     }
   }
