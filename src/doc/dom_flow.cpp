@@ -106,6 +106,7 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
                                                                                        : ZRN_DOM_DEPTH_MAX;
   zrn_json_walker w;
   if (limit - depth < 1 || !zrn_json_walk_begin(&w, text, size, start, limit - depth, 0)) return k_declined;
+  w.values = 0;  // nodes keep number texts; only their shape decides the tag
   s->flow_saved_count = s->node_count;
   s->flow_saved_len = s->strings_len;
 

@@ -49,7 +49,8 @@ struct line_walk {
 // indented past floor spaces.
 bool floor_ok(const char *text, uint64_t start, uint64_t end, uint32_t floor) noexcept {
   const zrn_text_kernels *kernels = zrn_text_active();
-  for (uint64_t i = next_break(kernels, text, start, end); i < end; i = next_break(kernels, text, i + 1, end)) {
+  for (uint64_t i = next_break(kernels, text, start, end); i < end;
+       i = next_break(kernels, text, i + 1, end)) {
     if (is_break(text[i + 1])) continue;
     uint64_t j = i + 1;
     while (j < end && text[j] == ' ') ++j;
@@ -117,8 +118,8 @@ int deliver(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice anchor, zrn_
   const zrn_text_kernels *kernels = zrn_text_active();
   line_walk &lw = *last_line;
   bool is_map = p[open] == '{';
-  zrn_event ev = token_event(is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, open,
-                             open + 1);
+  zrn_event ev =
+      token_event(is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, open, open + 1);
   ev.flow = 1;
   ev.anchor = anchor;
   ev.tag = tag;
@@ -137,7 +138,8 @@ int deliver(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice anchor, zrn_
     switch (p[i]) {
       case '[':
       case '{':
-        ev = token_event(p[i] == '{' ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, i, i + 1);
+        ev =
+            token_event(p[i] == '{' ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, i, i + 1);
         ev.flow = 1;
         ++i;
         break;
@@ -204,6 +206,7 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
   }
   zrn_json_walker w;
   if (!zrn_json_walk_begin(&w, e->text, e->size, open, e->depth_limit, 0)) return 0;
+  w.values = 0;  // events carry number texts, never their values
   zrn_json_token t;
   int step;
   while ((step = zrn_json_walk_next(&w, &t)) == 0) {
@@ -211,8 +214,7 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
   if (step != 1) return 0;
   uint64_t close = w.root_end;
   if (key_after(e->text, e->size, close)) return 0;
-  if (e->floor_check && !floor_ok(e->text, open, close, e->floor_indent))
-    return 0;
+  if (e->floor_check && !floor_ok(e->text, open, close, e->floor_indent)) return 0;
   line_walk lw{e->line, e->line_start_offset};
   int r = deliver(e, open, close, anchor, tag, anchor_id, &lw);
   if (r < 0) return r;

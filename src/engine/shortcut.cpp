@@ -83,7 +83,8 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   if (s->value_kind == ZRN_VALUE_EMPTY && sink && sink->on_block_open && !open_at(e, true, g)) {
     if ((r = offer_open(e, s, g)) != 0) return r;
   }
-  if (!open_at(e, true, g) && (r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0) return r;
+  if (!open_at(e, true, g) && (r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0)
+    return r;
   zrn_event key = key_event(e, s);
   if (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_FLOW) {
     if (emit_now(e, &key) < 0) return ZRN_STOP;

@@ -30,6 +30,11 @@ size_t jw_plain_scalar(const zrn_json_walker *w, size_t i, zrn_json_token *token
   unsigned char ch = p[i];
   if (ch == '-' || js_is(ch, JS_DIGIT)) {
     size_t end = i;
+    if (!w->values) {
+      if (!zrn_json_number_shape(w->data, w->len, &end, &token->is_float)) return 0;
+      token->type = '#';
+      return end;
+    }
     if (!zrn_json_number_scan(w->data, w->len, &end, &token->num_kind, &token->ival, &token->dval)) return 0;
     token->type = '#';
     token->is_float = token->num_kind == ZRN_JSON_NUM_FLOAT;
@@ -55,6 +60,7 @@ bool zrn_json_walk_begin(zrn_json_walker *w, const char *data, size_t len, size_
   w->long_key = 0;
   w->saw_tab = 0;
   w->strict_keys = strict_keys;
+  w->values = 1;
   w->kinds[0] = object ? ZRN_JW_OBJECT : ZRN_JW_ARRAY;
   w->states[0] = object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
   w->depth = 1;

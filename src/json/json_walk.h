@@ -20,6 +20,7 @@ struct zrn_json_walker {
   uint32_t long_key;    // a string key spans more than 1024 bytes, quotes included
   uint32_t saw_tab;     // the walk stopped at a tab between tokens
   int32_t strict_keys;  // nonzero: object keys must be strings
+  uint32_t values;      // nonzero (the default): numbers get num_kind, ival and dval
   uint8_t kinds[256];   // per open level: ZRN_JW_ARRAY or ZRN_JW_OBJECT
   uint8_t states[256];  // per open level: a ZRN_JW_* parse state
   int32_t depth;        // open collections, the walked one included; 0 once it closed
@@ -58,7 +59,10 @@ bool zrn_json_walk_begin(zrn_json_walker *w, const char *data, size_t len, size_
 // non-string key stops it.
 //
 // Numbers follow zrn_json_number_scan: dval is always delivered for the
-// kinds FLOAT and BIG, whatever the text's length.
+// kinds FLOAT and BIG, whatever the text's length. A caller that only needs
+// the shape of numbers clears `values` after zrn_json_walk_begin: numbers are
+// then checked without conversion and only is_float is set (num_kind, ival and
+// dval stay 0).
 //
 // Once a call has returned 1 (depth is then 0) or 2, further calls return 2
 // and change nothing but the token, which they zero; so depth == 0 tells a

@@ -277,4 +277,28 @@ TEST(JsonWalker, BeginNeedsABracketAndMatchesHandPreparation) {
   EXPECT_EQ(w.root_end, sizeof text - 2);
 }
 
+TEST(JsonWalker, ShapeOnlyWalkSkipsNumberValues) {
+  const char text[] = "[1, 2.5, 123456789012345678901234567890]";
+  struct Want {
+    uint32_t is_float, kind;
+  };
+  const Want want[] = {{0, ZRN_JSON_NUM_INT}, {1, ZRN_JSON_NUM_FLOAT}, {0, ZRN_JSON_NUM_BIG}};
+  for (uint32_t values : {1u, 0u}) {
+    zrn_json_walker w{};
+    ASSERT_TRUE(zrn_json_walk_begin(&w, text, sizeof text - 1, 0, 10, 0));
+    w.values = values;
+    zrn_json_token t;
+    for (const Want &n : want) {
+      ASSERT_EQ(zrn_json_walk_next(&w, &t), 0);
+      EXPECT_EQ(t.type, '#');
+      EXPECT_EQ(t.is_float, n.is_float);
+      EXPECT_EQ(t.num_kind, values ? n.kind : 0u) << values;
+      if (!values) {
+        EXPECT_EQ(t.dval, 0.0);
+      }
+    }
+    EXPECT_EQ(zrn_json_walk_next(&w, &t), 1);
+  }
+}
+
 }  // namespace
