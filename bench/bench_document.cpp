@@ -48,7 +48,8 @@ class block_writer {
         if (s_[i_] == '\\') ++i_;
       ++i_;
     } else {
-      while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != ']' && s_[i_] != '}' && s_[i_] != ' ' && s_[i_] != '\n')
+      while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != ']' && s_[i_] != '}' && s_[i_] != ' ' &&
+             s_[i_] != '\n')
         ++i_;
     }
     return s_.substr(start, i_ - start);
@@ -119,15 +120,18 @@ class lcg {
 };
 
 std::string make_config(size_t size) {
-  static const char *const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+  static const char *const words[] = {"alpha", "bravo",   "charlie", "delta",
+                                      "echo",  "foxtrot", "golf",    "hotel"};
   std::string out = "# generated configuration\nservices:\n";
   lcg r;
   for (uint32_t n = 0; out.size() < size; ++n) {
     const std::string id = std::to_string(n);
-    out += "  svc-" + id + ":\n    name: \"service " + id + "\"\n    enabled: " + (r.next(4) ? "true" : "false") +
-           "\n    replicas: " + std::to_string(1 + r.next(9)) + "\n    image: registry.example.org/app-" + id +
-           ":1." + std::to_string(r.next(20)) + "\n    ports:\n";
-    for (uint32_t p = 0, count = 1 + r.next(3); p < count; ++p) out += "      - " + std::to_string(8000 + r.next(900)) + "\n";
+    out += "  svc-" + id + ":\n    name: \"service " + id +
+           "\"\n    enabled: " + (r.next(4) ? "true" : "false") +
+           "\n    replicas: " + std::to_string(1 + r.next(9)) + "\n    image: registry.example.org/app-" +
+           id + ":1." + std::to_string(r.next(20)) + "\n    ports:\n";
+    for (uint32_t p = 0, count = 1 + r.next(3); p < count; ++p)
+      out += "      - " + std::to_string(8000 + r.next(900)) + "\n";
     out += "    env:\n      LOG_LEVEL: info\n      REGION: '" + std::string(words[r.next(8)]) + "-1'\n";
     out += "    resources:\n      limits:\n        cpu: 500m\n        memory: 256Mi\n";
   }
@@ -164,7 +168,8 @@ void run(benchmark::State &state, const std::string &text, const std::function<L
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   state.counters["allocated_per_input_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
-  state.counters["resident_per_input_byte"] = static_cast<double>(held_rss) / static_cast<double>(text.size());
+  state.counters["resident_per_input_byte"] =
+      static_cast<double>(held_rss) / static_cast<double>(text.size());
 }
 
 void bm_vozarezaz(benchmark::State &state, const std::string *text) {
@@ -191,7 +196,8 @@ void bm_libyaml(benchmark::State &state, const std::string *text) {
         auto *l = new yaml_loaded{};
         yaml_parser_t parser;
         yaml_parser_initialize(&parser);
-        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text->data()), text->size());
+        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text->data()),
+                                     text->size());
         l->ok = yaml_parser_load(&parser, &l->doc) != 0;
         yaml_parser_delete(&parser);
         if (!l->ok) state.SkipWithError("libyaml failed");
@@ -224,7 +230,9 @@ void bm_yamlcpp(benchmark::State &state, const std::string *text) {
 }
 #endif
 
-const std::string *keep(std::string text) { return new std::string(std::move(text)); }
+const std::string *keep(std::string text) {
+  return new std::string(std::move(text));
+}
 
 void register_input(const std::string &name, const std::string *text) {
   benchmark::RegisterBenchmark(("document/vozarezaz/" + name).c_str(), bm_vozarezaz, text);

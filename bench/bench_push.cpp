@@ -128,15 +128,16 @@ std::string make_flow() {
   for (std::uint32_t n = 0; out.size() < k_input_size; ++n) {
     const std::string id = number(n);
     put(out, {"  - id: ", id, "\n"});
-    put(out, {"    tags: [", k_words[random.next(k_word_count)], ", ", k_words[random.next(k_word_count)], ", ",
-              k_words[random.next(k_word_count)], "]\n"});
+    put(out, {"    tags: [", k_words[random.next(k_word_count)], ", ", k_words[random.next(k_word_count)],
+              ", ", k_words[random.next(k_word_count)], "]\n"});
     put(out, {"    point: {x: ", number(random.next(1000)), ", y: ", number(random.next(1000)), "}\n"});
-    put(out, {"    json: {\"name\": \"", k_words[random.next(k_word_count)], " ", id,
-              "\", \"scores\": [", number(random.next(100)), ", ", number(random.next(100)), ", ",
-              number(random.next(100)), "], \"active\": ", random.next(2) ? "true" : "false", "}\n"});
-    put(out, {"    pairs: [first: ", k_words[random.next(k_word_count)], ", second: ", number(random.next(50)), "]\n"});
-    put(out, {"    matrix: [\n      [1, 2, 3],\n      [", number(random.next(9)), ", ", number(random.next(9)),
-              ", ", number(random.next(9)), "]\n      ]\n"});
+    put(out, {"    json: {\"name\": \"", k_words[random.next(k_word_count)], " ", id, "\", \"scores\": [",
+              number(random.next(100)), ", ", number(random.next(100)), ", ", number(random.next(100)),
+              "], \"active\": ", random.next(2) ? "true" : "false", "}\n"});
+    put(out, {"    pairs: [first: ", k_words[random.next(k_word_count)],
+              ", second: ", number(random.next(50)), "]\n"});
+    put(out, {"    matrix: [\n      [1, 2, 3],\n      [", number(random.next(9)), ", ",
+              number(random.next(9)), ", ", number(random.next(9)), "]\n      ]\n"});
   }
   return out;
 }

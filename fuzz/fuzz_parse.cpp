@@ -26,12 +26,13 @@ void walk(const zarnel_node *node, int depth) {
   int64_t i;
   double f;
   int b;
-  g_checksum += static_cast<unsigned>(zarnel_node_int(node, &i) + zarnel_node_float(node, &f) +
-                                      zarnel_node_bool(node, &b) + zarnel_node_style(node) +
-                                      zarnel_node_tag_id(node));
+  g_checksum +=
+      static_cast<unsigned>(zarnel_node_int(node, &i) + zarnel_node_float(node, &f) +
+                            zarnel_node_bool(node, &b) + zarnel_node_style(node) + zarnel_node_tag_id(node));
   switch (zarnel_node_kind(node)) {
     case ZARNEL_NODE_SEQUENCE:
-      for (size_t k = 0, n = zarnel_node_seq_count(node); k < n; ++k) walk(zarnel_node_seq_at(node, k), depth + 1);
+      for (size_t k = 0, n = zarnel_node_seq_count(node); k < n; ++k)
+        walk(zarnel_node_seq_at(node, k), depth + 1);
       break;
     case ZARNEL_NODE_MAPPING:
       for (size_t k = 0, n = zarnel_node_map_count(node); k < n; ++k) {

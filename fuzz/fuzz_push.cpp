@@ -74,8 +74,8 @@ int d_event(void *u, const zrn_event *ev) noexcept {
   return 0;
 }
 
-int d_scalar(void *u, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor, unsigned, unsigned,
-             unsigned style, unsigned, unsigned, unsigned) noexcept {
+int d_scalar(void *u, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor, unsigned,
+             unsigned, unsigned style, unsigned, unsigned, unsigned) noexcept {
   dg(u)->scalar(*value, *anchor, *tag, style);
   return 0;
 }
@@ -99,7 +99,8 @@ void d_value(void *u, const zrn_block_value *v) {
   }
 }
 
-int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned, unsigned) noexcept {
+int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
+           unsigned) noexcept {
   dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN);
   d_value(u, value);
   return 1;
@@ -112,8 +113,8 @@ int d_item(void *u, const zrn_block_value *item, const zrn_slice *) noexcept {
 
 // Declines or hands the walk back to the engine: the engine's own JSON walk
 // is what this checks; building is covered by the unit tests.
-int d_build(void *u, const char *, uint64_t, uint64_t, unsigned, uint64_t, zrn_slice, zrn_slice, unsigned, int,
-            uint64_t *) noexcept {
+int d_build(void *u, const char *, uint64_t, uint64_t, unsigned, uint64_t, zrn_slice, zrn_slice, unsigned,
+            int, uint64_t *) noexcept {
   return dg(u)->flow_mode == 1 ? 2 : 0;
 }
 int d_commit(void *) noexcept {

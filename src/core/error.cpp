@@ -25,7 +25,9 @@ namespace {
 thread_local zrn_error tls_error{};
 }
 
-zrn_error *zrn_tls_error() noexcept { return &tls_error; }
+zrn_error *zrn_tls_error() noexcept {
+  return &tls_error;
+}
 
 void zrn_error_set(zrn_error *err, unsigned code, unsigned line, unsigned column, uint64_t offset,
                    const char *format, ...) noexcept {

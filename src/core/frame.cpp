@@ -5,7 +5,9 @@
 
 extern "C" {
 
-ZARNEL_API const char *zarnel_version(void) { return "0.6.32"; }
+ZARNEL_API const char *zarnel_version(void) {
+  return "0.6.32";
+}
 
 ZARNEL_API const char *zarnel_last_error(unsigned *line, unsigned *column) {
   const zrn_error *err = zrn_tls_error();
@@ -14,6 +16,8 @@ ZARNEL_API const char *zarnel_last_error(unsigned *line, unsigned *column) {
   return err->message;
 }
 
-ZARNEL_API void zarnel_free(void *p) { std::free(p); }
+ZARNEL_API void zarnel_free(void *p) {
+  std::free(p);
+}
 
 }  // extern "C"

@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t INLINE_MAX = 8;
 constexpr uint32_t LONG_INITIAL_CAP = 16;
 
-bool over_load(uint64_t entries, uint64_t slots) { return entries * 100 > slots * 70; }
+bool over_load(uint64_t entries, uint64_t slots) {
+  return entries * 100 > slots * 70;
+}
 
 bool same_bytes(const char *a, const char *b, uint32_t n) {
   while (n >= 8) {
@@ -44,7 +46,9 @@ uint32_t probe(const zrn_nametab *t, const char *name, unsigned len, uint64_t ke
   }
 }
 
-uint64_t name_key(const char *name, unsigned len) { return len <= INLINE_MAX ? zrn_short_key(name, len) : 0; }
+uint64_t name_key(const char *name, unsigned len) {
+  return len <= INLINE_MAX ? zrn_short_key(name, len) : 0;
+}
 
 int grow_long_arrays(zrn_nametab *t) {
   uint32_t cap = t->long_cap ? t->long_cap * 2 : LONG_INITIAL_CAP;

@@ -4,9 +4,13 @@
 
 namespace {
 
-char *block_data(zrn_pool_block *b) { return reinterpret_cast<char *>(b + 1); }
+char *block_data(zrn_pool_block *b) {
+  return reinterpret_cast<char *>(b + 1);
+}
 
-uintptr_t round_up(uintptr_t v, uint64_t align) { return (v + (align - 1)) & ~uintptr_t(align - 1); }
+uintptr_t round_up(uintptr_t v, uint64_t align) {
+  return (v + (align - 1)) & ~uintptr_t(align - 1);
+}
 
 zrn_pool_block *new_block(zrn_pool *pool, uint64_t capacity) {
   if (capacity > SIZE_MAX - sizeof(zrn_pool_block)) return nullptr;

@@ -75,16 +75,18 @@ ZARNEL_API zarnel_node *zarnel_node_new_sequence(zarnel_document *doc) {
   return s ? new_handle(doc, zrn_mut_collection(s, ZARNEL_NODE_SEQUENCE)) : nullptr;
 }
 
-ZARNEL_API zarnel_node *zarnel_node_new_scalar(zarnel_document *doc, const char *text, size_t len, int style) {
+ZARNEL_API zarnel_node *zarnel_node_new_scalar(zarnel_document *doc, const char *text, size_t len,
+                                               int style) {
   zrn_dom *s = zrn_doc_dom(doc);
   if (!s || style < ZARNEL_STYLE_PLAIN || style > ZARNEL_STYLE_FOLDED || text_ok(text, len)) return nullptr;
   return new_handle(doc, zrn_mut_scalar(s, text ? text : "", len, static_cast<unsigned>(style)));
 }
 
-ZARNEL_API zarnel_node *zarnel_node_new_alias(zarnel_document *doc, const zarnel_node *target, const char *name,
-                                              size_t len) {
+ZARNEL_API zarnel_node *zarnel_node_new_alias(zarnel_document *doc, const zarnel_node *target,
+                                              const char *name, size_t len) {
   zrn_dom *s = zrn_doc_dom(doc);
-  if (!s || !name || zrn_handle_store(target) != s || target->doc != doc || zrn_check_text_length(len)) return nullptr;
+  if (!s || !name || zrn_handle_store(target) != s || target->doc != doc || zrn_check_text_length(len))
+    return nullptr;
   zrn_span span = 0;
   if (len && zrn_dom_str_put(s, name, len, &span) < 0) return new_handle(doc, ZRN_NONE);
   uint32_t i = dom_append(s, ZARNEL_NODE_ALIAS);

@@ -83,7 +83,8 @@ int apply(build_state &b, const zarnel_build_op &op, const char *text) noexcept 
   }
 }
 
-int run(build_state &b, const zarnel_build_op *ops, size_t count, const char *text, size_t text_len) noexcept {
+int run(build_state &b, const zarnel_build_op *ops, size_t count, const char *text,
+        size_t text_len) noexcept {
   bool tagged_after_root = false;
   for (size_t i = 0; i < count; ++i) {
     const zarnel_build_op &op = ops[i];
@@ -101,8 +102,8 @@ int run(build_state &b, const zarnel_build_op *ops, size_t count, const char *te
 
 }  // namespace
 
-extern "C" ZARNEL_API int zarnel_document_build(zarnel_document *doc, const zarnel_build_op *ops, size_t count,
-                                                const char *text, size_t text_len) {
+extern "C" ZARNEL_API int zarnel_document_build(zarnel_document *doc, const zarnel_build_op *ops,
+                                                size_t count, const char *text, size_t text_len) {
   zrn_dom *s = zrn_doc_dom(doc);
   if (!s || (!ops && count) || uint64_t{count} >= (uint64_t{1} << 60) || (!text && text_len))
     return ZARNEL_ERR_ARGUMENT;

@@ -16,7 +16,9 @@ int nomem_status() noexcept {
 }
 
 int status_of_record(uint32_t code) noexcept {
-  return code == ZRN_ERR_NOMEM ? ZARNEL_ERR_NOMEM : code == ZRN_ERR_DEPTH ? ZARNEL_ERR_DEPTH : ZARNEL_ERR_PARSE;
+  return code == ZRN_ERR_NOMEM   ? ZARNEL_ERR_NOMEM
+         : code == ZRN_ERR_DEPTH ? ZARNEL_ERR_DEPTH
+                                 : ZARNEL_ERR_PARSE;
 }
 
 // The thread's record after a failed run: the engine's own error when it has
@@ -59,8 +61,8 @@ zrn_dom *store_for(const zrn_allocator *alloc, const zrn_engine *e, const char *
 }
 
 // Runs the engine over the prepared text into a new store; null with *status set on failure.
-zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len, const zarnel_parse_options *options,
-                     bool presize_anchors, int *status) noexcept {
+zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
+                     const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
   zrn_engine *e = zrn_engine_create(alloc);
   if (!e) {
     *status = nomem_status();
@@ -73,8 +75,7 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
-  if (presize_anchors && len)
-    zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(text, len, '&'));
+  if (presize_anchors && len) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(text, len, '&'));
   const zrn_sink sink = zrn_dom_sink(store, true);
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, store);
@@ -108,7 +109,8 @@ zarnel_document *zrn_document_wrap(zrn_dom *store, const zrn_allocator *alloc) n
 }
 
 zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, uint64_t len,
-                                const zarnel_parse_options *options, bool skip_preparation, int *status) noexcept {
+                                const zarnel_parse_options *options, bool skip_preparation,
+                                int *status) noexcept {
   int ignored;
   if (!status) status = &ignored;
   if (!data && len) {

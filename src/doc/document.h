@@ -12,10 +12,10 @@
 struct zarnel_document {
   zrn_dom *dom;
   const zrn_allocator *alloc;
-  uint32_t compat11;    // the YAML 1.1 schema was chosen
-  char *owned_input;    // the prepared text when it had to be copied
+  uint32_t compat11;  // the YAML 1.1 schema was chosen
+  char *owned_input;  // the prepared text when it had to be copied
   uint64_t owned_input_len;
-  const char *input;    // the caller's buffer as passed
+  const char *input;  // the caller's buffer as passed
   pthread_mutex_t lock;
 };
 

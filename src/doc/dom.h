@@ -21,9 +21,15 @@ constexpr uint32_t ZRN_DOM_DEPTH_MAX = 1000;
 inline zrn_span zrn_span_make(uint64_t offset, uint64_t len, bool arena) noexcept {
   return (len << 32) | (arena ? ZRN_SPAN_ARENA : 0) | (offset & 0x7FFFFFFFu);
 }
-inline uint32_t zrn_span_len(zrn_span s) noexcept { return static_cast<uint32_t>(s >> 32); }
-inline uint32_t zrn_span_offset(zrn_span s) noexcept { return static_cast<uint32_t>(s & 0x7FFFFFFFu); }
-inline bool zrn_span_in_arena(zrn_span s) noexcept { return (s & ZRN_SPAN_ARENA) != 0; }
+inline uint32_t zrn_span_len(zrn_span s) noexcept {
+  return static_cast<uint32_t>(s >> 32);
+}
+inline uint32_t zrn_span_offset(zrn_span s) noexcept {
+  return static_cast<uint32_t>(s & 0x7FFFFFFFu);
+}
+inline bool zrn_span_in_arena(zrn_span s) noexcept {
+  return (s & ZRN_SPAN_ARENA) != 0;
+}
 
 // Flag bits of a node.
 enum : uint8_t {
@@ -47,12 +53,15 @@ struct zrn_node {
   zrn_span anchor;
 };
 
-inline unsigned zrn_node_kind(const zrn_node &n) noexcept { return n.flags & ZRN_NODE_KIND_MASK; }
+inline unsigned zrn_node_kind(const zrn_node &n) noexcept {
+  return n.flags & ZRN_NODE_KIND_MASK;
+}
 inline unsigned zrn_node_style(const zrn_node &n) noexcept {
   return (n.flags & ZRN_NODE_STYLE_MASK) >> ZRN_NODE_STYLE_SHIFT;
 }
 inline uint8_t zrn_node_flags(unsigned kind, unsigned style, bool implicit, bool flow) noexcept {
-  return static_cast<uint8_t>((kind & ZRN_NODE_KIND_MASK) | ((style << ZRN_NODE_STYLE_SHIFT) & ZRN_NODE_STYLE_MASK) |
+  return static_cast<uint8_t>((kind & ZRN_NODE_KIND_MASK) |
+                              ((style << ZRN_NODE_STYLE_SHIFT) & ZRN_NODE_STYLE_MASK) |
                               (flow ? ZRN_NODE_FLOW : 0) | (implicit ? ZRN_NODE_IMPLICIT : 0));
 }
 
@@ -273,8 +282,8 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
                       unsigned indent, unsigned value_column) noexcept;
 int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice *value) noexcept;
 int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned line,
-                      uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit,
-                      uint64_t *end) noexcept;
+                      uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id,
+                      int depth_limit, uint64_t *end) noexcept;
 int dom_on_flow_commit(void *store) noexcept;
 void dom_on_flow_rollback(void *store) noexcept;
 

@@ -4,7 +4,9 @@
 
 namespace {
 
-int nomem(zrn_dom *s) noexcept { return dom_fail(s, ZRN_ERR_NOMEM); }
+int nomem(zrn_dom *s) noexcept {
+  return dom_fail(s, ZRN_ERR_NOMEM);
+}
 
 void push(zrn_dom *s, uint32_t node) noexcept {
   int32_t d = ++s->stack_depth;
@@ -57,10 +59,11 @@ int collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
 int alias(zrn_dom *s, const zrn_event *ev) noexcept {
   uint32_t target = dom_anchor_get(s, ev->anchor_id);
   if (target == ZRN_NONE) return dom_fail(s, ZRN_ERR_ALIAS);
-  uint32_t i = dom_open_node(s, ZARNEL_NODE_ALIAS, ev->tag, ev->anchor, ev->in_source, ev->style, ev->implicit,
-                             ev->flow);
+  uint32_t i = dom_open_node(s, ZARNEL_NODE_ALIAS, ev->tag, ev->anchor, ev->in_source, ev->style,
+                             ev->implicit, ev->flow);
   zrn_span name;
-  if (i == ZRN_NONE || dom_text_span(s, ev->value.ptr, ev->value.len, ev->in_source, &name) < 0) return nomem(s);
+  if (i == ZRN_NONE || dom_text_span(s, ev->value.ptr, ev->value.len, ev->in_source, &name) < 0)
+    return nomem(s);
   zrn_node &n = s->nodes[i];
   n.value = name;
   n.tag_id = ev->tag_id;
@@ -91,8 +94,8 @@ int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
       s->stack_depth--;
       return 0;
     case ZARNEL_EVENT_SCALAR:
-      return scalar(s, {ev->value, ev->tag, ev->anchor, ev->anchor_id, ev->tag_id, ev->style, ev->implicit != 0,
-                        ev->flow != 0, ev->in_source != 0});
+      return scalar(s, {ev->value, ev->tag, ev->anchor, ev->anchor_id, ev->tag_id, ev->style,
+                        ev->implicit != 0, ev->flow != 0, ev->in_source != 0});
     case ZARNEL_EVENT_ALIAS:
       return alias(s, ev);
     default:
@@ -141,7 +144,8 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
   if (is_alias) {
     v = dom_append(s, ZARNEL_NODE_ALIAS);
     zrn_span name;
-    if (v == ZRN_NONE || dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0) return nomem(s);
+    if (v == ZRN_NONE || dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0)
+      return nomem(s);
     s->nodes[v].value = name;
     s->nodes[v].alias_target = target;
   } else {

@@ -38,8 +38,8 @@ int decoded_string(zrn_dom *s, const char *text, const zrn_json_token &t, zrn_sp
   if (dom_str_room(s, body) < 0) return k_failed;
   zrn_textbuf buf = zrn_textbuf_fixed(s->strings + s->strings_len, s->strings_cap - s->strings_len);
   uint64_t bad = 0;
-  unsigned r = finish_double_body(text, static_cast<uint32_t>(t.start + 1), static_cast<uint32_t>(t.end - 1), 0,
-                                  &buf, &bad);
+  unsigned r = finish_double_body(text, static_cast<uint32_t>(t.start + 1), static_cast<uint32_t>(t.end - 1),
+                                  0, &buf, &bad);
   // An escape JSON allows but the finisher refuses is the general path's to report.
   if (r != 0 || buf.dropped) return k_declined;
   *out = zrn_span_make(s->strings_len, buf.len, true);
@@ -97,13 +97,14 @@ int token_node(zrn_dom *s, const char *text, const zrn_json_token &t) noexcept {
 }  // namespace
 
 int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
-                      zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit, uint64_t *end) noexcept {
+                      zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit,
+                      uint64_t *end) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
   const int32_t depth = s->stack_depth;
   if (depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX) || start >= size) return k_declined;
   // The walker counts levels from the collection it walks; the limit in force counts from the top.
-  int32_t limit = depth_limit > 0 && depth_limit < static_cast<int>(ZRN_DOM_DEPTH_MAX) ? depth_limit
-                                                                                       : ZRN_DOM_DEPTH_MAX;
+  int32_t limit =
+      depth_limit > 0 && depth_limit < static_cast<int>(ZRN_DOM_DEPTH_MAX) ? depth_limit : ZRN_DOM_DEPTH_MAX;
   zrn_json_walker w;
   if (limit - depth < 1 || !zrn_json_walk_begin(&w, text, size, start, limit - depth, 0)) return k_declined;
   w.values = 0;  // nodes keep number texts; only their shape decides the tag
@@ -142,7 +143,8 @@ int dom_on_flow_commit(void *store) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
   if (!s->flow_pending) return 0;
   s->flow_pending = 0;
-  if (s->flow_anchor && dom_anchor_set(s, s->flow_anchor, s->flow_root) < 0) return dom_fail(s, ZRN_ERR_NOMEM);
+  if (s->flow_anchor && dom_anchor_set(s, s->flow_anchor, s->flow_root) < 0)
+    return dom_fail(s, ZRN_ERR_NOMEM);
   return dom_place(s, s->flow_root) < 0 ? dom_fail(s, ZRN_ERR_NOMEM) : 1;
 }
 

@@ -7,7 +7,9 @@ namespace {
 
 constexpr uint64_t k_block_header = sizeof(zrn_hpool_block);
 
-char *payload(zrn_hpool_block *b) noexcept { return reinterpret_cast<char *>(b + 1); }
+char *payload(zrn_hpool_block *b) noexcept {
+  return reinterpret_cast<char *>(b + 1);
+}
 
 zrn_hpool_block *new_block(zrn_hpool *pool, uint64_t capacity) noexcept {
   auto *b = static_cast<zrn_hpool_block *>(zrn_alloc(pool->alloc, k_block_header + capacity));
@@ -54,7 +56,8 @@ zrn_hpool *zrn_dom_handles(zrn_dom *s) noexcept {
 }
 
 void *zrn_hpool_alloc(zrn_hpool *pool, uint64_t size, uint64_t align) noexcept {
-  if (!pool || size == 0 || align == 0 || (align & (align - 1)) != 0 || size > (uint64_t{1} << 40)) return nullptr;
+  if (!pool || size == 0 || align == 0 || (align & (align - 1)) != 0 || size > (uint64_t{1} << 40))
+    return nullptr;
   pthread_mutex_lock(&pool->lock);
   char *p = pool->head ? fit(pool->head, size, align) : nullptr;
   if (!p) {

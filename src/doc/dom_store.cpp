@@ -88,7 +88,8 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
 void zrn_dom_reserve(zrn_dom *s, uint64_t nodes, uint64_t bytes) noexcept {
   if (!s) return;
   if (s->node_count < nodes && s->node_cap < nodes) dom_grow_nodes(s, nodes);
-  if (s->strings_cap < bytes && s->strings_cap < s->strings_len + bytes) grow_arena(s, s->strings_len + bytes);
+  if (s->strings_cap < bytes && s->strings_cap < s->strings_len + bytes)
+    grow_arena(s, s->strings_len + bytes);
 }
 
 int dom_str_room(zrn_dom *s, uint64_t len) noexcept {

@@ -9,13 +9,13 @@
 // Results of the editing operations.
 enum : int {
   ZRN_MUT_OK = 0,
-  ZRN_MUT_REPLACED = 1,      // map_set replaced an existing key's value
-  ZRN_MUT_BAD = -1,          // bad store, node out of range, wrong kind or index beyond the count
-  ZRN_MUT_DUPLICATE = -2,    // a scalar key with the same text exists
-  ZRN_MUT_DEPTH = -3,        // the change would nest deeper than the limit
-  ZRN_MUT_UNATTACHABLE = -4, // the node is out of range, attached already, or an ancestor of the container
-  ZRN_MUT_NOMEM = -5,        // an allocation or the arena failed
-  ZRN_MUT_ABSENT = -6,       // no scalar key with that text
+  ZRN_MUT_REPLACED = 1,       // map_set replaced an existing key's value
+  ZRN_MUT_BAD = -1,           // bad store, node out of range, wrong kind or index beyond the count
+  ZRN_MUT_DUPLICATE = -2,     // a scalar key with the same text exists
+  ZRN_MUT_DEPTH = -3,         // the change would nest deeper than the limit
+  ZRN_MUT_UNATTACHABLE = -4,  // the node is out of range, attached already, or an ancestor of the container
+  ZRN_MUT_NOMEM = -5,         // an allocation or the arena failed
+  ZRN_MUT_ABSENT = -6,        // no scalar key with that text
 };
 
 // A new detached scalar (style 1-5), or ZRN_NONE when it cannot be made.

@@ -81,7 +81,8 @@ int replace_child(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint
 }  // namespace
 
 uint32_t zrn_mut_scalar(zrn_dom *s, const char *text, uint64_t len, unsigned style) noexcept {
-  if (!s || style < ZARNEL_STYLE_PLAIN || style > ZARNEL_STYLE_FOLDED || len > ZRN_TEXT_LIMIT || (!text && len))
+  if (!s || style < ZARNEL_STYLE_PLAIN || style > ZARNEL_STYLE_FOLDED || len > ZRN_TEXT_LIMIT ||
+      (!text && len))
     return ZRN_NONE;
   zrn_span value = 0;
   if (len && zrn_dom_str_put(s, text, len, &value) < 0) return ZRN_NONE;

@@ -68,7 +68,9 @@ void mut_set_attached(zrn_dom *s, uint32_t node, bool attached) noexcept {
     s->attached[node >> 3] &= static_cast<uint8_t>(~bit);
 }
 
-uint32_t mut_depth(const zrn_dom *s, uint32_t node) noexcept { return node < s->mut_cap ? s->depths[node] : 0; }
+uint32_t mut_depth(const zrn_dom *s, uint32_t node) noexcept {
+  return node < s->mut_cap ? s->depths[node] : 0;
+}
 
 int64_t mut_height(const zrn_dom *s, uint32_t node, uint32_t probe, bool *contains) noexcept {
   if (node == probe) *contains = true;

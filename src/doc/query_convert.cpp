@@ -6,8 +6,8 @@
 namespace {
 
 // The text of a scalar carrying the tag, or the status that answers instead.
-int tagged_text(const zarnel_node *node, const void *out, unsigned tag, const zrn_dom **store, const char **text,
-                size_t *len) noexcept {
+int tagged_text(const zarnel_node *node, const void *out, unsigned tag, const zrn_dom **store,
+                const char **text, size_t *len) noexcept {
   const zrn_dom *s = zrn_handle_store(node);
   if (!s || !out) return ZARNEL_ERR_ARGUMENT;
   const zrn_node &n = s->nodes[node->index];

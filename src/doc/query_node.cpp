@@ -17,7 +17,9 @@ const char *none(size_t *len) noexcept {
 
 extern "C" {
 
-ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node) { return node ? node->index : 0xFFFFFFFFu; }
+ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node) {
+  return node ? node->index : 0xFFFFFFFFu;
+}
 
 ZARNEL_API int zarnel_node_kind(const zarnel_node *node) {
   const zrn_dom *s = zrn_handle_store(node);

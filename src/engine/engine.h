@@ -121,7 +121,8 @@ int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zr
 // Feeds the next piece of a text: complete documents are parsed as soon as
 // the next one starts, the rest with the final piece. Results as for a run;
 // -1 also when the feed's memory cannot be had.
-int zrn_engine_step(zrn_engine *engine, const char *chunk, uint64_t len, int final, const zrn_sink *sink) noexcept;
+int zrn_engine_step(zrn_engine *engine, const char *chunk, uint64_t len, int final,
+                    const zrn_sink *sink) noexcept;
 // Drops a feed in progress.
 void zrn_engine_feed_free(zrn_engine *engine) noexcept;
 

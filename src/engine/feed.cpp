@@ -144,7 +144,8 @@ void zrn_engine_feed_free(zrn_engine *e) noexcept {
   e->feed = nullptr;
 }
 
-int zrn_engine_step(zrn_engine *e, const char *chunk, uint64_t len, int final, const zrn_sink *sink) noexcept {
+int zrn_engine_step(zrn_engine *e, const char *chunk, uint64_t len, int final,
+                    const zrn_sink *sink) noexcept {
   if (!e || (!chunk && len > 0)) return ZRN_FAIL;
   if (!e->feed) {
     e->feed = static_cast<zrn_feed *>(zrn_alloc(e->alloc, sizeof(zrn_feed)));

@@ -1,9 +1,9 @@
 // The general flow parser: "[...]" and "{...}" with every YAML flow form,
 // holding back the events of a sequence entry until it is known whether it
 // is the key of a single-pair mapping.
+#include "engine/flow.h"
 #include "engine/chartype.h"
 #include "engine/engine.h"
-#include "engine/flow.h"
 
 namespace {
 
@@ -252,8 +252,8 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
   uint64_t open = e->pos;
   bool is_map = e->text[open] == '{';
   if (level > e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
-  zrn_event start = e_event_at(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open,
-                               open + 1);
+  zrn_event start =
+      e_event_at(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1);
   start.flow = 1;
   start.anchor = anchor;
   start.tag = tag;

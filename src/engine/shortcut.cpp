@@ -134,8 +134,8 @@ int e_classified(zrn_engine *e) noexcept {
     return 0;
   const zrn_line_shape *s = e_shape_here(e);
   if (s->form == ZRN_FORM_PAIR && s->value_kind != ZRN_VALUE_NOT_SIMPLE) return pair(e, s);
-  if (s->form == ZRN_FORM_ENTRY &&
-      (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_PLAIN || s->value_kind == ZRN_VALUE_FLOW))
+  if (s->form == ZRN_FORM_ENTRY && (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_PLAIN ||
+                                    s->value_kind == ZRN_VALUE_FLOW))
     return entry(e, s);
   return 0;
 }

@@ -56,7 +56,9 @@ TEST(ErrorRecord, FormatArgumentsAreApplied) {
   EXPECT_STREQ(err.message, "ill-formed or non-printable UTF-8 at byte 17");
 }
 
-TEST(ErrorRecord, NullRecordIsIgnored) { zrn_error_set(nullptr, 1, 1, 1, 1, "%d", 1); }
+TEST(ErrorRecord, NullRecordIsIgnored) {
+  zrn_error_set(nullptr, 1, 1, 1, 1, "%d", 1);
+}
 
 TEST(ErrorRecord, LastErrorReadsTheThreadRecordAndStaysUntilTheNextFailure) {
   zrn_error_set(zrn_tls_error(), 1, 3, 5, 20, nullptr);

@@ -93,7 +93,8 @@ class replayer {
 
  private:
   bool block_map_key_position() const {
-    return !levels_.empty() && levels_.back().is_map && !levels_.back().flow && levels_.back().children % 2 == 0;
+    return !levels_.empty() && levels_.back().is_map && !levels_.back().flow &&
+           levels_.back().children % 2 == 0;
   }
 
   int fast(const std::deque<recorded> &events, size_t i, size_t *used) {
@@ -112,8 +113,8 @@ class replayer {
       return r < 0 ? r : 0;
     }
     if (block_map_key_position() && bare_plain(ev) && next &&
-        ((next->kind == ZARNEL_EVENT_SCALAR && next->style == ZARNEL_STYLE_PLAIN && !next->tag.len && !next->flow &&
-          next->in_source) ||
+        ((next->kind == ZARNEL_EVENT_SCALAR && next->style == ZARNEL_STYLE_PLAIN && !next->tag.len &&
+          !next->flow && next->in_source) ||
          next->kind == ZARNEL_EVENT_ALIAS)) {
       zrn_block_value v{};
       v.kind = next->kind == ZARNEL_EVENT_ALIAS ? 3 : next->anchor.len ? 4 : 2;
@@ -160,8 +161,8 @@ class replayer {
         break;
       case ZARNEL_EVENT_SCALAR:
         note_child();
-        return dom_on_scalar(s_, &ev.value, &ev.tag, &ev.anchor, ev.anchor_id, ev.tag_id, ev.style, ev.implicit,
-                             ev.flow, ev.in_source);
+        return dom_on_scalar(s_, &ev.value, &ev.tag, &ev.anchor, ev.anchor_id, ev.tag_id, ev.style,
+                             ev.implicit, ev.flow, ev.in_source);
       case ZARNEL_EVENT_ALIAS:
         note_child();
         break;
@@ -213,31 +214,46 @@ class generator {
   }
   // Continuation lines of a multi-line collection go deeper than its line's indentation.
   std::string flow(int col) {
-    static const char *const forms[] = {
-        "[1, 2.5, \"s\", true, null]", "{\"k\": [\"a\\tb\", {}], \"n\": -0}", "[]", "{}",
-        "[a, b]",                        "{a: 1, b: [x]}",                         "[1, 2,]", "[\"x\", [\"y\", [3]]]",
-        "[\"q\" , 1 ]"};
+    static const char *const forms[] = {"[1, 2.5, \"s\", true, null]",
+                                        "{\"k\": [\"a\\tb\", {}], \"n\": -0}",
+                                        "[]",
+                                        "{}",
+                                        "[a, b]",
+                                        "{a: 1, b: [x]}",
+                                        "[1, 2,]",
+                                        "[\"x\", [\"y\", [3]]]",
+                                        "[\"q\" , 1 ]"};
     const std::string more(static_cast<size_t>(col + 2), ' ');
     switch (next(11)) {
-      case 9: return "[\n" + more + "1, 2]";
-      case 10: return "{\"a\": 1,\n" + more + "\"b\": 2}";
-      default: return forms[next(9)];
+      case 9:
+        return "[\n" + more + "1, 2]";
+      case 10:
+        return "{\"a\": 1,\n" + more + "\"b\": 2}";
+      default:
+        return forms[next(9)];
     }
   }
   std::string scalar(int col) {
-    static const char *const words[] = {"alpha", "1", "2.5", "true", "null", "~", "yes", "0o17", "010",
-                                        "-3",    "a b", "x_1", "off", ".inf", "0x1F", "NO"};
+    static const char *const words[] = {"alpha", "1",  "2.5", "true", "null", "~",    "yes",  "0o17",
+                                        "010",   "-3", "a b", "x_1",  "off",  ".inf", "0x1F", "NO"};
     switch (next(8)) {
-      case 6: return flow(col);
-      case 7: return "&a" + std::to_string(++anchors_) + " " + flow(col);
-      case 0: return "'" + std::string(words[next(16)]) + "'";
-      case 1: return "\"q\\t" + std::string(words[next(16)]) + "\"";
-      case 2: return "&a" + std::to_string(++anchors_) + " " + words[next(16)];
+      case 6:
+        return flow(col);
+      case 7:
+        return "&a" + std::to_string(++anchors_) + " " + flow(col);
+      case 0:
+        return "'" + std::string(words[next(16)]) + "'";
+      case 1:
+        return "\"q\\t" + std::string(words[next(16)]) + "\"";
+      case 2:
+        return "&a" + std::to_string(++anchors_) + " " + words[next(16)];
       case 3:
         if (anchors_) return "*a" + std::to_string(1 + next(anchors_));
         return words[next(16)];
-      case 4: return "!!str " + std::string(words[next(16)]);
-      default: return words[next(16)];
+      case 4:
+        return "!!str " + std::string(words[next(16)]);
+      default:
+        return words[next(16)];
     }
   }
   void indent(std::string &out, int n) { out.append(static_cast<size_t>(n), ' '); }
@@ -322,7 +338,8 @@ TEST(fast_callbacks, suite_cases_replayed_match_events) {
   int taken[3] = {0, 0, 0};
   for (const auto &entry : std::filesystem::recursive_directory_iterator(root, ec)) {
     const auto dir = entry.path();
-    if (!entry.is_directory() || !std::filesystem::exists(dir / "in.yaml") || std::filesystem::exists(dir / "error"))
+    if (!entry.is_directory() || !std::filesystem::exists(dir / "in.yaml") ||
+        std::filesystem::exists(dir / "error"))
       continue;
     std::ifstream in(dir / "in.yaml", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -52,7 +52,7 @@ TEST(edit, attachment_rules) {
   EXPECT_EQ(zarnel_node_seq_count(a), 2u);
   EXPECT_EQ(zarnel_node_seq_add(a, scalar(other.doc, "y")), ZARNEL_ERR_ARGUMENT);
   EXPECT_EQ(zarnel_node_seq_add(nullptr, x), ZARNEL_ERR_ARGUMENT);
-  EXPECT_EQ(zarnel_node_seq_add(x, scalar(g.doc, "z")), ZARNEL_ERR_ARGUMENT);  // wrong kind
+  EXPECT_EQ(zarnel_node_seq_add(x, scalar(g.doc, "z")), ZARNEL_ERR_ARGUMENT);     // wrong kind
   EXPECT_EQ(zarnel_node_seq_set(a, 2, scalar(g.doc, "z")), ZARNEL_ERR_ARGUMENT);  // bad index
   EXPECT_EQ(zarnel_node_seq_del(a, 2), ZARNEL_ERR_ARGUMENT);
 
@@ -212,8 +212,9 @@ TEST(edit, key_index_agrees_with_a_linear_walk) {
           zarnel_node_map_add(map, key.data(), key.size(), scalar(g.doc, "v" + std::to_string(step)));
           break;
         case 1:
-          ASSERT_EQ(zarnel_node_map_set(map, key.data(), key.size(), scalar(g.doc, "s" + std::to_string(step))),
-                    ZARNEL_OK);
+          ASSERT_EQ(
+              zarnel_node_map_set(map, key.data(), key.size(), scalar(g.doc, "s" + std::to_string(step))),
+              ZARNEL_OK);
           break;
         case 2:
           zarnel_node_map_del(map, key.data(), key.size());
@@ -246,7 +247,8 @@ TEST(edit, key_index_agrees_with_a_linear_walk) {
   }
 }
 
-zarnel_build_op op(uint8_t type, uint32_t offset = 0, uint32_t length = 0, uint8_t style = ZARNEL_STYLE_PLAIN) {
+zarnel_build_op op(uint8_t type, uint32_t offset = 0, uint32_t length = 0,
+                   uint8_t style = ZARNEL_STYLE_PLAIN) {
   zarnel_build_op o{};
   o.type = type;
   o.style = style;
@@ -263,19 +265,20 @@ TEST(edit, build_operations) {
   ASSERT_EQ(zarnel_document_build(g.doc, map_a1, 4, text.data(), text.size()), ZARNEL_OK);
   zarnel_node *one = zarnel_node_map_get(zarnel_document_root(g.doc, 0), "a", 1);
   EXPECT_EQ(zarnel_node_tag_id(one), ZARNEL_TAG_INT);
-  zarnel_build_op quoted[4] = {map_a1[0], map_a1[1], op(ZARNEL_BUILD_SCALAR, 1, 1, ZARNEL_STYLE_DOUBLE_QUOTED),
-                               map_a1[3]};
+  zarnel_build_op quoted[4] = {map_a1[0], map_a1[1],
+                               op(ZARNEL_BUILD_SCALAR, 1, 1, ZARNEL_STYLE_DOUBLE_QUOTED), map_a1[3]};
   ASSERT_EQ(zarnel_document_build(g.doc, quoted, 4, text.data(), text.size()), ZARNEL_OK);
   EXPECT_EQ(zarnel_node_tag_id(zarnel_node_map_get(zarnel_document_root(g.doc, 1), "a", 1)), ZARNEL_TAG_STR);
   EXPECT_EQ(zarnel_document_count(g.doc), 2u);
 
-  const zarnel_build_op tag_seq[] = {op(ZARNEL_BUILD_SEQUENCE), op(ZARNEL_BUILD_TAG, 2, 2), op(ZARNEL_BUILD_END)};
+  const zarnel_build_op tag_seq[] = {op(ZARNEL_BUILD_SEQUENCE), op(ZARNEL_BUILD_TAG, 2, 2),
+                                     op(ZARNEL_BUILD_END)};
   ASSERT_EQ(zarnel_document_build(g.doc, tag_seq, 3, text.data(), text.size()), ZARNEL_OK);
   size_t len = 0;
   const char *tag = zarnel_node_tag(zarnel_document_root(g.doc, 2), &len);
   EXPECT_EQ(std::string(tag, len), "!t");
 
-  const zarnel_build_op key_list[] = {op(ZARNEL_BUILD_MAPPING), op(ZARNEL_BUILD_SEQUENCE),
+  const zarnel_build_op key_list[] = {op(ZARNEL_BUILD_MAPPING),      op(ZARNEL_BUILD_SEQUENCE),
                                       op(ZARNEL_BUILD_SCALAR, 0, 1), op(ZARNEL_BUILD_END),
                                       op(ZARNEL_BUILD_SCALAR, 1, 1), op(ZARNEL_BUILD_END)};
   ASSERT_EQ(zarnel_document_build(g.doc, key_list, 6, text.data(), text.size()), ZARNEL_OK);
@@ -287,10 +290,11 @@ TEST(edit, build_operations) {
     std::vector<zarnel_build_op> ops;
     int status;
   } cases[] = {
-      {{map_a1[0], map_a1[1], map_a1[2]}, ZARNEL_ERR_PARSE},                        // no end
-      {{map_a1[0], map_a1[1], op(ZARNEL_BUILD_END)}, ZARNEL_ERR_PARSE},             // key without value
-      {{op(ZARNEL_BUILD_SCALAR, 0, 1), op(ZARNEL_BUILD_TAG, 2, 2)}, ZARNEL_OK},     // a root's own tag
-      {{op(ZARNEL_BUILD_SCALAR, 0, 1), op(ZARNEL_BUILD_TAG, 2, 2), op(ZARNEL_BUILD_TAG, 2, 2)}, ZARNEL_ERR_PARSE},
+      {{map_a1[0], map_a1[1], map_a1[2]}, ZARNEL_ERR_PARSE},                     // no end
+      {{map_a1[0], map_a1[1], op(ZARNEL_BUILD_END)}, ZARNEL_ERR_PARSE},          // key without value
+      {{op(ZARNEL_BUILD_SCALAR, 0, 1), op(ZARNEL_BUILD_TAG, 2, 2)}, ZARNEL_OK},  // a root's own tag
+      {{op(ZARNEL_BUILD_SCALAR, 0, 1), op(ZARNEL_BUILD_TAG, 2, 2), op(ZARNEL_BUILD_TAG, 2, 2)},
+       ZARNEL_ERR_PARSE},
       {{map_a1[0], map_a1[1], map_a1[2], map_a1[3], op(ZARNEL_BUILD_TAG, 2, 2)}, ZARNEL_ERR_PARSE},
       {{op(ZARNEL_BUILD_SEQUENCE), op(ZARNEL_BUILD_END), op(ZARNEL_BUILD_TAG, 2, 2)}, ZARNEL_OK},
       {{op(ZARNEL_BUILD_SCALAR, 0, 1), op(ZARNEL_BUILD_SCALAR, 0, 1)}, ZARNEL_ERR_PARSE},  // second root
@@ -302,17 +306,20 @@ TEST(edit, build_operations) {
       {{op(ZARNEL_BUILD_TAG, 2, 2)}, ZARNEL_ERR_PARSE},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
-    EXPECT_EQ(zarnel_document_build(g.doc, cases[i].ops.data(), cases[i].ops.size(), text.data(), text.size()),
-              cases[i].status)
+    EXPECT_EQ(
+        zarnel_document_build(g.doc, cases[i].ops.data(), cases[i].ops.size(), text.data(), text.size()),
+        cases[i].status)
         << "case " << i;
 
   std::vector<zarnel_build_op> deep(1001, op(ZARNEL_BUILD_SEQUENCE));
-  EXPECT_EQ(zarnel_document_build(g.doc, deep.data(), deep.size(), text.data(), text.size()), ZARNEL_ERR_DEPTH);
+  EXPECT_EQ(zarnel_document_build(g.doc, deep.data(), deep.size(), text.data(), text.size()),
+            ZARNEL_ERR_DEPTH);
   EXPECT_EQ(zarnel_document_build(g.doc, map_a1, 0, text.data(), text.size()), ZARNEL_ERR_PARSE);
   EXPECT_EQ(zarnel_document_build(g.doc, nullptr, 1, text.data(), text.size()), ZARNEL_ERR_ARGUMENT);
   EXPECT_EQ(zarnel_document_build(g.doc, map_a1, 4, nullptr, 4), ZARNEL_ERR_ARGUMENT);
   EXPECT_EQ(zarnel_document_build(nullptr, map_a1, 4, text.data(), text.size()), ZARNEL_ERR_ARGUMENT);
-  EXPECT_EQ(zarnel_document_build(g.doc, map_a1, size_t{1} << 60, text.data(), text.size()), ZARNEL_ERR_ARGUMENT);
+  EXPECT_EQ(zarnel_document_build(g.doc, map_a1, size_t{1} << 60, text.data(), text.size()),
+            ZARNEL_ERR_ARGUMENT);
 }
 
 }  // namespace

@@ -85,11 +85,21 @@ class json_reader {
       if (i_ >= s_.size()) return false;
       char e = s_[i_++];
       switch (e) {
-        case 'n': *out += '\n'; break;
-        case 't': *out += '\t'; break;
-        case 'r': *out += '\r'; break;
-        case 'b': *out += '\b'; break;
-        case 'f': *out += '\f'; break;
+        case 'n':
+          *out += '\n';
+          break;
+        case 't':
+          *out += '\t';
+          break;
+        case 'r':
+          *out += '\r';
+          break;
+        case 'b':
+          *out += '\b';
+          break;
+        case 'f':
+          *out += '\f';
+          break;
         case 'u': {
           unsigned cp;
           if (!hex4(&cp)) return false;
@@ -102,7 +112,9 @@ class json_reader {
           put_utf8(out, cp);
           break;
         }
-        default: *out += e; break;
+        default:
+          *out += e;
+          break;
       }
     }
     if (i_ >= s_.size()) return false;
@@ -203,10 +215,14 @@ bool json_read_stream(const std::string &text, std::vector<json_value> *out) {
 bool json_equal(const json_value &a, const json_value &b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case json_value::null_v: return true;
-    case json_value::bool_v: return a.boolean == b.boolean;
-    case json_value::number_v: return a.number == b.number;
-    case json_value::string_v: return a.text == b.text;
+    case json_value::null_v:
+      return true;
+    case json_value::bool_v:
+      return a.boolean == b.boolean;
+    case json_value::number_v:
+      return a.number == b.number;
+    case json_value::string_v:
+      return a.text == b.text;
     case json_value::array_v:
       return std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), json_equal);
     case json_value::object_v: {
@@ -216,8 +232,9 @@ bool json_equal(const json_value &a, const json_value &b) {
         return m;
       };
       const auto x = sorted(a.members), y = sorted(b.members);
-      return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                        [](const auto &p, const auto &q) { return p.first == q.first && json_equal(p.second, q.second); });
+      return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &p, const auto &q) {
+        return p.first == q.first && json_equal(p.second, q.second);
+      });
     }
   }
   return false;
@@ -226,10 +243,18 @@ bool json_equal(const json_value &a, const json_value &b) {
 std::string json_describe(const json_value &v) {
   std::ostringstream out;
   switch (v.kind) {
-    case json_value::null_v: out << "null"; break;
-    case json_value::bool_v: out << (v.boolean ? "true" : "false"); break;
-    case json_value::number_v: out << v.number; break;
-    case json_value::string_v: out << '"' << v.text << '"'; break;
+    case json_value::null_v:
+      out << "null";
+      break;
+    case json_value::bool_v:
+      out << (v.boolean ? "true" : "false");
+      break;
+    case json_value::number_v:
+      out << v.number;
+      break;
+    case json_value::string_v:
+      out << '"' << v.text << '"';
+      break;
     case json_value::array_v:
       out << '[';
       for (size_t i = 0; i < v.items.size(); ++i) out << (i ? ", " : "") << json_describe(v.items[i]);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/parse.h"
 #include "core/error.h"
+#include "doc/parse.h"
 #include "engine/failing_allocator.h"
 
 namespace {
@@ -101,7 +101,8 @@ TEST(parse, stream_of_documents) {
   zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
   EXPECT_EQ(status, ZARNEL_OK);
   ASSERT_EQ(zarnel_document_count(doc), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(value_of(zarnel_document_root(doc, i)), std::string(1, char('a' + i)));
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(value_of(zarnel_document_root(doc, i)), std::string(1, char('a' + i)));
   EXPECT_EQ(zarnel_document_root(doc, 3), nullptr);
   zarnel_node *x = zarnel_document_root(doc, 1), *y = zarnel_document_root(doc, 1);
   EXPECT_NE(x, y);

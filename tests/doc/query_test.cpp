@@ -143,7 +143,9 @@ TEST(query, conversions_by_tag_and_schema) {
 }
 
 TEST(query, sequences_mappings_and_children) {
-  parsed p("seq:\n  - a\n  - b\n  - c\n  - d\n  - e\na: 1\na: 2\n? - k\n: list key\n1: plain one\n\"2\": quoted two\n");
+  parsed p(
+      "seq:\n  - a\n  - b\n  - c\n  - d\n  - e\na: 1\na: 2\n? - k\n: list key\n1: plain one\n\"2\": quoted "
+      "two\n");
   zarnel_node *seq = p.get("seq");
   ASSERT_EQ(zarnel_node_seq_count(seq), 5u);
   EXPECT_EQ(value_of(zarnel_node_seq_at(seq, 4)), "e");

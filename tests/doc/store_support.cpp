@@ -46,15 +46,23 @@ std::string store_difference(const zrn_dom &a, const zrn_dom &b) {
   for (uint32_t i = 0; i < a.node_count; ++i) {
     const zrn_node &x = a.nodes[i], &y = b.nodes[i];
     const char *what = nullptr;
-    if (x.flags != y.flags) what = "flags";
-    else if (x.tag_id != y.tag_id) what = "tag id";
-    else if (x.first_child != y.first_child || x.last_child != y.last_child || x.next_sibling != y.next_sibling)
+    if (x.flags != y.flags)
+      what = "flags";
+    else if (x.tag_id != y.tag_id)
+      what = "tag id";
+    else if (x.first_child != y.first_child || x.last_child != y.last_child ||
+             x.next_sibling != y.next_sibling)
       what = "links";
-    else if (x.child_count != y.child_count) what = "child count";
-    else if (x.alias_target != y.alias_target) what = "alias target";
-    else if ((x.value == 0) != (y.value == 0) || text_of(a, x.value) != text_of(b, y.value)) what = "value";
-    else if (text_of(a, x.tag) != text_of(b, y.tag)) what = "tag";
-    else if (text_of(a, x.anchor) != text_of(b, y.anchor)) what = "anchor";
+    else if (x.child_count != y.child_count)
+      what = "child count";
+    else if (x.alias_target != y.alias_target)
+      what = "alias target";
+    else if ((x.value == 0) != (y.value == 0) || text_of(a, x.value) != text_of(b, y.value))
+      what = "value";
+    else if (text_of(a, x.tag) != text_of(b, y.tag))
+      what = "tag";
+    else if (text_of(a, x.anchor) != text_of(b, y.anchor))
+      what = "anchor";
     if (what) {
       out << "node " << i << ": " << what << " differs (value '" << text_of(a, x.value) << "' / '"
           << text_of(b, y.value) << "', flags " << int(x.flags) << " / " << int(y.flags) << ", tag id "
@@ -65,4 +73,6 @@ std::string store_difference(const zrn_dom &a, const zrn_dom &b) {
   return {};
 }
 
-std::string suite_root() { return std::string(VOZAREZAZ_TESTDATA) + "/yaml-test-suite"; }
+std::string suite_root() {
+  return std::string(VOZAREZAZ_TESTDATA) + "/yaml-test-suite";
+}

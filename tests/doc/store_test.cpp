@@ -34,7 +34,9 @@ zrn_event scalar_event(const char *text, uint32_t anchor_id = 0) {
   return ev;
 }
 
-std::string text_of(const zrn_dom &s, zrn_span span) { return {zrn_dom_text(&s, span), zrn_span_len(span)}; }
+std::string text_of(const zrn_dom &s, zrn_span span) {
+  return {zrn_dom_text(&s, span), zrn_span_len(span)};
+}
 
 TEST(store, empty_texts) {
   store_ptr s = new_store();
@@ -101,7 +103,8 @@ TEST(store, indexed_children_through_the_cache) {
   const uint32_t first = dom_indexed_child(s, outer, 0, &count);
   const uint32_t second = dom_indexed_child(s, outer, 1, &count);
   for (uint32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(text_of(*s, s->nodes[dom_indexed_child(s, first, i, &count)].value), std::string(1, char('a' + i)));
+    EXPECT_EQ(text_of(*s, s->nodes[dom_indexed_child(s, first, i, &count)].value),
+              std::string(1, char('a' + i)));
     EXPECT_EQ(count, 3u);
     uint32_t other = dom_indexed_child(s, second, i, &count);
     EXPECT_EQ(count, 2u);
@@ -162,8 +165,8 @@ TEST(builder, flow_collection_built_ahead_and_committed) {
   store_ptr s = new_store();
   const std::string text = R"([1, 2.5, "a\tb", true, null] # after)";
   uint64_t end = 0;
-  ASSERT_EQ(dom_on_flow_build(s.get(), text.data(), 0, text.size(), 1, 0, zrn_slice{"r", 1}, zrn_slice{}, 1, 1000,
-                              &end),
+  ASSERT_EQ(dom_on_flow_build(s.get(), text.data(), 0, text.size(), 1, 0, zrn_slice{"r", 1}, zrn_slice{}, 1,
+                              1000, &end),
             1);
   EXPECT_EQ(end, text.find(']'));
   EXPECT_EQ(s->root_count, 0u);  // placed only on commit
@@ -176,8 +179,11 @@ TEST(builder, flow_collection_built_ahead_and_committed) {
   const struct {
     const char *text;
     unsigned tag, style;
-  } want[] = {{"1", ZARNEL_TAG_INT, 1}, {"2.5", ZARNEL_TAG_FLOAT, 1}, {"a\tb", ZARNEL_TAG_STR, 3},
-              {"true", ZARNEL_TAG_BOOL, 1}, {"null", ZARNEL_TAG_NULL, 1}};
+  } want[] = {{"1", ZARNEL_TAG_INT, 1},
+              {"2.5", ZARNEL_TAG_FLOAT, 1},
+              {"a\tb", ZARNEL_TAG_STR, 3},
+              {"true", ZARNEL_TAG_BOOL, 1},
+              {"null", ZARNEL_TAG_NULL, 1}};
   uint32_t c = root.first_child;
   for (const auto &w : want) {
     ASSERT_NE(c, ZRN_NONE);
@@ -218,7 +224,8 @@ TEST(builder, flow_build_undone_leaves_nothing) {
     ASSERT_EQ(dom_on_block_open(s.get(), &key, 1, 0, 0), 1);
     const uint32_t nodes = s->node_count, bytes = s->strings_len;
     uint64_t end = 0;
-    ASSERT_EQ(dom_on_flow_build(s.get(), c.text.data(), 0, c.text.size(), 1, 0, {}, zrn_slice{"!t", 2}, 0, 1000, &end),
+    ASSERT_EQ(dom_on_flow_build(s.get(), c.text.data(), 0, c.text.size(), 1, 0, {}, zrn_slice{"!t", 2}, 0,
+                                1000, &end),
               c.result)
         << c.text;
     dom_on_flow_rollback(s.get());

@@ -39,9 +39,13 @@ std::string read_file(const fs::path &p) {
   return s.str();
 }
 
-bool is_error_case(const suite_case &c) { return fs::exists(c.dir / "error"); }
+bool is_error_case(const suite_case &c) {
+  return fs::exists(c.dir / "error");
+}
 
-int ignore_event(void *, const zarnel_event *) { return 0; }
+int ignore_event(void *, const zarnel_event *) {
+  return 0;
+}
 
 // A valid case the event engine itself cannot parse yet belongs to the
 // engine's conformance list, not to the document's: it is skipped here, by name.
@@ -57,8 +61,9 @@ class suite : public ::testing::Test {
   }
   void TearDown() override {
     if (!engine_failures_.empty())
-      std::cout << "skipped " << engine_failures_.size() << " valid cases the event engine rejects:"
-                << ::testing::PrintToString(engine_failures_) << "\n";
+      std::cout << "skipped " << engine_failures_.size()
+                << " valid cases the event engine rejects:" << ::testing::PrintToString(engine_failures_)
+                << "\n";
   }
   // False (and the case noted) when the engine rejects a valid case.
   bool usable(const suite_case &c, const std::string &yaml) {

@@ -58,11 +58,12 @@ std::string generated_document(unsigned seed) {
                k_flows[pick(6)] + "\n";
         break;
       case 2:
-        out += pad + "a" + std::to_string(line) + ": &n" + std::to_string(++anchors) + " " + k_values[pick(7)] +
-               "\n";
+        out += pad + "a" + std::to_string(line) + ": &n" + std::to_string(++anchors) + " " +
+               k_values[pick(7)] + "\n";
         break;
       case 3:
-        if (anchors) out += pad + "r" + std::to_string(line) + ": *n" + std::to_string(1 + pick(anchors)) + "\n";
+        if (anchors)
+          out += pad + "r" + std::to_string(line) + ": *n" + std::to_string(1 + pick(anchors)) + "\n";
         break;
       case 4:
         out += pad + "f" + std::to_string(line) + ": " + k_flows[pick(6)] + "\n";
@@ -116,8 +117,8 @@ TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverGeneratedDocuments) {
 
 std::string json_of_size(size_t target, unsigned seed, bool multiline) {
   std::mt19937 rng(seed);
-  static const char *const k_atoms[] = {"1", "-2.5", "3e4", "true", "false", "null", "\"s\"", "\"e\\n\\u0041\"",
-                                        "\"\xC3\xA9\"", "[]", "{}"};
+  static const char *const k_atoms[] = {
+      "1", "-2.5", "3e4", "true", "false", "null", "\"s\"", "\"e\\n\\u0041\"", "\"\xC3\xA9\"", "[]", "{}"};
   std::string out = seed % 2 ? "{" : "[";
   const std::string sep = multiline ? ",\n   " : ", ";
   bool object = out[0] == '{';
@@ -137,13 +138,14 @@ struct json_placement {
   const char *after;
 };
 
-constexpr json_placement k_placements[] = {{"", "\n"}, {"k: ", "\n"}, {"- ", "\n"}, {"a:\n  b: ", "\n  c: 1\n"},
-                                           {"- - ", "\n"}, {"&x !t ", "\n"}};
+constexpr json_placement k_placements[] = {
+    {"", "\n"}, {"k: ", "\n"}, {"- ", "\n"}, {"a:\n  b: ", "\n  c: 1\n"}, {"- - ", "\n"}, {"&x !t ", "\n"}};
 
 std::string full_event(const zrn_event &ev) {
   return event_line(ev) + " " + std::to_string(ev.tag_id) + std::to_string(ev.in_source) +
-         std::to_string(ev.implicit) + std::to_string(ev.multiline) + " " + std::to_string(ev.start_line) + ":" +
-         std::to_string(ev.start_column) + "-" + std::to_string(ev.end_line) + ":" + std::to_string(ev.end_column);
+         std::to_string(ev.implicit) + std::to_string(ev.multiline) + " " + std::to_string(ev.start_line) +
+         ":" + std::to_string(ev.start_column) + "-" + std::to_string(ev.end_line) + ":" +
+         std::to_string(ev.end_column);
 }
 
 // Index of the end event of the first flow collection.
@@ -151,7 +153,8 @@ size_t root_flow_end(const std::vector<recorded_event> &events) {
   int depth = 0;
   for (size_t i = 0; i < events.size(); ++i) {
     uint32_t k = events[i].event.kind;
-    if ((k == ZARNEL_EVENT_SEQUENCE_START || k == ZARNEL_EVENT_MAPPING_START) && (depth || events[i].event.flow))
+    if ((k == ZARNEL_EVENT_SEQUENCE_START || k == ZARNEL_EVENT_MAPPING_START) &&
+        (depth || events[i].event.flow))
       ++depth;
     if ((k == ZARNEL_EVENT_SEQUENCE_END || k == ZARNEL_EVENT_MAPPING_END) && depth && --depth == 0) return i;
   }

@@ -70,8 +70,8 @@ class expanding_sink {
     self(u)->rec_.lines.push_back(event_line(*ev));
     return 0;
   }
-  static int on_scalar(void *u, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor, unsigned,
-                       unsigned, unsigned style, unsigned, unsigned, unsigned) noexcept {
+  static int on_scalar(void *u, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor,
+                       unsigned, unsigned, unsigned style, unsigned, unsigned, unsigned) noexcept {
     self(u)->fast_calls++;
     self(u)->rec_.lines.push_back(scalar_line(*value, *anchor, *tag, style));
     return 0;
@@ -97,7 +97,8 @@ class expanding_sink {
 
   // Builds the collection from the JSON walker into pending lines.
   static int on_flow_build(void *u, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
-                           zrn_slice anchor, zrn_slice tag, unsigned, int depth_limit, uint64_t *end) noexcept {
+                           zrn_slice anchor, zrn_slice tag, unsigned, int depth_limit,
+                           uint64_t *end) noexcept {
     expanding_sink *s = self(u);
     if (s->mode_ == flow_mode::decline) return 0;
     if (s->mode_ == flow_mode::walk_by_engine) return 2;
@@ -130,8 +131,8 @@ class expanding_sink {
           ev.style = ZARNEL_STYLE_DOUBLE_QUOTED;
           zrn_textbuf out = zrn_textbuf_make(s->pool_);
           uint64_t bad = 0;
-          if (finish_double_body(text, static_cast<uint32_t>(t.start + 1), static_cast<uint32_t>(t.end - 1), 0,
-                                 &out, &bad))
+          if (finish_double_body(text, static_cast<uint32_t>(t.start + 1), static_cast<uint32_t>(t.end - 1),
+                                 0, &out, &bad))
             return 0;
           ev.value = zrn_slice{out.data, static_cast<uint32_t>(out.len)};
           break;

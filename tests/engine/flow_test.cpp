@@ -23,11 +23,12 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, Flow,
     ::testing::Values(
         flow_case{"[a, b]", "+SEQ []|=VAL :a|=VAL :b|-SEQ"},
-        flow_case{"[a, b, ]", "+SEQ []|=VAL :a|=VAL :b|-SEQ"},
-        flow_case{"[]", "+SEQ []|-SEQ"}, flow_case{"{}", "+MAP {}|-MAP"},
+        flow_case{"[a, b, ]", "+SEQ []|=VAL :a|=VAL :b|-SEQ"}, flow_case{"[]", "+SEQ []|-SEQ"},
+        flow_case{"{}", "+MAP {}|-MAP"},
         flow_case{"[a: 1, b]", "+SEQ []|+MAP {}|=VAL :a|=VAL :1|-MAP|=VAL :b|-SEQ"},
         flow_case{"[[x]: 1]", "+SEQ []|+MAP {}|+SEQ []|=VAL :x|-SEQ|=VAL :1|-MAP|-SEQ"},
-        flow_case{"[a: [b: c]]", "+SEQ []|+MAP {}|=VAL :a|+SEQ []|+MAP {}|=VAL :b|=VAL :c|-MAP|-SEQ|-MAP|-SEQ"},
+        flow_case{"[a: [b: c]]",
+                  "+SEQ []|+MAP {}|=VAL :a|+SEQ []|+MAP {}|=VAL :b|=VAL :c|-MAP|-SEQ|-MAP|-SEQ"},
         flow_case{"{a, b: c}", "+MAP {}|=VAL :a|=VAL :|=VAL :b|=VAL :c|-MAP"},
         flow_case{"{a: [b, c], d: {e: f}}",
                   "+MAP {}|=VAL :a|+SEQ []|=VAL :b|=VAL :c|-SEQ|=VAL :d|+MAP {}|=VAL :e|=VAL :f|-MAP|-MAP"},
@@ -60,30 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
         flow_case{"[don't]: x", "+MAP|+SEQ []|=VAL :don't|-SEQ|=VAL :x|-MAP"},
         flow_case{"&m\n&k [a]: b", "+MAP &m|+SEQ [] &k|=VAL :a|-SEQ|=VAL :b|-MAP"},
         flow_case{"&m\n[a]", "+SEQ [] &m|=VAL :a|-SEQ"},
-        flow_case{"- {a: b}: c\n  d: e", "+SEQ|+MAP|+MAP {}|=VAL :a|=VAL :b|-MAP|=VAL :c|=VAL :d|=VAL :e|-MAP|-SEQ"},
+        flow_case{"- {a: b}: c\n  d: e",
+                  "+SEQ|+MAP|+MAP {}|=VAL :a|=VAL :b|-MAP|=VAL :c|=VAL :d|=VAL :e|-MAP|-SEQ"},
         flow_case{"a: 1\n[b]: 2", "+MAP|=VAL :a|=VAL :1|+SEQ []|=VAL :b|-SEQ|=VAL :2|-MAP"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, Flow,
-    ::testing::Values(
-        flow_case{"[ , a]", "error 1 at 1:3"}, flow_case{"[a, , ]", "error 1 at 1:5"},
-        flow_case{"[- a]", "error 1 at 1:2"}, flow_case{"[-]", "error 1 at 1:2"},
-        flow_case{"[a] [b]", "error 1 at 1:5"}, flow_case{"['a' 'b']", "error 1 at 1:6"},
-        flow_case{"[", "error 1 at 1:2"}, flow_case{"[a}", "error 1 at 1:3"},
-        flow_case{"{a]", "error 1 at 1:3"}, flow_case{"[a, |x]", "error 1 at 1:5"},
-        flow_case{"[a\n---\n]", "error 1 at 2:1"}, flow_case{"[ a\n b: c ]", "error 1 at 2:3"},
-        flow_case{"[ \"a\nb\": c ]", "error 1 at 2:3"},
-        flow_case{"k: [a,\nb]", "error 7 at 2:1"}, flow_case{"- [\n\tfoo]", "error 5 at 2:1"},
-        flow_case{"k: [a]: b", "error 1 at 1:7"}, flow_case{"[a,\nb]: c", "error 1 at 2:3"},
-        flow_case{"[a]\n: b", "error 1 at 2:1"}, flow_case{"&a &b [x]", "error 1 at 1:4"},
-        flow_case{"[a]]", "error 1 at 1:4"}, flow_case{"['a", "error 6 at 1:2"}));
+    ::testing::Values(flow_case{"[ , a]", "error 1 at 1:3"}, flow_case{"[a, , ]", "error 1 at 1:5"},
+                      flow_case{"[- a]", "error 1 at 1:2"}, flow_case{"[-]", "error 1 at 1:2"},
+                      flow_case{"[a] [b]", "error 1 at 1:5"}, flow_case{"['a' 'b']", "error 1 at 1:6"},
+                      flow_case{"[", "error 1 at 1:2"}, flow_case{"[a}", "error 1 at 1:3"},
+                      flow_case{"{a]", "error 1 at 1:3"}, flow_case{"[a, |x]", "error 1 at 1:5"},
+                      flow_case{"[a\n---\n]", "error 1 at 2:1"}, flow_case{"[ a\n b: c ]", "error 1 at 2:3"},
+                      flow_case{"[ \"a\nb\": c ]", "error 1 at 2:3"},
+                      flow_case{"k: [a,\nb]", "error 7 at 2:1"}, flow_case{"- [\n\tfoo]", "error 5 at 2:1"},
+                      flow_case{"k: [a]: b", "error 1 at 1:7"}, flow_case{"[a,\nb]: c", "error 1 at 2:3"},
+                      flow_case{"[a]\n: b", "error 1 at 2:1"}, flow_case{"&a &b [x]", "error 1 at 1:4"},
+                      flow_case{"[a]]", "error 1 at 1:4"}, flow_case{"['a", "error 6 at 1:2"}));
 
 TEST(FlowLimits, SinglePairKeysOfSequencesAreLimitedAndMappingKeysAreNot) {
   const std::string key(1025, 'k');
   EXPECT_EQ(parse_body("[" + key + ": v]"), "error 8 at 1:2");
   EXPECT_EQ(parse_body("[\"" + key + "\": v]"), "error 8 at 1:2");
   EXPECT_EQ(parse_body("{" + key + ": v}"), "+MAP {}|=VAL :" + key + "|=VAL :v|-MAP");
-  EXPECT_EQ(parse_body("[" + key.substr(2) + ": v]"), "+SEQ []|+MAP {}|=VAL :" + key.substr(2) + "|=VAL :v|-MAP|-SEQ");
+  EXPECT_EQ(parse_body("[" + key.substr(2) + ": v]"),
+            "+SEQ []|+MAP {}|=VAL :" + key.substr(2) + "|=VAL :v|-MAP|-SEQ");
 }
 
 TEST(FlowLimits, NestingBeyondTheLimitFails) {
