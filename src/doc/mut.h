@@ -53,8 +53,6 @@ int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 // Marks a node taken out of its container: detached, the top of its own tree.
 void mut_mark_detached(zrn_dom *s, uint32_t node) noexcept;
-// Appends child to parent's list.
-void mut_link_last(zrn_dom *s, uint32_t parent, uint32_t child) noexcept;
 // Puts node in the place of old, whose predecessor is prev (ZRN_NONE when old is first).
 void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept;
 // Takes child, whose predecessor is prev, out of parent's list.

@@ -52,8 +52,8 @@ int attach_pair(zrn_dom *s, uint32_t map, uint32_t key, uint32_t value) noexcept
   if (key == value) return ZRN_MUT_UNATTACHABLE;
   if (int r = mut_check_attach(s, map, key)) return r;
   if (int r = mut_check_attach(s, map, value)) return r;
-  mut_link_last(s, map, key);
-  mut_link_last(s, map, value);
+  dom_link_child(s, map, key);
+  dom_link_child(s, map, value);
   mut_mark_under(s, map, key);
   mut_mark_under(s, map, value);
   mut_changed(s, map);
@@ -107,7 +107,7 @@ int zrn_mut_seq_add(zrn_dom *s, uint32_t seq, uint32_t node) noexcept {
   if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
   if (int r = mut_check_attach(s, seq, node)) return r;
-  mut_link_last(s, seq, node);
+  dom_link_child(s, seq, node);
   mut_mark_under(s, seq, node);
   mut_changed(s, seq);
   return ZRN_MUT_OK;

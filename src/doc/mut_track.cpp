@@ -110,17 +110,6 @@ void mut_mark_detached(zrn_dom *s, uint32_t node) noexcept {
   mut_set_depths(s, node, 0);
 }
 
-void mut_link_last(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
-  zrn_node &p = s->nodes[parent];
-  s->nodes[child].next_sibling = ZRN_NONE;
-  if (p.last_child == ZRN_NONE)
-    p.first_child = child;
-  else
-    s->nodes[p.last_child].next_sibling = child;
-  p.last_child = child;
-  p.child_count++;
-}
-
 void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept {
   zrn_node &p = s->nodes[parent];
   s->nodes[node].next_sibling = s->nodes[old].next_sibling;

@@ -12,24 +12,10 @@
 #include <vector>
 
 #include "engine_harness.h"
+#include "suite_texts.h"
 #include "fast_sink.h"
 
 namespace {
-
-std::vector<std::string> suite_texts() {
-  std::vector<std::string> out;
-  const std::filesystem::path root = VOZAREZAZ_TESTDATA "/yaml-test-suite";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec)) return out;
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename() != "in.yaml") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out.push_back(ss.str());
-  }
-  return out;
-}
 
 // Block YAML of every line form the shortcut knows, with flow values of many sizes.
 std::string generated_document(unsigned seed) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_harness.h"
+#include "suite_texts.h"
 
 namespace {
 
@@ -57,21 +58,6 @@ feed_record fed(const std::string &text, const std::vector<size_t> &cuts) {
   if (rec.result == 0) rec.result = zrn_engine_step(e, text.data() + from, text.size() - from, 1, &sink);
   zrn_engine_destroy(e);
   return rec;
-}
-
-std::vector<std::string> suite_texts() {
-  std::vector<std::string> out;
-  const std::filesystem::path root = VOZAREZAZ_TESTDATA "/yaml-test-suite";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec)) return out;
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename() != "in.yaml") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out.push_back(ss.str());
-  }
-  return out;
 }
 
 const char k_documents[] =
