@@ -250,8 +250,7 @@ bool e_colon_at(const zrn_engine *e, uint64_t offset) noexcept {
   return indicator_at(e, offset, ':');
 }
 
-int e_simple_key_ok(zrn_engine *e, uint64_t key_start, uint64_t key_end) noexcept {
-  if (key_end - key_start <= ZRN_KEY_LENGTH_MAX) return ZRN_OK;
+int e_key_too_long(zrn_engine *e, uint64_t key_start) noexcept {
   return e_fail(e, ZRN_ERR_KEY_LENGTH, key_start);
 }
 

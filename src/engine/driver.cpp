@@ -175,6 +175,11 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
   while (e->pos < e->size) {
     const zrn_line *cls = e_line_info_here(e);
     uint16_t flags = cls->flags;
+    // Most lines are plain content: one test instead of one per kind of line.
+    if (flags == 0) {
+      if ((r = content_line(e, &in_doc, e->facts.first_nonspace)) < 0) return r;
+      continue;
+    }
     if ((flags & ZRN_LINE_TAB) && !(flags & ZRN_LINE_BLANK)) {
       int64_t flow = check_tab_indent(e, cls);
       if (flow < 0) return ZRN_FAIL;
@@ -196,12 +201,11 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
       e_line_done(e, cls->end);
       continue;
     }
+    // What is left is a document marker line.
     if (flags & ZRN_LINE_DOC_START)
       r = marker_line(e, &in_doc);
-    else if (flags & ZRN_LINE_DOC_END)
-      r = end_marker_line(e, cls, &in_doc);
     else
-      r = content_line(e, &in_doc, e->facts.first_nonspace);
+      r = end_marker_line(e, cls, &in_doc);
     if (r < 0) return r;
   }
   if (!in_doc && directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, e->size);

@@ -135,10 +135,20 @@ bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept;
 void e_line_done(zrn_engine *e, uint64_t offset) noexcept;
 void e_skip_blanks(zrn_engine *e) noexcept;
 void e_skip_to_eol(zrn_engine *e) noexcept;
-// Facts and class of the line (or line rest) starting at pos, cached.
-const zrn_line *e_line_info_here(zrn_engine *e) noexcept;
+// Scans the line (or line rest) at pos, or the shape of the cached line, into the cache.
+void e_line_info_fill(zrn_engine *e) noexcept;
+void e_shape_fill(zrn_engine *e) noexcept;
+// Facts and class of the line (or line rest) starting at pos, cached. Inline:
+// the driver asks again for nearly every line a scalar already looked at.
+inline const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
+  if (!e->facts_valid || e->cache_start != e->pos) e_line_info_fill(e);
+  return &e->cls;
+}
 // Shape of the cached line (the one e_line_info_here last classified).
-const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept;
+inline const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {
+  if (!e->shape_valid) e_shape_fill(e);
+  return &e->shape;
+}
 // Facts and class of a line starting at offset, not cached.
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept;
 // Position of a byte offset, walking lines back or forward when it is not on the current line.
@@ -169,17 +179,23 @@ int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor
                  uint32_t anchor_id) noexcept;
 // Delivers the empty value owed by the innermost mapping, if it owes one.
 int e_flush_q_value(zrn_engine *e) noexcept;
+// Makes *ev an event of kind from start to end, every other field empty, in
+// place: a record built aside and copied costs a second pass over it.
+inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start,
+                         uint64_t end) noexcept {
+  // Field by field: zeroing the whole record at once costs a slow string store per event.
+  ev->kind = kind;
+  ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
+  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
+  ev->anchor_id = 0;
+  e_position(e, start, &ev->start_line, &ev->start_column);
+  ev->end_line = ev->end_column = 0;
+  e_set_end(e, ev, end);
+}
 // An event of kind from start to end, every other field empty. Inline: every event starts here.
 inline zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
-  // Field by field: zeroing the whole record at once costs a slow string store per event.
   zrn_event ev;
-  ev.kind = kind;
-  ev.value = ev.anchor = ev.tag = zrn_slice{nullptr, 0};
-  ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
-  ev.anchor_id = 0;
-  e_position(e, start, &ev.start_line, &ev.start_column);
-  ev.end_line = ev.end_column = 0;
-  e_set_end(e, &ev, end);
+  e_event_init(e, &ev, kind, start, end);
   return ev;
 }
 
@@ -193,7 +209,10 @@ int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice 
                uint32_t anchor_id) noexcept;
 int e_classified(zrn_engine *e) noexcept;
 bool e_colon_at(const zrn_engine *e, uint64_t offset) noexcept;
-int e_simple_key_ok(zrn_engine *e, uint64_t key_start, uint64_t key_end) noexcept;
+int e_key_too_long(zrn_engine *e, uint64_t key_start) noexcept;
+inline int e_simple_key_ok(zrn_engine *e, uint64_t key_start, uint64_t key_end) noexcept {
+  return key_end - key_start <= ZRN_KEY_LENGTH_MAX ? ZRN_OK : e_key_too_long(e, key_start);
+}
 int e_nest_enter(zrn_engine *e) noexcept;
 inline void e_nest_leave(zrn_engine *e) noexcept {
   --e->nest_count;

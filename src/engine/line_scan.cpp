@@ -163,7 +163,6 @@ void zrn_scan_shape_f(const char *text, uint64_t size, const zrn_line *line, con
 uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_flow,
                         unsigned *stop) noexcept {
   const zrn_stopset *set = in_flow ? &zrn_plain_stop_flow : &zrn_plain_stop_block;
-  const zrn_text_kernels *k = zrn_text_active();
   uint64_t i = start;
   uint64_t end;
   for (;;) {
@@ -172,7 +171,7 @@ uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_
     uint64_t near_end = size - i <= 64 ? size : i + 64;
     while (hit < near_end && !zrn_stopset_has(*set, at(text, hit))) ++hit;
     if (hit == near_end && hit < size) {
-      ptrdiff_t found = k->stopset_find(set, text + hit, size - hit);
+      ptrdiff_t found = zrn_text_active()->stopset_find(set, text + hit, size - hit);
       hit = found < 0 ? size : hit + static_cast<uint64_t>(found);
     }
     if (hit >= size) {

@@ -8,9 +8,9 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
   // Every run ends on the line being scanned: its position is taken there,
   // before the look at the next line moves the engine on.
   e_set_end(e, event, re);
+  // Most plain scalars keep to one line: the first run is recorded only when another follows.
   e->line_count = 0;
-  int r = e_record_line(e, e->text + rs, re - rs, 0, 0);
-  if (r < 0) return r;
+  int r;
   e->pos = re;
   if (stop == ZRN_PLAIN_COMMENT) {
     e_skip_to_eol(e);
@@ -43,6 +43,7 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
       uint64_t run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(first), 0, &next_stop);
       uint32_t ns = zrn_run_start(run), ne = zrn_run_end(run);
       if (next_stop == ZRN_PLAIN_KEY) return e_fail(e, ZRN_ERR_STATE, ne);
+      if (e->line_count == 0 && (r = e_record_line(e, e->text + rs, re - rs, 0, 0)) < 0) return r;
       if ((r = e_record_line(e, e->text + ns, ne - ns, breaks, 0)) < 0) return r;
       e_set_end(e, event, ne);
       breaks = 0;

@@ -92,23 +92,17 @@ void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_
   zrn_scan_line_f(e->text, static_cast<uint32_t>(offset), facts, cls);
 }
 
-const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
-  if (!e->facts_valid || e->cache_start != e->pos) {
-    e_line_at(e, e->pos, &e->facts, &e->cls);
-    e->cache_start = e->pos;
-    e->cache_line = e->line;
-    e->facts_valid = 1;
-    e->shape_valid = 0;
-  }
-  return &e->cls;
+void e_line_info_fill(zrn_engine *e) noexcept {
+  e_line_at(e, e->pos, &e->facts, &e->cls);
+  e->cache_start = e->pos;
+  e->cache_line = e->line;
+  e->facts_valid = 1;
+  e->shape_valid = 0;
 }
 
-const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {
-  if (!e->shape_valid) {
-    zrn_scan_shape_f(e->text, e->size, &e->cls, &e->facts, &e->shape);
-    e->shape_valid = 1;
-  }
-  return &e->shape;
+void e_shape_fill(zrn_engine *e) noexcept {
+  zrn_scan_shape_f(e->text, e->size, &e->cls, &e->facts, &e->shape);
+  e->shape_valid = 1;
 }
 
 int e_close_to(zrn_engine *e, int target) noexcept {

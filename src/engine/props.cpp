@@ -164,7 +164,7 @@ int e_alias(zrn_engine *e, zrn_event *event) noexcept {
   zrn_slice name{e->text + star + 1, static_cast<uint32_t>(i - star - 1)};
   int64_t id = zrn_nametab_get(&e->anchors, name.ptr, name.len);
   if (id <= 0) return e_fail(e, ZRN_ERR_ALIAS, star);
-  *event = e_event_at(e, ZARNEL_EVENT_ALIAS, star, i);
+  e_event_init(e, event, ZARNEL_EVENT_ALIAS, star, i);
   event->value = name;
   event->in_source = 1;
   event->anchor_id = static_cast<uint32_t>(id);

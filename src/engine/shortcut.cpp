@@ -14,7 +14,7 @@ int plain_value(zrn_engine *e, const zrn_line_shape *s, uint32_t floor, zrn_slic
                 zrn_event *ev) noexcept {
   uint64_t run = (uint64_t{s->plain_end} << 32) | s->plain_start;
   uint64_t start = anchor.len ? anchor.ptr - 1 - e->text : s->plain_start;
-  *ev = e_event_at(e, ZARNEL_EVENT_SCALAR, start, start);
+  e_event_init(e, ev, ZARNEL_EVENT_SCALAR, start, start);
   ev->style = ZARNEL_STYLE_PLAIN;
   ev->implicit = 1;
   ev->in_source = 1;
