@@ -64,6 +64,24 @@ TEST(parse, depth_limit) {
   EXPECT_EQ(parse_status(10, 3), ZARNEL_ERR_DEPTH);
 }
 
+// `levels` block sequences, one inside the other, around one scalar.
+int nested_sequences_status(int levels, int32_t max_depth) {
+  std::string text;
+  for (int i = 0; i < levels - 1; i++) text += std::string(static_cast<size_t>(i), ' ') + "-\n";
+  text += std::string(static_cast<size_t>(levels - 1), ' ') + "- x\n";
+  zarnel_parse_options options{ZARNEL_SCHEMA_CORE12, max_depth};
+  int status = -1;
+  zarnel_document_free(zarnel_parse_ex(text.data(), text.size(), &options, &status));
+  return status;
+}
+
+TEST(parse, depth_limit_is_exact) {
+  EXPECT_EQ(nested_sequences_status(1000, 0), ZARNEL_OK);
+  EXPECT_EQ(nested_sequences_status(1001, 0), ZARNEL_ERR_DEPTH);
+  EXPECT_EQ(nested_sequences_status(3, 3), ZARNEL_OK);
+  EXPECT_EQ(nested_sequences_status(4, 3), ZARNEL_ERR_DEPTH);
+}
+
 TEST(parse, schema_choice) {
   const std::string text = "- yes\n- 010\n";
   for (uint32_t schema : {uint32_t{ZARNEL_SCHEMA_CORE12}, uint32_t{ZARNEL_SCHEMA_COMPAT11}}) {
