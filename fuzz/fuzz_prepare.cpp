@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/text/counting_allocator.h"
+#include "../tests/support/counting_allocator.h"
 #include "../tests/text/naive_kernels.h"
 #include "core/error.h"
 #include "text/kernels.h"

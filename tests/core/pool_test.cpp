@@ -1,32 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "core/pool.h"
+#include "support/counting_allocator.h"
 
 namespace {
-
-// An allocator that counts and can be told to fail after n allocations.
-struct CountingAllocator {
-  int allocations = 0;
-  int releases = 0;
-  int fail_after = -1;
-  std::vector<size_t> sizes;
-
-  static void *allocate(void *user, size_t size) {
-    auto *self = static_cast<CountingAllocator *>(user);
-    if (self->fail_after >= 0 && self->allocations >= self->fail_after) return nullptr;
-    self->allocations++;
-    self->sizes.push_back(size);
-    return ::operator new(size);
-  }
-  static void release(void *user, void *p) {
-    static_cast<CountingAllocator *>(user)->releases++;
-    ::operator delete(p);
-  }
-  zrn_allocator table() { return zrn_allocator{allocate, release, this}; }
-};
 
 TEST(Pool, BadArgumentsGiveNull) {
   zrn_pool *pool = zrn_pool_create(&zrn_system_allocator);

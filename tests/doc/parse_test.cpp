@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "doc/parse.h"
-#include "engine/failing_allocator.h"
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -156,15 +156,15 @@ TEST(parse, errors_leave_their_record) {
 // the message to say so, and nothing leaks.
 TEST(parse, allocation_failures_are_out_of_memory) {
   const std::string fixed = "top: &a\n  - one\n  - two\nlist:\n  - &b x\n  - *b\n";
-  failing_allocator counting(-1);
+  CountingAllocator counting(-1);
   int status = -1;
-  zarnel_document *doc = zrn_parse_impl(&counting.table, fixed.data(), fixed.size(), nullptr, false, &status);
+  zarnel_document *doc = zrn_parse_impl(&counting.alloc, fixed.data(), fixed.size(), nullptr, false, &status);
   ASSERT_EQ(status, ZARNEL_OK);
   zarnel_document_free(doc);
-  for (long budget = 0; budget < counting.made; ++budget) {
-    failing_allocator fa(budget);
+  for (long budget = 0; budget < counting.allocations; ++budget) {
+    CountingAllocator fa(budget);
     zrn_error_set(zrn_tls_error(), 0, 0, 0, 0, "%s", "");
-    doc = zrn_parse_impl(&fa.table, fixed.data(), fixed.size(), nullptr, false, &status);
+    doc = zrn_parse_impl(&fa.alloc, fixed.data(), fixed.size(), nullptr, false, &status);
     EXPECT_EQ(doc, nullptr) << budget;
     EXPECT_EQ(status, ZARNEL_ERR_NOMEM) << budget;
     EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), "out of memory") << budget;

@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "doc/document.h"
 #include "doc/parse.h"
-#include "engine/failing_allocator.h"
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -180,11 +180,11 @@ TEST(query, sequences_mappings_and_children) {
 // A handle that cannot be allocated is a failure, never a success with null handles.
 TEST(query, failed_handle_allocation_is_reported) {
   const std::string text = "a: 1\nb: 2\n";
-  failing_allocator counting(-1);
-  zarnel_document_free(zrn_parse_impl(&counting.table, text.data(), text.size(), nullptr, false, nullptr));
+  CountingAllocator counting(-1);
+  zarnel_document_free(zrn_parse_impl(&counting.alloc, text.data(), text.size(), nullptr, false, nullptr));
   // Enough for the parse, the handle pool with its first block, and one child cache.
-  failing_allocator fa(counting.made + 3);
-  zarnel_document *doc = zrn_parse_impl(&fa.table, text.data(), text.size(), nullptr, false, nullptr);
+  CountingAllocator fa(counting.allocations + 3);
+  zarnel_document *doc = zrn_parse_impl(&fa.alloc, text.data(), text.size(), nullptr, false, nullptr);
   ASSERT_NE(doc, nullptr);
   zarnel_node *root = zarnel_document_root(doc, 0);
   ASSERT_NE(root, nullptr);

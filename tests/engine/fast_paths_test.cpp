@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine_harness.h"
-#include "suite_texts.h"
 #include "fast_sink.h"
+#include "suite_texts.h"
 
 namespace {
 

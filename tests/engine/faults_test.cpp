@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine_harness.h"
-#include "failing_allocator.h"
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ void expect_clean_allocation_failures(const std::string &text) {
   std::string expected = reference.all();
   bool succeeded = false;
   for (long budget = 0; budget < 200 && !succeeded; ++budget) {
-    failing_allocator alloc(budget);
-    engine_harness h(&alloc.table);
+    CountingAllocator counting(budget);
+    engine_harness h(&counting.alloc);
     if (!h.engine()) continue;
     int r = h.run(text);
     if (r == 0) {

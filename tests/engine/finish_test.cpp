@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "engine/finish.h"
-#include "failing_allocator.h"
+#include "support/counting_allocator.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -141,8 +141,8 @@ TEST(Fold, PlainLinesAndBreakRuns) {
 
 // Every finisher reports a pool that cannot grow, instead of a cut text.
 TEST(AllocationFailure, EveryFinisherReportsIt) {
-  failing_allocator none(1);  // the pool record only
-  pool_holder p(&none.table);
+  CountingAllocator none(1);  // the pool record only
+  pool_holder p(&none.alloc);
   auto l = lines({{"a", 1, 0, 0}, {"b", 1, 1, 0}});
   int len = 0;
   EXPECT_EQ(zrn_fold_plain(l.data(), l.size(), p.pool, &len), nullptr);
@@ -158,8 +158,8 @@ TEST(AllocationFailure, EveryFinisherReportsIt) {
 
 TEST(AllocationFailure, GrowthBeyondTheFirstBlock) {
   // The first block holds the first 256 bytes; doubling past 8192 needs a second block.
-  failing_allocator one_block(2);
-  pool_holder p(&one_block.table);
+  CountingAllocator one_block(2);
+  pool_holder p(&one_block.alloc);
   std::string line(5000, 'x');
   auto l = lines({{line.data(), 5000, 0, 0}, {line.data(), 5000, 1, 0}});
   int len = 0;

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "text/counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "text/normalize.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 #include "core/limits.h"
-#include "text/counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "text/encodings.h"
 #include "text/prepare.h"
 

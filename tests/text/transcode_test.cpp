@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "text/encodings.h"
 #include "text/transcode.h"
 

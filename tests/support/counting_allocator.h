@@ -1,4 +1,6 @@
-// An allocator that counts live blocks and can be told to fail.
+// An allocator for tests: counts what it hands out and can be told to fail
+// once a number of allocations have succeeded, so every allocation site of an
+// operation can be made to fail in turn.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +11,15 @@
 struct CountingAllocator {
   long live = 0;         // blocks handed out and not yet released
   long allocations = 0;  // successful allocations
+  long releases = 0;     // blocks given back
   long fail_after = -1;  // fail every allocation once this many succeeded (-1: never)
   size_t last_size = 0;
+  zrn_allocator alloc{allocate, release, this};  // refers to this object: not copyable
+
+  CountingAllocator() = default;
+  explicit CountingAllocator(long fail_after_allocations) : fail_after(fail_after_allocations) {}
+  CountingAllocator(const CountingAllocator &) = delete;
+  CountingAllocator &operator=(const CountingAllocator &) = delete;
 
   static void *allocate(void *user, size_t size) noexcept {
     auto *self = static_cast<CountingAllocator *>(user);
@@ -23,8 +32,10 @@ struct CountingAllocator {
     return p;
   }
   static void release(void *user, void *p) noexcept {
-    static_cast<CountingAllocator *>(user)->live--;
+    auto *self = static_cast<CountingAllocator *>(user);
+    self->live--;
+    self->releases++;
     std::free(p);
   }
-  zrn_allocator table() { return zrn_allocator{allocate, release, this}; }
+  zrn_allocator table() const { return alloc; }
 };
