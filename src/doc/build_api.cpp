@@ -27,13 +27,16 @@ zarnel_node *new_handle(zarnel_document *doc, uint32_t index) noexcept {
   return h;
 }
 
-int set_text(zarnel_node *node, const char *text, size_t len, zrn_span zrn_node::*field) noexcept {
+int set_text(zarnel_node *node, const char *text, size_t len, zrn_span zrn_props::*field) noexcept {
   zrn_dom *s = zrn_handle_store(node);
   if (!s || !text) return ZARNEL_ERR_ARGUMENT;
   if (int st = zrn_check_text_length(len)) return st;
   zrn_span span = 0;
   if (len && zrn_dom_str_put(s, text, len, &span) < 0) return zrn_mut_status(ZRN_MUT_NOMEM);
-  s->nodes[node->index].*field = span;
+  if (!span && s->nodes[node->index].props == ZRN_NONE) return ZARNEL_OK;
+  zrn_props *p = dom_props_of(s, node->index);
+  if (!p) return zrn_mut_status(ZRN_MUT_NOMEM);
+  p->*field = span;
   return ZARNEL_OK;
 }
 
@@ -92,16 +95,16 @@ ZARNEL_API zarnel_node *zarnel_node_new_alias(zarnel_document *doc, const zarnel
   uint32_t i = dom_append(s, ZARNEL_NODE_ALIAS);
   if (i == ZRN_NONE || !mut_ready(s)) return new_handle(doc, ZRN_NONE);
   s->nodes[i].value = span;
-  s->nodes[i].alias_target = target->index;
+  s->nodes[i].count = target->index;
   return new_handle(doc, i);
 }
 
 ZARNEL_API int zarnel_node_set_anchor(zarnel_node *node, const char *name, size_t len) {
-  return set_text(node, name, len, &zrn_node::anchor);
+  return set_text(node, name, len, &zrn_props::anchor);
 }
 
 ZARNEL_API int zarnel_node_set_tag(zarnel_node *node, const char *tag, size_t len) {
-  return set_text(node, tag, len, &zrn_node::tag);
+  return set_text(node, tag, len, &zrn_props::tag);
 }
 
 ZARNEL_API int zarnel_node_map_add(zarnel_node *map, const char *key, size_t len, zarnel_node *value) {

@@ -75,7 +75,10 @@ int apply(build_state &b, const zarnel_build_op &op, const char *text) noexcept 
       zrn_span tag = 0;
       if (op.length && zrn_dom_str_put(b.s, text + op.offset, op.length, &tag) < 0)
         return zrn_mut_status(ZRN_MUT_NOMEM);
-      b.s->nodes[b.last].tag = tag;
+      if (!tag && b.s->nodes[b.last].props == ZRN_NONE) return ZARNEL_OK;
+      zrn_props *p = dom_props_of(b.s, b.last);
+      if (!p) return zrn_mut_status(ZRN_MUT_NOMEM);
+      p->tag = tag;
       return ZARNEL_OK;
     }
     default:

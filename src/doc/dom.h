@@ -40,15 +40,30 @@ enum : uint8_t {
   ZRN_NODE_IMPLICIT = 0x40,
 };
 
+// Children of a collection, first and last; a scalar or an alias holds its text instead.
+struct zrn_kids {
+  uint32_t first;
+  uint32_t last;
+};
+
+// 24 bytes: the store's size is mostly nodes, and few nodes carry a tag or an
+// anchor, so those live in a side table.
 struct zrn_node {
   uint8_t flags;
   uint8_t tag_id;
-  uint32_t first_child;
-  uint32_t last_child;
   uint32_t next_sibling;
-  uint32_t child_count;  // a mapping counts keys and values
-  uint32_t alias_target;
-  zrn_span value;
+  uint32_t props;  // index into the store's props, ZRN_NONE when the node has neither
+  uint32_t count;  // collection: children (a mapping counts keys and values); alias: its target
+  union {
+    zrn_span value;  // scalar: its text; alias: the name
+    zrn_kids kids;   // collection
+  };
+};
+
+static_assert(sizeof(zrn_node) == 24);
+
+// Tag and anchor of a node that has either.
+struct zrn_props {
   zrn_span tag;
   zrn_span anchor;
 };
@@ -63,6 +78,24 @@ inline uint8_t zrn_node_flags(unsigned kind, unsigned style, bool implicit, bool
   return static_cast<uint8_t>((kind & ZRN_NODE_KIND_MASK) |
                               ((style << ZRN_NODE_STYLE_SHIFT) & ZRN_NODE_STYLE_MASK) |
                               (flow ? ZRN_NODE_FLOW : 0) | (implicit ? ZRN_NODE_IMPLICIT : 0));
+}
+
+inline bool zrn_node_is_collection(const zrn_node &n) noexcept {
+  return zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE || zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
+}
+// Child links and counts read as empty on nodes that cannot have children.
+inline uint32_t zrn_node_first(const zrn_node &n) noexcept {
+  return zrn_node_is_collection(n) ? n.kids.first : ZRN_NONE;
+}
+inline uint32_t zrn_node_count(const zrn_node &n) noexcept {
+  return zrn_node_is_collection(n) ? n.count : 0;
+}
+inline uint32_t zrn_node_target(const zrn_node &n) noexcept {
+  return zrn_node_kind(n) == ZARNEL_NODE_ALIAS ? n.count : ZRN_NONE;
+}
+// The text of a scalar, the name of an alias; 0 for a collection.
+inline zrn_span zrn_node_text(const zrn_node &n) noexcept {
+  return zrn_node_is_collection(n) ? 0 : n.value;
 }
 
 struct zarnel_document;
@@ -99,6 +132,7 @@ struct zrn_dom {
   uint8_t flow_pending;
   uint32_t flow_saved_count;
   uint32_t flow_saved_len;
+  uint32_t flow_saved_props;
   uint32_t flow_root;
   uint32_t flow_anchor;
 
@@ -121,6 +155,10 @@ struct zrn_dom {
   zrn_node *nodes;
   uint32_t node_count;
   uint32_t node_cap;
+
+  zrn_props *props;
+  uint32_t props_count;
+  uint32_t props_cap;
 
   uint32_t *roots;
   uint32_t root_count;
@@ -174,6 +212,16 @@ inline void dom_child_cache_drop(zrn_dom *s) noexcept {
 // Index of the i-th child or ZRN_NONE; the node's child count goes to out_count.
 uint32_t dom_indexed_child(zrn_dom *store, uint32_t node, uint32_t i, uint32_t *out_count) noexcept;
 
+// Tag and anchor of a node; 0 when absent.
+inline zrn_span zrn_node_tag(const zrn_dom *s, const zrn_node &n) noexcept {
+  return n.props == ZRN_NONE ? 0 : s->props[n.props].tag;
+}
+inline zrn_span zrn_node_anchor(const zrn_dom *s, const zrn_node &n) noexcept {
+  return n.props == ZRN_NONE ? 0 : s->props[n.props].anchor;
+}
+// The props entry of a node, made when it has none; null when the table cannot grow.
+zrn_props *dom_props_of(zrn_dom *store, uint32_t node) noexcept;
+
 // MARK: the builder's hot steps, inline
 
 // Index of a fresh node of the kind, or ZRN_NONE when the array cannot grow.
@@ -183,10 +231,12 @@ inline uint32_t dom_append(zrn_dom *s, unsigned kind) noexcept {
   zrn_node &n = s->nodes[s->node_count];
   n.flags = static_cast<uint8_t>(kind & ZRN_NODE_KIND_MASK);
   n.tag_id = 0;
-  n.first_child = n.last_child = n.next_sibling = ZRN_NONE;
-  n.child_count = 0;
-  n.alias_target = ZRN_NONE;
-  n.value = n.tag = n.anchor = 0;
+  n.next_sibling = n.props = ZRN_NONE;
+  n.count = kind == ZARNEL_NODE_ALIAS ? ZRN_NONE : 0;
+  if (kind == ZARNEL_NODE_SEQUENCE || kind == ZARNEL_NODE_MAPPING)
+    n.kids = {ZRN_NONE, ZRN_NONE};
+  else
+    n.value = 0;
   return s->node_count++;
 }
 
@@ -215,22 +265,24 @@ inline uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slic
   zrn_span tag_span = 0, anchor_span = 0;
   if (tag.len && zrn_dom_str_put(s, tag.ptr, tag.len, &tag_span) < 0) return ZRN_NONE;
   if (anchor.len && dom_text_span(s, anchor.ptr, anchor.len, source_ok, &anchor_span) < 0) return ZRN_NONE;
-  zrn_node &n = s->nodes[i];
-  n.flags = zrn_node_flags(kind, style, implicit, flow);
-  n.tag = tag_span;
-  n.anchor = anchor_span;
+  s->nodes[i].flags = zrn_node_flags(kind, style, implicit, flow);
+  if (tag_span | anchor_span) {
+    zrn_props *p = dom_props_of(s, i);
+    if (!p) return ZRN_NONE;
+    *p = {tag_span, anchor_span};
+  }
   return i;
 }
 
 inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
   zrn_node &p = s->nodes[parent];
   s->nodes[child].next_sibling = ZRN_NONE;
-  if (p.last_child == ZRN_NONE)
-    p.first_child = child;
+  if (p.kids.last == ZRN_NONE)
+    p.kids.first = child;
   else
-    s->nodes[p.last_child].next_sibling = child;
-  p.last_child = child;
-  p.child_count++;
+    s->nodes[p.kids.last].next_sibling = child;
+  p.kids.last = child;
+  p.count++;
 }
 
 // Attaches a node where the builder stands: a root at depth 0, the pending

@@ -67,7 +67,7 @@ int alias(zrn_dom *s, const zrn_event *ev) noexcept {
   zrn_node &n = s->nodes[i];
   n.value = name;
   n.tag_id = ev->tag_id;
-  n.alias_target = target;
+  n.count = target;
   return dom_place(s, i) < 0 ? nomem(s) : 0;
 }
 
@@ -147,7 +147,7 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
     if (v == ZRN_NONE || dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0)
       return nomem(s);
     s->nodes[v].value = name;
-    s->nodes[v].alias_target = target;
+    s->nodes[v].count = target;
   } else {
     const bool anchored = value->kind == 4;
     const bool source_ok = value->in_source != 0;

@@ -7,15 +7,16 @@ uint32_t dom_indexed_child(zrn_dom *s, uint32_t node, uint32_t i, uint32_t *out_
     return ZRN_NONE;
   }
   const zrn_node &n = s->nodes[node];
-  *out_count = n.child_count;
+  *out_count = zrn_node_count(n);
   pthread_mutex_lock(&s->lock);
   if (s->child_cache_owner != node) {
     zrn_release(s->alloc, s->child_cache);
-    s->child_cache =
-        n.child_count ? static_cast<uint32_t *>(zrn_alloc(s->alloc, uint64_t{n.child_count} * 4)) : nullptr;
+    s->child_cache = zrn_node_count(n)
+                         ? static_cast<uint32_t *>(zrn_alloc(s->alloc, uint64_t{zrn_node_count(n)} * 4))
+                         : nullptr;
     uint32_t count = 0;
     if (s->child_cache)
-      for (uint32_t c = n.first_child; c < s->node_count && count < n.child_count;
+      for (uint32_t c = zrn_node_first(n); c < s->node_count && count < zrn_node_count(n);
            c = s->nodes[c].next_sibling)
         s->child_cache[count++] = c;
     s->child_cache_owner = node;

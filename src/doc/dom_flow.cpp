@@ -13,6 +13,7 @@ void undo(zrn_dom *s, int32_t depth) noexcept {
   s->stack_depth = depth;
   s->node_count = s->flow_saved_count;
   s->strings_len = s->flow_saved_len;
+  s->props_count = s->flow_saved_props;
   s->flow_pending = 0;
 }
 
@@ -110,6 +111,7 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
   w.values = 0;  // nodes keep number texts; only their shape decides the tag
   s->flow_saved_count = s->node_count;
   s->flow_saved_len = s->strings_len;
+  s->flow_saved_props = s->props_count;
 
   const unsigned kind = text[start] == '[' ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
   uint32_t root = dom_open_node(s, kind, tag, anchor, false, 0, false, true);

@@ -11,6 +11,7 @@ constexpr uint32_t k_first_node_cap = 64;
 constexpr uint32_t k_first_arena_cap = 256;
 constexpr uint32_t k_first_root_cap = 16;
 constexpr uint32_t k_first_anchor_cap = 64;
+constexpr uint32_t k_first_props_cap = 16;
 
 // Doubles cap from first until it reaches want; 0 when that passes 2^32 - 2.
 uint32_t doubled_capacity(uint32_t cap, uint32_t first, uint64_t want) noexcept {
@@ -19,18 +20,43 @@ uint32_t doubled_capacity(uint32_t cap, uint32_t first, uint64_t want) noexcept 
   return c < ZRN_NONE ? static_cast<uint32_t>(c) : 0;
 }
 
+// The node array moved to one of cap nodes (its own allocation, so the old one
+// is freed rather than left behind in the pool); false when it cannot be had.
+bool move_nodes(zrn_dom *s, uint32_t cap) noexcept {
+  auto *moved = static_cast<zrn_node *>(zrn_alloc(s->alloc, uint64_t{cap} * sizeof(zrn_node)));
+  if (!moved) return false;
+  if (s->node_count) std::memcpy(moved, s->nodes, sizeof(zrn_node) * s->node_count);
+  zrn_release(s->alloc, s->nodes);
+  s->nodes = moved;
+  s->node_cap = cap;
+  return true;
+}
+
 }  // namespace
 
 bool dom_grow_nodes(zrn_dom *s, uint64_t want) noexcept {
   if (s->input_len && s->node_count > s->input_len + 1024) return false;
   uint32_t cap = doubled_capacity(s->node_cap, k_first_node_cap, want);
   if (!cap) return false;
-  auto *grown = static_cast<zrn_node *>(zrn_pool_alloc(s->pool, uint64_t{cap} * sizeof(zrn_node), 16));
-  if (!grown) return false;
-  if (s->node_count) std::memcpy(grown, s->nodes, sizeof(zrn_node) * s->node_count);
-  s->nodes = grown;
-  s->node_cap = cap;
-  return true;
+  return move_nodes(s, cap);
+}
+
+zrn_props *dom_props_of(zrn_dom *s, uint32_t node) noexcept {
+  zrn_node &n = s->nodes[node];
+  if (n.props != ZRN_NONE) return &s->props[n.props];
+  if (s->props_count == s->props_cap) {
+    uint32_t cap = doubled_capacity(s->props_cap, k_first_props_cap, uint64_t{s->props_count} + 1);
+    auto *grown =
+        cap ? static_cast<zrn_props *>(zrn_alloc(s->alloc, uint64_t{cap} * sizeof(zrn_props))) : nullptr;
+    if (!grown) return nullptr;
+    if (s->props_count) std::memcpy(grown, s->props, sizeof(zrn_props) * s->props_count);
+    zrn_release(s->alloc, s->props);
+    s->props = grown;
+    s->props_cap = cap;
+  }
+  n.props = s->props_count++;
+  s->props[n.props] = {0, 0};
+  return &s->props[n.props];
 }
 
 namespace {
@@ -77,6 +103,8 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
   zrn_midx_destroy_all(s);
   if (s->lock_ready) pthread_mutex_destroy(&s->lock);
   zrn_release(alloc, s->anchors);
+  zrn_release(alloc, s->props);
+  zrn_release(alloc, s->nodes);
   zrn_release(alloc, s->attached);
   zrn_release(alloc, s->depths);
   dom_hpool_destroy(s->handles);

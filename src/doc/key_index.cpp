@@ -39,13 +39,13 @@ bool cover_all_nodes(zrn_dom *s) noexcept {
 uint32_t *build_index(zrn_dom *s, uint32_t map) noexcept {
   const zrn_node &m = s->nodes[map];
   uint64_t k = 8;
-  while (k < (m.child_count & ~1u)) k *= 2;
+  while (k < (zrn_node_count(m) & ~1u)) k *= 2;
   auto *table = static_cast<uint32_t *>(zrn_alloc(s->alloc, (1 + 2 * k) * sizeof(uint32_t)));
   if (!table) return nullptr;
   table[0] = static_cast<uint32_t>(k);
   uint32_t *slots = table + 1;
   for (uint64_t i = 0; i < 2 * k; ++i) slots[i] = ZRN_NONE;
-  for (uint32_t key = m.first_child; key < s->node_count;) {
+  for (uint32_t key = zrn_node_first(m); key < s->node_count;) {
     const zrn_node &kn = s->nodes[key];
     if (zrn_node_kind(kn) == ZARNEL_NODE_SCALAR) {
       uint32_t h = key_hash(zrn_dom_text(s, kn.value), zrn_span_len(kn.value));

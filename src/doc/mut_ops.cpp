@@ -12,7 +12,8 @@ bool is_kind(const zrn_dom *s, uint32_t node, unsigned kind) noexcept {
 // The i-th child and its predecessor; false when i is beyond the list.
 bool nth_child(const zrn_dom *s, uint32_t parent, uint64_t i, uint32_t *child, uint32_t *prev) noexcept {
   uint32_t p = ZRN_NONE;
-  for (uint32_t c = s->nodes[parent].first_child; c < s->node_count; p = c, c = s->nodes[c].next_sibling) {
+  for (uint32_t c = zrn_node_first(s->nodes[parent]); c < s->node_count;
+       p = c, c = s->nodes[c].next_sibling) {
     if (i-- == 0) {
       *child = c;
       *prev = p;
@@ -26,7 +27,7 @@ bool nth_child(const zrn_dom *s, uint32_t parent, uint64_t i, uint32_t *child, u
 bool find_key(const zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *found,
               uint32_t *prev) noexcept {
   uint32_t before = ZRN_NONE;
-  for (uint32_t k = s->nodes[map].first_child; k < s->node_count;) {
+  for (uint32_t k = zrn_node_first(s->nodes[map]); k < s->node_count;) {
     if (dom_scalar_key_is(s, k, key, len)) {
       *found = k;
       *prev = before;

@@ -36,7 +36,7 @@ bool cover(zrn_dom *s, uint64_t n) noexcept {
 // every tree top, root or never-linked node, starts its depths at 0.
 void establish(zrn_dom *s) noexcept {
   for (uint32_t i = 0; i < s->node_count; ++i)
-    for (uint32_t c = s->nodes[i].first_child; c < s->node_count; c = s->nodes[c].next_sibling)
+    for (uint32_t c = zrn_node_first(s->nodes[i]); c < s->node_count; c = s->nodes[c].next_sibling)
       mut_set_attached(s, c, true);
   for (uint32_t r = 0; r < s->root_count; ++r) mut_set_attached(s, s->roots[r], true);
   for (uint32_t i = 0; i < s->node_count; ++i)
@@ -75,7 +75,7 @@ uint32_t mut_depth(const zrn_dom *s, uint32_t node) noexcept {
 int64_t mut_height(const zrn_dom *s, uint32_t node, uint32_t probe, bool *contains) noexcept {
   if (node == probe) *contains = true;
   int64_t height = 0;
-  for (uint32_t c = s->nodes[node].first_child; c != ZRN_NONE; c = s->nodes[c].next_sibling) {
+  for (uint32_t c = zrn_node_first(s->nodes[node]); c != ZRN_NONE; c = s->nodes[c].next_sibling) {
     if (c >= s->node_count) return -1;
     int64_t h = mut_height(s, c, probe, contains);
     if (h < 0) return -1;
@@ -86,7 +86,7 @@ int64_t mut_height(const zrn_dom *s, uint32_t node, uint32_t probe, bool *contai
 
 void mut_set_depths(zrn_dom *s, uint32_t node, uint32_t depth) noexcept {
   if (node < s->mut_cap) s->depths[node] = static_cast<uint16_t>(depth);
-  for (uint32_t c = s->nodes[node].first_child; c < s->node_count; c = s->nodes[c].next_sibling)
+  for (uint32_t c = zrn_node_first(s->nodes[node]); c < s->node_count; c = s->nodes[c].next_sibling)
     mut_set_depths(s, c, depth + 1);
 }
 
@@ -114,21 +114,21 @@ void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint3
   zrn_node &p = s->nodes[parent];
   s->nodes[node].next_sibling = s->nodes[old].next_sibling;
   if (prev == ZRN_NONE)
-    p.first_child = node;
+    p.kids.first = node;
   else
     s->nodes[prev].next_sibling = node;
-  if (p.last_child == old) p.last_child = node;
+  if (p.kids.last == old) p.kids.last = node;
 }
 
 void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noexcept {
   zrn_node &p = s->nodes[parent];
   uint32_t next = s->nodes[child].next_sibling;
   if (prev == ZRN_NONE)
-    p.first_child = next;
+    p.kids.first = next;
   else
     s->nodes[prev].next_sibling = next;
-  if (p.last_child == child) p.last_child = prev;
-  p.child_count--;
+  if (p.kids.last == child) p.kids.last = prev;
+  p.count--;
 }
 
 void mut_changed(zrn_dom *s, uint32_t parent) noexcept {

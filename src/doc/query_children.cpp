@@ -21,7 +21,7 @@ zarnel_node *handle_for(const zarnel_node *h, uint32_t index) noexcept {
 
 // The value after the first scalar key with the text, by walking the pairs.
 uint32_t walk_for_key(const zrn_dom *s, const zrn_node &map, const char *key, size_t len) noexcept {
-  for (uint32_t k = map.first_child; k < s->node_count;) {
+  for (uint32_t k = zrn_node_first(map); k < s->node_count;) {
     uint32_t v = s->nodes[k].next_sibling;
     if (v >= s->node_count) break;
     if (dom_scalar_key_is(s, k, key, len)) return v;
@@ -37,20 +37,20 @@ extern "C" {
 ZARNEL_API zarnel_node *zarnel_node_alias_target(const zarnel_node *node) {
   zrn_dom *s;
   const zrn_node *n = node_of_kind(node, ZARNEL_NODE_ALIAS, &s);
-  if (!n || n->alias_target >= s->node_count) return nullptr;
-  return handle_for(node, n->alias_target);
+  if (!n || zrn_node_target(*n) >= s->node_count) return nullptr;
+  return handle_for(node, zrn_node_target(*n));
 }
 
 ZARNEL_API size_t zarnel_node_seq_count(const zarnel_node *node) {
   zrn_dom *s;
   const zrn_node *n = node_of_kind(node, ZARNEL_NODE_SEQUENCE, &s);
-  return n ? n->child_count : 0;
+  return n ? zrn_node_count(*n) : 0;
 }
 
 ZARNEL_API zarnel_node *zarnel_node_seq_at(const zarnel_node *node, size_t i) {
   zrn_dom *s;
   const zrn_node *n = node_of_kind(node, ZARNEL_NODE_SEQUENCE, &s);
-  if (!n || i >= n->child_count) return nullptr;
+  if (!n || i >= zrn_node_count(*n)) return nullptr;
   uint32_t count;
   uint32_t child = dom_indexed_child(s, node->index, static_cast<uint32_t>(i), &count);
   return child < s->node_count ? handle_for(node, child) : nullptr;
@@ -59,13 +59,13 @@ ZARNEL_API zarnel_node *zarnel_node_seq_at(const zarnel_node *node, size_t i) {
 ZARNEL_API size_t zarnel_node_map_count(const zarnel_node *node) {
   zrn_dom *s;
   const zrn_node *n = node_of_kind(node, ZARNEL_NODE_MAPPING, &s);
-  return n ? n->child_count / 2 : 0;
+  return n ? zrn_node_count(*n) / 2 : 0;
 }
 
 ZARNEL_API int zarnel_node_map_at(const zarnel_node *node, size_t i, zarnel_node **key, zarnel_node **value) {
   zrn_dom *s;
   const zrn_node *n = node_of_kind(node, ZARNEL_NODE_MAPPING, &s);
-  if (!n || i >= n->child_count / 2) return -1;
+  if (!n || i >= zrn_node_count(*n) / 2) return -1;
   uint32_t count;
   uint32_t k = dom_indexed_child(s, node->index, static_cast<uint32_t>(2 * i), &count);
   uint32_t v = k < s->node_count ? s->nodes[k].next_sibling : ZRN_NONE;
@@ -101,9 +101,9 @@ ZARNEL_API size_t zarnel_node_children(const zarnel_node *node, zarnel_node **ou
   if (!s) return 0;
   const zrn_node &n = s->nodes[node->index];
   unsigned kind = zrn_node_kind(n);
-  if ((kind != ZARNEL_NODE_SEQUENCE && kind != ZARNEL_NODE_MAPPING) || n.child_count == 0) return 0;
+  if ((kind != ZARNEL_NODE_SEQUENCE && kind != ZARNEL_NODE_MAPPING) || zrn_node_count(n) == 0) return 0;
   size_t count = 0;
-  for (uint32_t c = n.first_child; c < s->node_count; c = s->nodes[c].next_sibling, ++count) {
+  for (uint32_t c = zrn_node_first(n); c < s->node_count; c = s->nodes[c].next_sibling, ++count) {
     if (!out || count >= capacity) continue;
     if (!(out[count] = handle_for(node, c))) return 0;
   }

@@ -42,8 +42,9 @@ ZARNEL_API int zarnel_node_style(const zarnel_node *node) {
 
 ZARNEL_API const char *zarnel_node_tag(const zarnel_node *node, size_t *len) {
   const zrn_dom *s = zrn_handle_store(node);
-  if (!s || zrn_span_len(s->nodes[node->index].tag) == 0) return none(len);
-  return span_text(s, s->nodes[node->index].tag, len);
+  const zrn_span tag = s ? zrn_node_tag(s, s->nodes[node->index]) : 0;
+  if (zrn_span_len(tag) == 0) return none(len);
+  return span_text(s, tag, len);
 }
 
 ZARNEL_API int zarnel_node_tag_id(const zarnel_node *node) {
@@ -62,8 +63,9 @@ ZARNEL_API int zarnel_node_tag_id(const zarnel_node *node) {
 
 ZARNEL_API const char *zarnel_node_anchor(const zarnel_node *node, size_t *len) {
   const zrn_dom *s = zrn_handle_store(node);
-  if (!s || zrn_span_len(s->nodes[node->index].anchor) == 0) return none(len);
-  return span_text(s, s->nodes[node->index].anchor, len);
+  const zrn_span anchor = s ? zrn_node_anchor(s, s->nodes[node->index]) : 0;
+  if (zrn_span_len(anchor) == 0) return none(len);
+  return span_text(s, anchor, len);
 }
 
 }  // extern "C"

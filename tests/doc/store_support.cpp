@@ -50,23 +50,24 @@ std::string store_difference(const zrn_dom &a, const zrn_dom &b) {
       what = "flags";
     else if (x.tag_id != y.tag_id)
       what = "tag id";
-    else if (x.first_child != y.first_child || x.last_child != y.last_child ||
-             x.next_sibling != y.next_sibling)
+    else if (zrn_node_first(x) != zrn_node_first(y) || x.next_sibling != y.next_sibling ||
+             (zrn_node_is_collection(x) && x.kids.last != y.kids.last))
       what = "links";
-    else if (x.child_count != y.child_count)
+    else if (zrn_node_count(x) != zrn_node_count(y))
       what = "child count";
-    else if (x.alias_target != y.alias_target)
+    else if (zrn_node_target(x) != zrn_node_target(y))
       what = "alias target";
-    else if ((x.value == 0) != (y.value == 0) || text_of(a, x.value) != text_of(b, y.value))
+    else if ((zrn_node_text(x) == 0) != (zrn_node_text(y) == 0) ||
+             text_of(a, zrn_node_text(x)) != text_of(b, zrn_node_text(y)))
       what = "value";
-    else if (text_of(a, x.tag) != text_of(b, y.tag))
+    else if (text_of(a, zrn_node_tag(&a, x)) != text_of(b, zrn_node_tag(&b, y)))
       what = "tag";
-    else if (text_of(a, x.anchor) != text_of(b, y.anchor))
+    else if (text_of(a, zrn_node_anchor(&a, x)) != text_of(b, zrn_node_anchor(&b, y)))
       what = "anchor";
     if (what) {
-      out << "node " << i << ": " << what << " differs (value '" << text_of(a, x.value) << "' / '"
-          << text_of(b, y.value) << "', flags " << int(x.flags) << " / " << int(y.flags) << ", tag id "
-          << int(x.tag_id) << " / " << int(y.tag_id) << ")";
+      out << "node " << i << ": " << what << " differs (value '" << text_of(a, zrn_node_text(x)) << "' / '"
+          << text_of(b, zrn_node_text(y)) << "', flags " << int(x.flags) << " / " << int(y.flags)
+          << ", tag id " << int(x.tag_id) << " / " << int(y.tag_id) << ")";
       return out.str();
     }
   }

@@ -184,7 +184,7 @@ TEST(builder, flow_collection_built_ahead_and_committed) {
               {"a\tb", ZARNEL_TAG_STR, 3},
               {"true", ZARNEL_TAG_BOOL, 1},
               {"null", ZARNEL_TAG_NULL, 1}};
-  uint32_t c = root.first_child;
+  uint32_t c = root.kids.first;
   for (const auto &w : want) {
     ASSERT_NE(c, ZRN_NONE);
     EXPECT_EQ(text_of(*s, s->nodes[c].value), w.text);
@@ -203,8 +203,8 @@ TEST(builder, flow_numbers_follow_the_schema) {
   ASSERT_EQ(dom_on_flow_build(s.get(), text.data(), 0, text.size(), 1, 0, {}, {}, 0, 1000, &end), 1);
   ASSERT_EQ(dom_on_flow_commit(s.get()), 1);
   const zrn_node &root = s->nodes[s->roots[0]];
-  EXPECT_EQ(s->nodes[root.first_child].tag_id, ZARNEL_TAG_FLOAT);
-  EXPECT_EQ(s->nodes[root.last_child].tag_id, ZARNEL_TAG_INT);
+  EXPECT_EQ(s->nodes[root.kids.first].tag_id, ZARNEL_TAG_FLOAT);
+  EXPECT_EQ(s->nodes[root.kids.last].tag_id, ZARNEL_TAG_INT);
 }
 
 TEST(builder, flow_build_undone_leaves_nothing) {
@@ -265,7 +265,7 @@ TEST(builder, key_without_value_is_never_linked) {
     ASSERT_EQ(zrn_dom_on_event(s.get(), &ev), 0);
   }
   ASSERT_EQ(zrn_dom_on_event(s.get(), &close), 0);
-  EXPECT_EQ(s->nodes[s->roots[0]].child_count, 4u);
+  EXPECT_EQ(s->nodes[s->roots[0]].count, 4u);
   const zrn_event stray = event(ZARNEL_EVENT_SEQUENCE_END);
   EXPECT_EQ(zrn_dom_on_event(s.get(), &stray), -1);
 }
