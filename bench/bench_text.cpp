@@ -17,6 +17,12 @@ namespace {
 
 constexpr size_t k_size = 4 << 20;
 
+// The kernels run through either table: 0 the portable one, 1 the one this
+// processor chose (the same table where it has no other).
+const zrn_text_kernels *table(int64_t which) {
+  return which ? zrn_text_active() : &zrn_text_kernels_scalar;
+}
+
 // Block mappings and sequences of short plain scalars, as configuration
 // files look.
 std::string ascii_yaml() {
@@ -84,16 +90,16 @@ BENCHMARK(BM_NormalizeBreaks)->Arg(ASCII)->Arg(MIXED)->Arg(MIXED_BREAKS)->ArgNam
 
 void BM_GateScan(benchmark::State &state) {
   const std::string &t = text(ASCII);
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(k->gate_scan(t.data(), t.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_GateScan);
+BENCHMARK(BM_GateScan)->Arg(0)->Arg(1)->ArgNames({"table"});
 
 // Every line of the text, as the engine's line driver visits them.
 void BM_LineFacts(benchmark::State &state) {
   const std::string &t = text(ASCII);
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(0));
   for (auto _ : state) {
     zrn_line_facts f{};
     for (size_t pos = 0; pos < t.size(); pos = f.line_end + 1) k->line_facts(t.data(), t.size(), pos, &f);
@@ -101,12 +107,12 @@ void BM_LineFacts(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_LineFacts);
+BENCHMARK(BM_LineFacts)->Arg(0)->Arg(1)->ArgNames({"table"});
 
 // Every stop of the flow set in turn, as plain-scalar scanning meets them.
 void BM_StopsetFind(benchmark::State &state) {
   const std::string &t = text(ASCII);
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(0));
   for (auto _ : state) {
     size_t stops = 0;
     for (size_t pos = 0; pos < t.size(); ++stops) {
@@ -118,7 +124,7 @@ void BM_StopsetFind(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_StopsetFind);
+BENCHMARK(BM_StopsetFind)->Arg(0)->Arg(1)->ArgNames({"table"});
 
 // Lines of one length (the break included), each an indented key, a colon
 // and a value, as a block mapping of that width looks.
@@ -138,7 +144,7 @@ std::string lines_of(size_t width) {
 
 void BM_LineFactsWidth(benchmark::State &state) {
   const std::string t = lines_of(static_cast<size_t>(state.range(0)));
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(1));
   for (auto _ : state) {
     zrn_line_facts f{};
     for (size_t pos = 0; pos < t.size(); pos = f.line_end + 1) k->line_facts(t.data(), t.size(), pos, &f);
@@ -146,7 +152,7 @@ void BM_LineFactsWidth(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_LineFactsWidth)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->ArgNames({"width"});
+BENCHMARK(BM_LineFactsWidth)->ArgsProduct({{10, 20, 40, 80}, {0, 1}})->ArgNames({"width", "table"});
 
 // Searches confined to runs of one length, as the plain-scalar scanner looks
 // at the rest of a line: half of the runs hold a stop somewhere, half none.
@@ -160,7 +166,7 @@ void BM_StopsetFindRun(benchmark::State &state) {
     if (rng() % 2) r[rng() % run] = ':';
     t += r;
   }
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(1));
   for (auto _ : state) {
     ptrdiff_t sum = 0;
     for (size_t pos = 0; pos + run <= t.size(); pos += run)
@@ -169,20 +175,20 @@ void BM_StopsetFindRun(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_StopsetFindRun)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->ArgNames({"run"});
+BENCHMARK(BM_StopsetFindRun)->ArgsProduct({{4, 8, 16, 32, 64}, {0, 1}})->ArgNames({"run", "table"});
 
 // The anchor count of the push parser: every '&' of a whole text.
 void BM_CountChar(benchmark::State &state) {
   const std::string &t = text(ASCII);
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(k->count_char(t.data(), t.size(), '&'));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_CountChar);
+BENCHMARK(BM_CountChar)->Arg(0)->Arg(1)->ArgNames({"table"});
 
 void BM_ScanStats(benchmark::State &state) {
   const std::string &t = text(static_cast<int>(state.range(0)));
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = table(state.range(1));
   for (auto _ : state) {
     zrn_scan_stats stats;
     k->scan_stats(t.data(), t.size(), &stats);
@@ -190,7 +196,7 @@ void BM_ScanStats(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_ScanStats)->Arg(ASCII)->Arg(MIXED)->ArgNames({"text"});
+BENCHMARK(BM_ScanStats)->ArgsProduct({{ASCII, MIXED}, {0, 1}})->ArgNames({"text", "table"});
 
 }  // namespace
 

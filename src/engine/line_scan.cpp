@@ -163,15 +163,20 @@ void zrn_scan_shape_f(const char *text, uint64_t size, const zrn_line *line, con
 uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_flow,
                         unsigned *stop) noexcept {
   const zrn_stopset *set = in_flow ? &zrn_plain_stop_flow : &zrn_plain_stop_block;
+  const zrn_text_kernels *k = zrn_text_active();
+  // Most runs are short: the portable kernel beats a byte loop only past the
+  // first 64 bytes, a vector kernel from the first byte on.
+  bool bytes_first = k->stopset_find == zrn_text_stopset_find_scalar;
   uint64_t i = start;
   uint64_t end;
   for (;;) {
-    // Most runs are short: a byte loop over the first 64 bytes, the kernel beyond.
     uint64_t hit = i;
-    uint64_t near_end = size - i <= 64 ? size : i + 64;
-    while (hit < near_end && !zrn_stopset_has(*set, at(text, hit))) ++hit;
-    if (hit == near_end && hit < size) {
-      ptrdiff_t found = zrn_text_active()->stopset_find(set, text + hit, size - hit);
+    if (bytes_first) {
+      uint64_t near_end = size - i <= 64 ? size : i + 64;
+      while (hit < near_end && !zrn_stopset_has(*set, at(text, hit))) ++hit;
+    }
+    if (hit < size && (!bytes_first || !zrn_stopset_has(*set, at(text, hit)))) {
+      ptrdiff_t found = k->stopset_find(set, text + hit, size - hit);
       hit = found < 0 ? size : hit + static_cast<uint64_t>(found);
     }
     if (hit >= size) {

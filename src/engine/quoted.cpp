@@ -16,6 +16,11 @@ int64_t closing_quote(const zrn_engine *e, uint64_t from, char q, int *escaped) 
 // Checks every line after a break inside the content and counts the breaks.
 int check_lines(zrn_engine *e, uint64_t open, uint64_t close, int64_t floor, int in_collection,
                 uint32_t *breaks, uint64_t *last_line_start) noexcept {
+  // Content that closes on the cached line, before its end, holds no break.
+  if (e->facts_valid && e->cache_start <= open && close < e->facts.line_end) {
+    *breaks = 0;
+    return ZRN_OK;
+  }
   const zrn_text_kernels *k = zrn_text_active();
   uint64_t i = open + 1;
   uint32_t n = 0;

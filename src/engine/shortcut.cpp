@@ -92,12 +92,14 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
     r = e_parse_value(e, ZRN_CTX_VALUE, g);
     return r < 0 ? r : 1;
   }
+  // Line and column of the pair, before the value moves on to the next line.
   uint32_t line = e->line;
+  uint32_t value_column = column_of(e, s->value_start);
   zrn_event value;
   if ((r = pair_value(e, s, g, &value)) < 0) return r;
   if (sink && sink->on_block_pair) {
     zrn_block_value bv{block_value_kind(value), value.in_source, value.value, value.anchor, value.anchor_id};
-    r = sink->on_block_pair(sink->user, &key.value, &bv, line, g, column_of(e, s->value_start));
+    r = sink->on_block_pair(sink->user, &key.value, &bv, line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return 1;
   }

@@ -9,9 +9,13 @@ std::atomic<const zrn_text_kernels *> zrn_text_cached{nullptr};
 }
 
 const zrn_text_kernels *zrn_text_choose(uint16_t features) noexcept {
-  // Only the portable table exists yet; a vector table joins here, chosen by
-  // ZRN_CPU_AVX2.
+#ifdef ZRN_TEXT_HAVE_AVX2
+  // The vector file is also compiled for BMI and POPCNT: all four must be there.
+  constexpr uint16_t needed = ZRN_CPU_AVX2 | ZRN_CPU_BMI1 | ZRN_CPU_BMI2 | ZRN_CPU_POPCNT;
+  if ((features & needed) == needed) return &zrn_text_kernels_avx2;
+#else
   static_cast<void>(features);
+#endif
   return &zrn_text_kernels_scalar;
 }
 

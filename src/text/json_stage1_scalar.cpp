@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "text/json_blocks.h"
 #include "text/kernels.h"
 
 namespace {
@@ -28,19 +29,14 @@ constexpr struct json_class_table {
 
 constexpr uint64_t k_odd_bits = 0xAAAAAAAAAAAAAAAAull;
 
-struct block_state {
-  uint64_t escape_carry = 0;  // the previous block ended on an unfinished escape
-  uint64_t string_carry = 0;  // the previous block ended inside a string
-  uint8_t flags = 0;
-};
-
 inline uint64_t prefix_xor(uint64_t m) noexcept {
   for (unsigned shift = 1; shift < 64; shift <<= 1) m ^= m << shift;
   return m;
 }
 
-// Fills the raw masks and the structural mask of the n <= 64 bytes at p.
-zrn_json_block_masks index_block(const unsigned char *p, size_t n, block_state &st) noexcept {
+}  // namespace
+
+zrn_json_block_masks zrn_json_raw_masks(const unsigned char *p, size_t n) noexcept {
   zrn_json_block_masks m{};
   for (size_t i = 0; i < n; ++i) {
     unsigned c = k_json_classes.of[p[i]];
@@ -49,25 +45,26 @@ zrn_json_block_masks index_block(const unsigned char *p, size_t n, block_state &
     m.operators |= uint64_t{(c & JC_OPERATOR) >> 2} << i;
     m.controls |= uint64_t{(c & JC_CONTROL) >> 4} << i;
   }
-  uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-
-  uint64_t b = m.backslashes;
-  if (b) st.flags |= ZRN_JSON_FLAG_BACKSLASH;
-  // Odd-length runs of backslashes escape the byte after them.
-  uint64_t potential = b & ~st.escape_carry;
-  uint64_t code = (((b << 1) | k_odd_bits) - potential) ^ k_odd_bits;
-  uint64_t escaped = code ^ (b | st.escape_carry);
-  st.escape_carry = (code & b) >> 63;
-  uint64_t real_quotes = m.quotes & ~escaped;
-
-  uint64_t inside = prefix_xor(real_quotes) ^ (0 - st.string_carry);
-  st.string_carry = inside >> 63;
-  if (m.controls & valid & inside) st.flags |= ZRN_JSON_FLAG_CONTROL_IN_STRING;
-  m.structural = valid & (m.operators | real_quotes) & ~(real_quotes ^ inside);
   return m;
 }
 
-}  // namespace
+void zrn_json_block_settle(zrn_json_block_masks *m, size_t n, zrn_json_carry *st) noexcept {
+  uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+
+  uint64_t b = m->backslashes;
+  if (b) st->flags |= ZRN_JSON_FLAG_BACKSLASH;
+  // Odd-length runs of backslashes escape the byte after them.
+  uint64_t potential = b & ~st->escape_carry;
+  uint64_t code = (((b << 1) | k_odd_bits) - potential) ^ k_odd_bits;
+  uint64_t escaped = code ^ (b | st->escape_carry);
+  st->escape_carry = (code & b) >> 63;
+  uint64_t real_quotes = m->quotes & ~escaped;
+
+  uint64_t inside = prefix_xor(real_quotes) ^ (0 - st->string_carry);
+  st->string_carry = inside >> 63;
+  if (m->controls & valid & inside) st->flags |= ZRN_JSON_FLAG_CONTROL_IN_STRING;
+  m->structural = valid & (m->operators | real_quotes) & ~(real_quotes ^ inside);
+}
 
 zrn_json_chunk zrn_text_json_chunk_scalar(const char *data, size_t len) noexcept {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
@@ -88,11 +85,13 @@ zrn_json_chunk zrn_text_json_chunk_scalar(const char *data, size_t len) noexcept
 bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
                             uint8_t *flags) noexcept {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
-  block_state st;
+  zrn_json_carry st{};
   size_t out = 0;
   for (size_t base = 0; base < len; base += 64) {
     size_t n = len - base < 64 ? len - base : 64;
-    for (uint64_t s = index_block(p + base, n, st).structural; s; s &= s - 1)
+    zrn_json_block_masks m = zrn_json_raw_masks(p + base, n);
+    zrn_json_block_settle(&m, n, &st);
+    for (uint64_t s = m.structural; s; s &= s - 1)
       positions[out++] = static_cast<uint32_t>(base + static_cast<size_t>(std::countr_zero(s)));
   }
   *count = out;
@@ -103,11 +102,13 @@ bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, s
 bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
-  block_state st;
+  zrn_json_carry st{};
   size_t out = 0;
   for (size_t base = 0; base < len; base += 64) {
     size_t n = len - base < 64 ? len - base : 64;
-    blocks[out++] = index_block(p + base, n, st);
+    zrn_json_block_masks m = zrn_json_raw_masks(p + base, n);
+    zrn_json_block_settle(&m, n, &st);
+    blocks[out++] = m;
   }
   *count = out;
   *flags |= st.flags;

@@ -118,6 +118,34 @@ bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, s
 bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept;
 
+// The 32-byte-vector table and its kernels, for processors with AVX2; each
+// kernel gives exactly the result of the portable one in its slot.
+#ifdef ZRN_TEXT_HAVE_AVX2
+extern const zrn_text_kernels zrn_text_kernels_avx2;
+
+int zrn_avx2_contains(const char *data, size_t len, unsigned char c) noexcept;
+ptrdiff_t zrn_avx2_find(const char *data, size_t len, unsigned char c) noexcept;
+ptrdiff_t zrn_avx2_find3(const char *data, size_t len, unsigned char c1, unsigned char c2,
+                         unsigned char c3) noexcept;
+size_t zrn_avx2_count(const char *data, size_t len, unsigned char c) noexcept;
+void zrn_avx2_count3(const char *data, size_t len, unsigned char c1, unsigned char c2, unsigned char c3,
+                     size_t *n1, size_t *n2, size_t *n3) noexcept;
+void zrn_avx2_copy_count3(char *dst, const char *src, size_t len, unsigned char c1, unsigned char c2,
+                          unsigned char c3, size_t *n1, size_t *n2, size_t *n3) noexcept;
+ptrdiff_t zrn_avx2_find_not(const char *data, size_t len, unsigned char c) noexcept;
+ptrdiff_t zrn_avx2_stopset_find(const zrn_stopset *set, const char *data, size_t len) noexcept;
+ptrdiff_t zrn_avx2_quote_scan(const char *data, size_t len, unsigned char q, int *escaped) noexcept;
+void zrn_avx2_scan_stats(const char *data, size_t len, zrn_scan_stats *stats) noexcept;
+ptrdiff_t zrn_avx2_qbc_find(const char *data, size_t len) noexcept;
+int zrn_avx2_gate_scan(const char *data, size_t len) noexcept;
+int zrn_avx2_line_facts(const char *data, size_t len, size_t pos, zrn_line_facts *facts) noexcept;
+zrn_json_chunk zrn_text_json_chunk_avx2(const char *data, size_t len) noexcept;
+bool zrn_text_json_stage1_avx2(const char *data, size_t len, uint32_t *positions, size_t *count,
+                               uint8_t *flags) noexcept;
+bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_block_masks *blocks,
+                                     size_t *count, uint8_t *flags) noexcept;
+#endif
+
 // Line facts looking at no more than cap bytes from pos: 1 when the record
 // was filled, 0 (record untouched) when no line break lies within the cap
 // and more than cap bytes remain.

@@ -14,6 +14,7 @@
 #include "engine_harness.h"
 #include "fast_sink.h"
 #include "suite_texts.h"
+#include "vozarezaz.h"
 
 namespace {
 
@@ -97,6 +98,53 @@ TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverGeneratedDocuments) {
   // The fast slots were really used, not declined.
   EXPECT_GT(fast, 1000);
   EXPECT_GT(built, 100);
+}
+
+// The push parser takes one-line pairs whole and writes their public events
+// itself; every event must still carry the kind, texts, style and start of
+// the engine's own event.
+std::string described(int kind, int style, const char *value, uint64_t value_len, const char *anchor,
+                      uint64_t anchor_len, const char *tag, uint64_t tag_len, uint32_t line,
+                      uint32_t column) {
+  auto text = [](const char *p, uint64_t n) { return n ? std::string(p, n) : std::string(); };
+  return std::to_string(kind) + " " + std::to_string(kind == ZARNEL_EVENT_SCALAR ? style : 0) + " [" +
+         text(value, value_len) + "] &" + text(anchor, anchor_len) + " <" + text(tag, tag_len) + "> " +
+         std::to_string(line) + ":" + std::to_string(column);
+}
+
+int describe_public(void *user, const zarnel_event *ev) {
+  static_cast<std::vector<std::string> *>(user)->push_back(
+      described(ev->kind, ev->style, ev->value, ev->value_len, ev->anchor, ev->anchor_len, ev->tag,
+                ev->tag_len, ev->start_line, ev->start_column));
+  return 0;
+}
+
+void expect_push_equals_engine(const std::string &text) {
+  engine_harness h;
+  int engine_result = h.run(text);
+  std::vector<std::string> want;
+  for (const recorded_event &r : h.events()) {
+    const zrn_event &ev = r.event;
+    want.push_back(described(static_cast<int>(ev.kind), ev.style, ev.value.ptr, ev.value.len, ev.anchor.ptr,
+                             ev.anchor.len, ev.tag.ptr, ev.tag.len, ev.start_line, ev.start_column));
+  }
+  std::vector<std::string> got;
+  int push_result = zarnel_push_parse(text.data(), text.size(), describe_public, &got);
+  ASSERT_EQ(push_result == ZARNEL_OK, engine_result == 0) << text;
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  ASSERT_EQ(i, want.size()) << "event " << i << ": push " << (i < got.size() ? got[i] : "none") << ", engine "
+                            << want[i] << "\n"
+                            << text;
+  ASSERT_EQ(got.size(), want.size()) << text;
+}
+
+TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
+  for (unsigned seed = 1; seed <= 200; ++seed) expect_push_equals_engine(generated_document(seed));
+  // Pairs whose values run over later lines, carry anchors or are aliases.
+  for (const char *text : {"a: one\n  two\nb: &x v\nc: *x\n", "- k: v\n  l: w\n    more\n", "x: y\n..."})
+    expect_push_equals_engine(text);
+  for (const std::string &text : suite_texts()) expect_push_equals_engine(text);
 }
 
 // JSON-shaped collections: the engine's walk against the general parser.

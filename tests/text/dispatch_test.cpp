@@ -57,6 +57,17 @@ TEST(Dispatch, WithoutAvx2ThePortableTableIsChosen) {
   EXPECT_EQ(zrn_text_choose(0x1BF | ZRN_CPU_CACHED), &zrn_text_kernels_scalar);  // all but AVX2
 }
 
+#ifdef ZRN_TEXT_HAVE_AVX2
+TEST(Dispatch, Avx2WithBmiAndPopcntChoosesTheVectorTable) {
+  const uint16_t vector = ZRN_CPU_AVX | ZRN_CPU_AVX2 | ZRN_CPU_BMI1 | ZRN_CPU_BMI2 | ZRN_CPU_POPCNT;
+  EXPECT_EQ(zrn_text_choose(ZRN_CPU_KNOWN | vector | ZRN_CPU_CACHED), &zrn_text_kernels_avx2);
+  // The vector file is compiled for all of these; a processor lacking one gets the portable table.
+  for (uint16_t missing : {ZRN_CPU_BMI1, ZRN_CPU_BMI2, ZRN_CPU_POPCNT})
+    EXPECT_EQ(zrn_text_choose(static_cast<uint16_t>(ZRN_CPU_KNOWN | (vector & ~missing) | ZRN_CPU_CACHED)),
+              &zrn_text_kernels_scalar);
+}
+#endif
+
 TEST(Dispatch, EveryThreadSeesTheOneChoiceForThisProcessor) {
   const zrn_text_kernels *expected = zrn_text_choose(zrn_cpu_features());
   std::vector<const zrn_text_kernels *> seen(8);
