@@ -348,6 +348,128 @@ typedef int (*zarnel_push_callback)(void *user, const zarnel_event *event);
  * limit, an allocation failure during the run or the callback stopping it. */
 ZARNEL_API int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user);
 
+/* One event recorded by zarnel_recorder: 44 bytes. Texts live in the
+ * recorder's arena at the given offset and length; a length of 0 means the
+ * text is absent (its offset is then 0). */
+typedef struct zrn_rec {
+    uint8_t kind;   /* zarnel_event_kind */
+    uint8_t style;  /* SCALAR: zarnel_scalar_style; else 0 */
+    uint8_t flags;  /* bit 0 flow, bit 1 explicit document marker, bit 2 implicit scalar */
+    uint8_t tag_id; /* SCALAR: zarnel_tag_id resolved by the recorder's schema; else 0 */
+    uint32_t start_line, start_column;
+    uint32_t end_line, end_column;
+    uint32_t value_off, value_len;
+    uint32_t anchor_off, anchor_len;
+    uint32_t tag_off, tag_len;
+} zrn_rec;
+
+/* A pull parser: parses a whole text at once and hands out its events. */
+typedef struct zarnel_pull zarnel_pull;
+
+/* Parses the UTF-8 text data[0, len) and keeps its events; their texts may
+ * point into data, so the caller keeps it alive and unchanged until
+ * zarnel_pull_free. Null for null data with len > 0, a text over the length
+ * limit or no memory. A parse error is reported by zarnel_pull_status; the
+ * events before it are handed out. */
+ZARNEL_API zarnel_pull *zarnel_pull_new(const char *data, size_t len);
+
+/* The next event, or null when all were handed out; valid until the next call. */
+ZARNEL_API const zarnel_event *zarnel_pull_next(zarnel_pull *pull);
+
+/* Copies up to n next events to out; returns how many (0 when none are left). */
+ZARNEL_API size_t zarnel_pull_next_batch(zarnel_pull *pull, zarnel_event *out, size_t n);
+
+/* ZARNEL_OK after a clean parse, else the failure's status (ZARNEL_ERR_PARSE,
+ * ZARNEL_ERR_NOMEM); its position goes to line and column when non-null.
+ * ZARNEL_ERR_ARGUMENT for a null pull. */
+ZARNEL_API int zarnel_pull_status(const zarnel_pull *pull, unsigned *line, unsigned *column);
+
+/* Releases the pull parser and its events; null is allowed. */
+ZARNEL_API void zarnel_pull_free(zarnel_pull *pull);
+
+/* A recorder: parses a text fed in pieces and records the events of each feed. */
+typedef struct zarnel_recorder zarnel_recorder;
+
+/* A recorder under the YAML 1.2 core schema; null when memory is exhausted. */
+ZARNEL_API zarnel_recorder *zarnel_recorder_new(void);
+
+/* A recorder under schema (a zarnel_schema); null when memory is exhausted. */
+ZARNEL_API zarnel_recorder *zarnel_recorder_new_ex(int schema);
+
+/* Parses the next piece of the text; final != 0 marks the last piece. Events
+ * wait until the text can be split safely. Returns ZARNEL_OK, ZARNEL_ERR_PARSE
+ * (the recorder is then finished), ZARNEL_ERR_NOMEM, or ZARNEL_ERR_ARGUMENT
+ * for null arguments or a recorder already finished. */
+ZARNEL_API int zarnel_recorder_feed(zarnel_recorder *recorder, const char *data, size_t len, int final);
+
+/* The records of the last feed and their count; valid until the next feed. */
+ZARNEL_API const zrn_rec *zarnel_recorder_records(const zarnel_recorder *recorder, size_t *count);
+
+/* The text arena of the last feed's records and its length. */
+ZARNEL_API const char *zarnel_recorder_arena(const zarnel_recorder *recorder, size_t *len);
+
+/* Releases the recorder; null is allowed. */
+ZARNEL_API void zarnel_recorder_free(zarnel_recorder *recorder);
+
+/* An iterating parser: yields the events of one document per call. */
+typedef struct zarnel_iterparse zarnel_iterparse;
+
+/* Iterates over data[0, len), which the caller keeps alive and unchanged;
+ * null for null data with len > 0, a text over the length limit or no memory. */
+ZARNEL_API zarnel_iterparse *zarnel_iterparse_new(const char *data, size_t len);
+
+/* The events of the next document (with STREAM_START before the first and
+ * STREAM_END after the last) and their count; null when nothing is left or
+ * on failure. Valid until the next call. */
+ZARNEL_API const zarnel_event *zarnel_iterparse_next(zarnel_iterparse *it, size_t *count);
+
+/* ZARNEL_OK, ZARNEL_ERR_PARSE or ZARNEL_ERR_NOMEM, and the failure's position;
+ * ZARNEL_ERR_ARGUMENT for a null iterator. */
+ZARNEL_API int zarnel_iterparse_status(const zarnel_iterparse *it, unsigned *line, unsigned *column);
+
+/* Releases the iterator; null is allowed. */
+ZARNEL_API void zarnel_iterparse_free(zarnel_iterparse *it);
+
+/* MARK: - Output */
+
+/* Output options; read only when size >= 16, so zero it and set size. */
+typedef struct zarnel_emit_options {
+    uint32_t size;           /* sizeof(zarnel_emit_options) */
+    uint32_t canonical;      /* flow style throughout, normalized scalars, anchors a0, a1, ... */
+    int32_t width;           /* line width for wrapping flow collections; <= 0 means 80 */
+    uint32_t explicit_start; /* a --- marker before every document */
+} zarnel_emit_options;
+
+/* Receives a piece of output; a non-zero result stops the output. */
+typedef int (*zarnel_write_callback)(void *user, const char *bytes, size_t len);
+
+/* The document stream as YAML in a new zero-terminated buffer (free it with
+ * zarnel_free), its length in *len when non-null; null on failure. */
+ZARNEL_API char *zarnel_serialize(zarnel_document *doc, size_t *len);
+
+/* zarnel_serialize with options (null for the defaults). */
+ZARNEL_API char *zarnel_serialize_ex(zarnel_document *doc, const zarnel_emit_options *options, size_t *len);
+
+/* Writes the YAML text and a zero into buffer when capacity exceeds its
+ * length; returns the length either way, 0 on failure. */
+ZARNEL_API size_t zarnel_serialize_into(zarnel_document *doc, char *buffer, size_t capacity);
+
+/* zarnel_serialize_into with options (null for the defaults). */
+ZARNEL_API size_t zarnel_serialize_into_ex(zarnel_document *doc, const zarnel_emit_options *options,
+                                           char *buffer, size_t capacity);
+
+/* The document stream as JSON, one JSON text per document on its own line,
+ * in a new zero-terminated buffer; null on failure. */
+ZARNEL_API char *zarnel_serialize_json(zarnel_document *doc, size_t *len);
+
+/* zarnel_serialize_json, without blanks when compact != 0. */
+ZARNEL_API char *zarnel_serialize_json_ex(zarnel_document *doc, size_t *len, int compact);
+
+/* Hands the YAML text to write in pieces; returns the total length, or 0 on
+ * failure or when write asked to stop (it is not called again after that). */
+ZARNEL_API size_t zarnel_serialize_stream(zarnel_document *doc, const zarnel_emit_options *options,
+                                          zarnel_write_callback write, void *user);
+
 /* MARK: - JSON */
 
 /* Kinds of numbers reported by zrn_json_number_scan (an unsigned 32-bit output). */

@@ -5,6 +5,7 @@
 
 #include <vozarezaz.h>
 
+#include "document_input.h"
 #include "event_text.h"
 #include "input_file.h"
 #include "tool.h"
@@ -31,21 +32,6 @@ int print_event(void *user, const zarnel_event *event) {
     return 1;
   }
   return 0;
-}
-
-// FILE:LINE:COLUMN: error: MESSAGE, or FILE: error: MESSAGE when the failure
-// has no position.
-void report_parse_error(const char *name, int status) {
-  unsigned line = 0;
-  unsigned column = 0;
-  const char *message = zarnel_last_error(&line, &column);
-  const std::string text = message != nullptr && *message != '\0'
-                               ? std::string(message)
-                               : "parse failed (status " + std::to_string(status) + ")";
-  if (line != 0)
-    std::fprintf(stderr, "%s:%u:%u: error: %s\n", name, line, column, text.c_str());
-  else
-    std::fprintf(stderr, "%s: error: %s\n", name, text.c_str());
 }
 
 }  // namespace

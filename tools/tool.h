@@ -26,5 +26,7 @@ extern const tool_command k_tool_commands[];
 extern const std::size_t k_tool_command_count;
 
 int run_events(int argc, char **argv);
+int run_yaml(int argc, char **argv);
+int run_json(int argc, char **argv);
 
 #endif

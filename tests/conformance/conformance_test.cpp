@@ -24,9 +24,7 @@ const expected_failures &listed_failures() {
 }
 
 const std::string *listed_reason(const std::string &id) {
-  const auto &reasons = listed_failures().reasons;
-  const auto found = reasons.find(id);
-  return found == reasons.end() ? nullptr : &found->second;
+  return listed_failures().reason_for(id);
 }
 
 class SuiteCase : public testing::TestWithParam<suite_case> {};

@@ -9,6 +9,12 @@
 struct expected_failures {
   std::map<std::string, std::string> reasons;  // case id -> reason
   std::vector<std::string> problems;           // malformed lines, repeated ids, an unreadable file
+
+  // The reason a case is listed with, or null when it is not listed.
+  const std::string *reason_for(const std::string &id) const {
+    const auto found = reasons.find(id);
+    return found == reasons.end() ? nullptr : &found->second;
+  }
 };
 
 expected_failures parse_expected_failures(const std::string &text);

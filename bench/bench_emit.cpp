@@ -1,0 +1,233 @@
+// Emit throughput in MB of output per second: each library writes a document
+// it parsed itself beforehand, over the shared document inputs. Peers are
+// libyaml, libfyaml and yaml-cpp when those were found at configure time. A
+// table of throughput ratios, ours to each peer's, closes the run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <vozarezaz.h>
+
+#include "document_inputs.h"
+
+#if VOZAREZAZ_BENCH_LIBYAML
+#include <yaml.h>
+#endif
+#if VOZAREZAZ_BENCH_LIBFYAML
+#include <libfyaml.h>
+#endif
+#if VOZAREZAZ_BENCH_YAMLCPP
+#include <yaml-cpp/yaml.h>
+#endif
+
+namespace {
+
+void count_output(benchmark::State &state, size_t bytes_per_iteration) {
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes_per_iteration));
+}
+
+// Parses text once; the first serialization builds the node store, so it runs
+// before the timing starts.
+zarnel_document *parse_for_output(benchmark::State &state, const std::string &text) {
+  int status = 0;
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+  if (doc == nullptr) {
+    state.SkipWithError(zarnel_last_error(nullptr, nullptr));
+    return nullptr;
+  }
+  size_t len = 0;
+  zarnel_free(zarnel_serialize(doc, &len));
+  return doc;
+}
+
+using vozarezaz_writer = char *(*)(zarnel_document *, size_t *);
+
+char *serialize_yaml(zarnel_document *doc, size_t *len) {
+  return zarnel_serialize(doc, len);
+}
+
+char *serialize_json(zarnel_document *doc, size_t *len) {
+  return zarnel_serialize_json(doc, len);
+}
+
+void bm_vozarezaz(benchmark::State &state, const std::string *text, vozarezaz_writer write) {
+  zarnel_document *doc = parse_for_output(state, *text);
+  if (doc == nullptr) return;
+  size_t len = 0;
+  for (auto _ : state) {
+    char *out = write(doc, &len);
+    if (out == nullptr) {
+      state.SkipWithError(zarnel_last_error(nullptr, nullptr));
+      break;
+    }
+    benchmark::DoNotOptimize(out);
+    zarnel_free(out);
+  }
+  zarnel_document_free(doc);
+  count_output(state, len);
+}
+
+#if VOZAREZAZ_BENCH_LIBYAML
+int append_output(void *data, unsigned char *buffer, size_t size) {
+  static_cast<std::string *>(data)->append(reinterpret_cast<const char *>(buffer), size);
+  return 1;
+}
+
+// The emitter consumes the document it dumps, so each round loads a fresh one
+// with the clock stopped; the release of the dumped nodes is timed with it.
+void bm_libyaml(benchmark::State &state, const std::string *text) {
+  std::string out;
+  out.reserve(2 * text->size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    yaml_parser_t parser;
+    yaml_document_t doc;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text->data()),
+                                 text->size());
+    const bool loaded = yaml_parser_load(&parser, &doc) != 0;
+    yaml_parser_delete(&parser);
+    if (!loaded) {
+      state.SkipWithError("libyaml could not load the input");
+      break;
+    }
+    out.clear();
+    state.ResumeTiming();
+    yaml_emitter_t emitter;
+    yaml_emitter_initialize(&emitter);
+    yaml_emitter_set_output(&emitter, append_output, &out);
+    yaml_emitter_set_unicode(&emitter, 1);  // UTF-8 as it is, as ours writes it
+    const bool written =
+        yaml_emitter_open(&emitter) && yaml_emitter_dump(&emitter, &doc) && yaml_emitter_close(&emitter);
+    yaml_emitter_delete(&emitter);
+    if (!written) {
+      state.SkipWithError("libyaml could not emit the document");
+      break;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  count_output(state, out.size());
+}
+#endif
+
+#if VOZAREZAZ_BENCH_LIBFYAML
+void bm_libfyaml(benchmark::State &state, const std::string *text) {
+  // Its check for duplicate keys takes quadratic time on the large mappings;
+  // only the emitting is measured, so the load goes without it.
+  fy_parse_cfg cfg{};
+  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_DEFAULT_DOC | FYPCF_ALLOW_DUPLICATE_KEYS);
+  fy_document *doc = fy_document_build_from_string(&cfg, text->data(), text->size());
+  if (doc == nullptr) {
+    state.SkipWithError("libfyaml could not load the input");
+    return;
+  }
+  size_t len = 0;
+  for (auto _ : state) {
+    char *out = fy_emit_document_to_string(doc, FYECF_DEFAULT);
+    if (out == nullptr) {
+      state.SkipWithError("libfyaml could not emit the document");
+      break;
+    }
+    len = std::char_traits<char>::length(out);
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+  }
+  fy_document_destroy(doc);
+  count_output(state, len);
+}
+#endif
+
+#if VOZAREZAZ_BENCH_YAMLCPP
+void bm_yamlcpp(benchmark::State &state, const std::string *text) {
+  const YAML::Node doc = YAML::Load(*text);
+  size_t len = 0;
+  for (auto _ : state) {
+    YAML::Emitter out;
+    out << doc;
+    len = out.size();
+    benchmark::DoNotOptimize(out.c_str());
+  }
+  count_output(state, len);
+}
+#endif
+
+// Remembers each run's output throughput, keyed by library and input, so
+// that the ratios can be printed after the console report.
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  ratio_reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+      if (run.error_occurred) continue;
+      const auto rate = run.counters.find("bytes_per_second");
+      if (rate == run.counters.end()) continue;
+      // Names are "emit/LIBRARY/INPUT".
+      const std::string name = run.benchmark_name();
+      const size_t first = name.find('/');
+      const size_t second = name.find('/', first + 1);
+      if (first == std::string::npos || second == std::string::npos) continue;
+      rates_[name.substr(second + 1)][name.substr(first + 1, second - first - 1)] = rate->second.value;
+    }
+  }
+
+  void print_ratios() const {
+    std::printf("\nOutput throughput (MiB/s) and vozarezaz's YAML output over each peer's:\n");
+    for (const auto &[input, by_library] : rates_) {
+      const auto ours = by_library.find("vozarezaz");
+      if (ours == by_library.end()) continue;
+      std::printf("  %-14s yaml %7.1f", input.c_str(), ours->second / k_mib);
+      const auto json = by_library.find("vozarezaz-json");
+      if (json != by_library.end()) std::printf("  json %7.1f", json->second / k_mib);
+      for (const auto &[library, rate] : by_library)
+        if (library.rfind("vozarezaz", 0) != 0)
+          std::printf("  %s %.1f (%.2fx)", library.c_str(), rate / k_mib, ours->second / rate);
+      std::printf("\n");
+    }
+  }
+
+ private:
+  static constexpr double k_mib = 1024.0 * 1024.0;
+  std::map<std::string, std::map<std::string, double>> rates_;
+};
+
+void register_input(const std::string &name, const std::string *text) {
+  const auto add = [&](const char *library, auto function, auto... arguments) {
+    benchmark::RegisterBenchmark(("emit/" + std::string(library) + "/" + name).c_str(), function, text,
+                                 arguments...)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add("vozarezaz", bm_vozarezaz, serialize_yaml);
+  add("vozarezaz-json", bm_vozarezaz, serialize_json);
+#if VOZAREZAZ_BENCH_LIBYAML
+  add("libyaml", bm_libyaml);
+#endif
+#if VOZAREZAZ_BENCH_LIBFYAML
+  add("libfyaml", bm_libfyaml);
+#endif
+#if VOZAREZAZ_BENCH_YAMLCPP
+  add("yaml-cpp", bm_yamlcpp);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // The texts stay alive for the whole run: documents point into them.
+  static std::vector<document_inputs::named_text> inputs = document_inputs::load_all();
+  for (const document_inputs::named_text &input : inputs) register_input(input.name, &input.text);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}

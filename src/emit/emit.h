@@ -1,0 +1,219 @@
+// The serializer's context and its writer. The writer always copies into a
+// buffer; what happens when the buffer is full (grow it, hand it to a stream
+// callback, or count and discard it) is decided out of line, so the hot path
+// is one comparison and one copy.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/nametab.h"
+#include "doc/dom.h"
+
+enum zrn_writer_mode : uint8_t {
+  ZRN_WR_COUNT = 0,   // nothing is kept: a full buffer is discarded and counted
+  ZRN_WR_GROW = 1,    // the buffer is reallocated as it fills
+  ZRN_WR_FIXED = 2,   // the caller's buffer, sized by a counting pass
+  ZRN_WR_STREAM = 3,  // a full buffer goes to the stream callback
+};
+
+constexpr uint64_t ZRN_WR_SCRATCH = 4096;
+constexpr uint64_t ZRN_WR_STREAM_CAP = 131072;
+constexpr uint64_t ZRN_WR_STREAM_FLUSH = 65536;
+
+struct zrn_writer {
+  char *data;
+  uint64_t len;         // bytes in data not yet handed over
+  uint64_t limit;       // the fast path copies while len stays within it
+  uint64_t cap;         // size of data
+  uint64_t flushed;     // bytes handed over or discarded before data[0]
+  uint64_t line_start;  // total offset just after the last line break
+  uint8_t mode;
+  uint8_t oom;      // a buffer could not grow: the rest is only counted
+  uint8_t aborted;  // the stream callback asked to stop: nothing more is written
+  char *heap;       // the growable buffer, kept for release even once only counting
+  zarnel_write_callback flush;
+  void *flush_user;
+  char scratch[ZRN_WR_SCRATCH];
+};
+
+// Out-of-line half of wr_put: makes room (growing, flushing or discarding)
+// and copies.
+void wr_put_slow(zrn_writer *w, const char *bytes, uint64_t n) noexcept;
+// Hands the buffered bytes to the stream callback (stream mode only).
+void wr_flush_all(zrn_writer *w) noexcept;
+// Sets up a writer of the mode over data[0, cap) (ignored for ZRN_WR_COUNT).
+void wr_init(zrn_writer *w, uint8_t mode, char *data, uint64_t cap) noexcept;
+
+inline uint64_t wr_total(const zrn_writer *w) noexcept {
+  return w->flushed + w->len;
+}
+inline void wr_put(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
+  if (n <= w->limit - w->len) [[likely]] {
+    std::memcpy(w->data + w->len, bytes, n);
+    w->len += n;
+    return;
+  }
+  wr_put_slow(w, bytes, n);
+}
+inline void wr_byte(zrn_writer *w, char c) noexcept {
+  if (w->len < w->limit) [[likely]] {
+    w->data[w->len++] = c;
+    return;
+  }
+  wr_put_slow(w, &c, 1);
+}
+// Runs written through wr_put never hold a line break: breaks go through
+// here, which is what keeps the column and "ends with a break" exact.
+inline void wr_nl(zrn_writer *w) noexcept {
+  wr_byte(w, '\n');
+  w->line_start = wr_total(w);
+}
+inline bool wr_at_line_start(const zrn_writer *w) noexcept {
+  const uint64_t t = wr_total(w);
+  return t != 0 && t == w->line_start;
+}
+inline void wr_newline_once(zrn_writer *w) noexcept {
+  if (!wr_at_line_start(w)) wr_nl(w);
+}
+inline uint64_t wr_column(const zrn_writer *w) noexcept {
+  return wr_total(w) - w->line_start;
+}
+// n blanks; a negative count writes none.
+void wr_blanks(zrn_writer *w, int64_t n) noexcept;
+
+struct zrn_emitter {
+  const zrn_dom *dom;
+  zrn_writer *w;
+  uint8_t canonical;
+  uint8_t explicit_start;
+  uint8_t json;
+  uint8_t compact;
+  int32_t width;  // wrap flow collections past this column; 0: never
+  // Canonical anchors: name -> number in order of first appearance.
+  zrn_nametab anchor_names;
+  uint8_t have_names;
+  uint32_t anchor_next;
+  // JSON alias expansion: nodes open on the output path, and the budget.
+  uint8_t *open;
+  uint64_t out_nodes;
+  uint64_t out_limit;
+  uint32_t out_depth;
+  uint32_t failure;  // record code once the run failed (the message is recorded)
+};
+
+// Text of a span of the store, resolved against its two bases in line (a
+// call per scalar shows in the profile).
+inline const char *em_text(const zrn_emitter *e, zrn_span s) noexcept {
+  const char *base = zrn_span_in_arena(s) ? e->dom->strings : e->dom->source;
+  return base && zrn_span_len(s) ? base + zrn_span_offset(s) : "";
+}
+
+// Runs the document loop once; the total bytes produced.
+uint64_t zrn_emit_run(zrn_emitter *e) noexcept;
+
+// MARK: layout
+
+// How a node is laid out where it stands.
+enum zrn_layout : uint8_t {
+  ZRN_LAY_SCALAR,
+  ZRN_LAY_ALIAS,
+  ZRN_LAY_EMPTY,  // a collection without children: [] or {}
+  ZRN_LAY_FLOW,
+  ZRN_LAY_BLOCK,  // its properties are written by the parent, on the line before it
+};
+
+zrn_layout em_layout_of(const zrn_emitter *e, uint32_t node) noexcept;
+// Writes the node (with its properties, unless laid out as a block) at
+// indentation b; `at` says where a scalar stands.
+void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept;
+void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept;
+void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept;
+// A flow collection's brackets and children (its properties written already).
+void emit_flow(zrn_emitter *e, uint32_t node) noexcept;
+void emit_json(zrn_emitter *e, uint32_t node) noexcept;
+void emit_alias(zrn_emitter *e, const zrn_node &n) noexcept;
+// False when some sequence of the subtree holds an item with no flow
+// spelling: a scalar written as nothing cannot stand between commas.
+bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept;
+// Whether an implicit key of this node would pass the parser's key length
+// limit, given the style its text is written in.
+bool em_key_fits(const zrn_emitter *e, const zrn_node &n, uint8_t out_style) noexcept;
+// Records a failure of the run once; the rest of the output is discarded.
+void em_fail(zrn_emitter *e, uint32_t code, const char *message) noexcept;
+
+// MARK: properties
+
+// "tag anchor " as they precede a node; nothing for a node without them.
+void emit_props(zrn_emitter *e, const zrn_node &n) noexcept;
+// The same without the trailing blank (before a line break).
+void emit_props_line(zrn_emitter *e, const zrn_node &n) noexcept;
+void emit_tag(zrn_writer *w, const char *tag, uint32_t len) noexcept;
+void emit_anchor_name(zrn_emitter *e, zrn_span name) noexcept;
+// Bytes emit_tag writes at most for a tag of len bytes.
+inline uint64_t emit_tag_bound(uint32_t len) noexcept {
+  return uint64_t{len} * 3 + 3;
+}
+inline bool em_has_props(const zrn_emitter *e, const zrn_node &n) noexcept {
+  return zrn_span_len(zrn_node_tag(e->dom, n)) != 0 || zrn_span_len(zrn_node_anchor(e->dom, n)) != 0;
+}
+// A scalar with no text and no properties: written as nothing at all.
+inline bool em_bare_empty(const zrn_emitter *e, const zrn_node &n) noexcept {
+  return zrn_node_kind(n) == ZARNEL_NODE_SCALAR && zrn_span_len(n.value) == 0 && !em_has_props(e, n) &&
+         zrn_node_style(n) <= ZARNEL_STYLE_PLAIN;
+}
+
+// MARK: scalars
+
+// Output styles of sc_route.
+enum : uint8_t {
+  ZRN_OUT_NONE = 0,
+  ZRN_OUT_PLAIN = 1,
+  ZRN_OUT_SINGLE = 2,
+  ZRN_OUT_DOUBLE = 3,
+  ZRN_OUT_LITERAL = 4,
+};
+
+// Where a scalar stands, which narrows the styles open to it.
+enum : uint8_t {
+  ZRN_AT_BLOCK = 0,  // block value or item
+  ZRN_AT_KEY = 1,    // implicit key of a block mapping
+  ZRN_AT_FLOW = 2,   // inside a flow collection (key or value)
+};
+
+// Facts of one scan over a scalar's text.
+enum : uint32_t {
+  ZRN_TF_LF = 1u << 0,
+  ZRN_TF_CR = 1u << 1,
+  ZRN_TF_TAB = 1u << 2,
+  ZRN_TF_CTRL = 1u << 3,     // C0 other than tab, LF, CR; or DEL
+  ZRN_TF_ESCAPE = 1u << 4,   // a character only double quotes can carry (or invalid UTF-8)
+  ZRN_TF_FLOW = 1u << 5,     // , [ ] { }
+  ZRN_TF_COLON = 1u << 6,    // ':' before a blank or at the end
+  ZRN_TF_COMMENT = 1u << 7,  // '#' after a blank
+  ZRN_TF_CONTENT = 1u << 8,  // a byte other than space, tab, LF, CR
+};
+
+uint32_t zrn_text_facts(const char *text, uint64_t len) noexcept;
+// 1 when the text can be written as a plain scalar in block context.
+int zrn_style_plain_safe(const char *text, uint64_t len) noexcept;
+// The output style of a scalar at a place: `style` its stored style, `id`
+// its tag id. Without a tag, plain output is chosen only when the text read
+// back plain under `schema` gets the same tag id (a plain-style scalar is
+// trusted to, since that is how it got its id).
+uint8_t sc_route(const char *text, uint64_t len, uint8_t at, unsigned style, bool has_tag, unsigned id,
+                 const zrn_schema *schema) noexcept;
+
+// The output style of the node's text where it stands.
+uint8_t em_route(const zrn_emitter *e, const zrn_node &n, uint8_t at) noexcept;
+void emit_scalar_styled(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept;
+void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
+void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
+void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept;
+void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Bytes emit_dq writes for the text.
+uint64_t dq_length(const char *text, uint64_t len) noexcept;
+
+// Canonical YAML and JSON: a scalar normalized by its tag id.
+void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept;
+void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept;

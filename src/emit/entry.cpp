@@ -1,0 +1,172 @@
+// The serializer's entry points: where the text goes (a new buffer, the
+// caller's buffer or a stream callback) and in which mode.
+#include "core/error.h"
+#include "doc/document.h"
+#include "emit/emit.h"
+
+namespace {
+
+constexpr int32_t k_default_width = 80;
+// Aliases may repeat subtrees in JSON; past this many output nodes per
+// stored node (plus a fixed allowance) the expansion is taken for a blow-up.
+constexpr uint64_t k_json_nodes_per_node = 16;
+constexpr uint64_t k_json_nodes_extra = 10000;
+
+struct session {
+  zrn_emitter e{};
+  zrn_writer w;
+};
+
+bool fail(uint32_t code, const char *message) noexcept {
+  zrn_error_set(zrn_tls_error(), code, 0, 0, 0, "%s", message);
+  return false;
+}
+
+// Sets up the emitter over the document's store; false (recorded) on failure.
+bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options, bool json,
+           bool compact) noexcept {
+  if (!doc) return fail(ZRN_ERR_STATE, "null document to serialize");
+  const zrn_dom *dom = zrn_doc_dom(doc);
+  if (!dom) return fail(ZRN_ERR_STATE, "the document has no node store to serialize");
+  zrn_emitter &e = s->e;
+  e.dom = dom;
+  e.w = &s->w;
+  e.width = json ? 0 : k_default_width;
+  if (options && options->size >= 16) {
+    e.canonical = options->canonical != 0;
+    e.explicit_start = options->explicit_start != 0;
+    if (!json && options->width > 0) e.width = options->width;
+  }
+  e.json = json;
+  e.compact = compact;
+  if (e.canonical && !json) {
+    if (!zrn_nametab_init(&e.anchor_names, &zrn_system_allocator, ZRN_NAMETAB_INITIAL_SLOTS))
+      return fail(ZRN_ERR_NOMEM, "out of memory");
+    e.have_names = 1;
+  }
+  if (json) {
+    const uint64_t bytes = dom->node_count / 8 + 1;
+    e.open = static_cast<uint8_t *>(zrn_alloc(&zrn_system_allocator, bytes));
+    if (!e.open) return fail(ZRN_ERR_NOMEM, "out of memory");
+    std::memset(e.open, 0, bytes);
+    e.out_limit = k_json_nodes_per_node * dom->node_count + k_json_nodes_extra;
+  }
+  return true;
+}
+
+void end(session *s) noexcept {
+  if (s->e.have_names) zrn_nametab_free(&s->e.anchor_names);
+  zrn_release(&zrn_system_allocator, s->e.open);
+}
+
+// One pass into a buffer that grows; the text, zero-terminated, or null.
+char *serialize_grown(session *s, size_t *len_out) noexcept {
+  const zrn_dom *dom = s->e.dom;
+  uint64_t cap = (dom->source_len > dom->input_len ? dom->source_len : dom->input_len) + 64;
+  if (cap < 256) cap = 256;
+  auto *data = static_cast<char *>(zrn_alloc(&zrn_system_allocator, cap));
+  if (!data) {
+    fail(ZRN_ERR_NOMEM, "out of memory");
+    return nullptr;
+  }
+  wr_init(&s->w, ZRN_WR_GROW, data, cap);
+  zrn_emit_run(&s->e);
+  char *text = s->w.heap;
+  if (s->w.oom || s->e.failure) {
+    if (s->w.oom) fail(ZRN_ERR_NOMEM, "out of memory while writing the output");
+    zrn_release(&zrn_system_allocator, text);
+    return nullptr;
+  }
+  const uint64_t len = s->w.len;
+  if (s->w.cap - (len + 1) > s->w.cap / 8) {
+    if (auto *fit = static_cast<char *>(zrn_alloc(&zrn_system_allocator, len + 1))) {
+      std::memcpy(fit, text, len);
+      zrn_release(&zrn_system_allocator, text);
+      text = fit;
+    }
+  }
+  text[len] = '\0';
+  if (len_out) *len_out = static_cast<size_t>(len);
+  return text;
+}
+
+char *serialize_new(zarnel_document *doc, const zarnel_emit_options *options, bool json, bool compact,
+                    size_t *len_out) noexcept {
+  session s;
+  char *text = begin(&s, doc, options, json, compact) ? serialize_grown(&s, len_out) : nullptr;
+  end(&s);
+  return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZARNEL_API char *zarnel_serialize(zarnel_document *doc, size_t *len) {
+  return serialize_new(doc, nullptr, false, false, len);
+}
+
+ZARNEL_API char *zarnel_serialize_ex(zarnel_document *doc, const zarnel_emit_options *options, size_t *len) {
+  return serialize_new(doc, options, false, false, len);
+}
+
+ZARNEL_API size_t zarnel_serialize_into(zarnel_document *doc, char *buffer, size_t capacity) {
+  return zarnel_serialize_into_ex(doc, nullptr, buffer, capacity);
+}
+
+ZARNEL_API size_t zarnel_serialize_into_ex(zarnel_document *doc, const zarnel_emit_options *options,
+                                           char *buffer, size_t capacity) {
+  session s;
+  uint64_t total = 0;
+  if (begin(&s, doc, options, false, false)) {
+    wr_init(&s.w, ZRN_WR_COUNT, nullptr, 0);
+    total = zrn_emit_run(&s.e);
+    if (s.e.failure) {
+      total = 0;
+    } else if (buffer && capacity > total) {
+      wr_init(&s.w, ZRN_WR_FIXED, buffer, capacity);
+      zrn_emit_run(&s.e);
+      buffer[total] = '\0';
+    }
+  }
+  end(&s);
+  return static_cast<size_t>(total);
+}
+
+ZARNEL_API char *zarnel_serialize_json(zarnel_document *doc, size_t *len) {
+  return serialize_new(doc, nullptr, true, false, len);
+}
+
+ZARNEL_API char *zarnel_serialize_json_ex(zarnel_document *doc, size_t *len, int compact) {
+  return serialize_new(doc, nullptr, true, compact != 0, len);
+}
+
+ZARNEL_API size_t zarnel_serialize_stream(zarnel_document *doc, const zarnel_emit_options *options,
+                                          zarnel_write_callback write, void *user) {
+  if (!write) {
+    fail(ZRN_ERR_STATE, "null write callback");
+    return 0;
+  }
+  session s;
+  uint64_t total = 0;
+  char *buffer = nullptr;
+  if (begin(&s, doc, options, false, false)) {
+    buffer = static_cast<char *>(zrn_alloc(&zrn_system_allocator, ZRN_WR_STREAM_CAP));
+    if (!buffer) {
+      fail(ZRN_ERR_NOMEM, "out of memory");
+    } else {
+      wr_init(&s.w, ZRN_WR_STREAM, buffer, ZRN_WR_STREAM_CAP);
+      s.w.flush = write;
+      s.w.flush_user = user;
+      total = zrn_emit_run(&s.e);
+      if (!s.e.failure) wr_flush_all(&s.w);
+      if (s.w.aborted) fail(ZRN_ERR_STATE, "the write callback asked to stop");
+      if (s.w.aborted || s.e.failure) total = 0;
+    }
+  }
+  zrn_release(&zrn_system_allocator, buffer);
+  end(&s);
+  return static_cast<size_t>(total);
+}
+
+}  // extern "C"

@@ -1,0 +1,114 @@
+// Double-quoted YAML text: named escapes where there are, \xNN for other
+// control bytes and for bytes that are no UTF-8, and the Unicode line
+// separators and non-characters by their escapes.
+#include "emit/emit.h"
+#include "emit/escape_table.h"
+#include "emit/utf8_step.h"
+
+namespace {
+
+constexpr void set(zrn_escape_table &t, unsigned c, const char *s) {
+  uint8_t n = 0;
+  for (; s[n]; ++n) t.text[c][n] = s[n];
+  t.len[c] = n;
+}
+
+constexpr zrn_escape_table make_dq() {
+  zrn_escape_table t{};
+  for (unsigned c = 0; c < 0x20; ++c) {
+    const char hex[] = {'\\', 'x', k_hex_lower[c >> 4], k_hex_lower[c & 15], 0};
+    set(t, c, hex);
+  }
+  set(t, 0x7F, "\\x7f");
+  const struct {
+    unsigned c;
+    const char *s;
+  } named[] = {{0x00, "\\0"}, {0x07, "\\a"}, {0x08, "\\b"}, {0x09, "\\t"}, {0x0A, "\\n"}, {0x0B, "\\v"},
+               {0x0C, "\\f"}, {0x0D, "\\r"}, {0x1B, "\\e"}, {'"', "\\\""}, {'\\', "\\\\"}};
+  for (const auto &e : named) set(t, e.c, e.s);
+  for (unsigned c = 0x80; c < 0x100; ++c) t.len[c] = 0xFF;
+  return t;
+}
+
+constexpr zrn_escape_table k_dq = make_dq();
+
+// The escape of the sequence at t[i] of length n (see zrn_utf8_step), in out.
+uint64_t unicode_escape(const unsigned char *t, uint64_t i, uint64_t n, char *out) noexcept {
+  const unsigned char c = t[i];
+  const char *named = nullptr;
+  if (n == 2) {
+    if (t[i + 1] == 0x85) named = "\\N";
+  } else if (n == 3) {
+    const unsigned char d = t[i + 1], e = t[i + 2];
+    named = d == 0x80   ? (e == 0xA8 ? "\\L" : "\\P")
+            : d == 0xBB ? "\\uFEFF"
+            : e == 0xBE ? "\\uFFFE"
+                        : "\\uFFFF";
+  }
+  if (named) {
+    uint64_t k = 0;
+    for (; named[k]; ++k) out[k] = named[k];
+    return k;
+  }
+  // An ill-formed byte, or U+0080..U+009F (whose code is the second byte).
+  const unsigned char v = n == 2 ? t[i + 1] : c;
+  out[0] = '\\';
+  out[1] = 'x';
+  out[2] = k_hex_lower[v >> 4];
+  out[3] = k_hex_lower[v & 15];
+  return 4;
+}
+
+// Calls put(run, run_len) for copied runs and put(escape, escape_len) for
+// escapes, in order.
+template <typename Put>
+void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  uint64_t run = 0, i = 0;
+  while (i < len) {
+    if (len - i >= 8) {
+      uint64_t v;
+      std::memcpy(&v, t + i, 8);
+      if (zrn_word_unescaped(v)) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = t[i];
+    const uint8_t k = k_dq.len[c];
+    if (k == 0) {
+      ++i;
+      continue;
+    }
+    if (k != 0xFF) {
+      put(text + run, i - run);
+      put(k_dq.text[c], k);
+      run = ++i;
+      continue;
+    }
+    bool escape;
+    const uint64_t n = zrn_utf8_step(t, i, len, &escape);
+    if (escape) {
+      char buf[8];
+      put(text + run, i - run);
+      put(buf, unicode_escape(t, i, n, buf));
+      run = i + n;
+    }
+    i += n;
+  }
+  put(text + run, len - run);
+}
+
+}  // namespace
+
+void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  wr_byte(w, '"');
+  dq_walk(text, len, [w](const char *p, uint64_t n) { wr_put(w, p, n); });
+  wr_byte(w, '"');
+}
+
+uint64_t dq_length(const char *text, uint64_t len) noexcept {
+  uint64_t total = 2;
+  dq_walk(text, len, [&total](const char *, uint64_t n) { total += n; });
+  return total;
+}

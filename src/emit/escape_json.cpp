@@ -1,0 +1,74 @@
+// JSON string text: the escapes RFC 8259 requires, and \u00XX for each byte
+// that is no UTF-8 (such bytes would make the text invalid).
+#include "emit/emit.h"
+#include "emit/escape_table.h"
+#include "emit/utf8_step.h"
+
+namespace {
+
+constexpr void set(zrn_escape_table &t, unsigned c, const char *s) {
+  uint8_t n = 0;
+  for (; s[n]; ++n) t.text[c][n] = s[n];
+  t.len[c] = n;
+}
+
+constexpr zrn_escape_table make_json() {
+  zrn_escape_table t{};
+  for (unsigned c = 0; c < 0x20; ++c) {
+    const char hex[] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15], 0};
+    for (int k = 0; k < 6; ++k) t.text[c][k] = hex[k];
+    t.len[c] = 6;
+  }
+  set(t, 0x08, "\\b");
+  set(t, 0x09, "\\t");
+  set(t, 0x0A, "\\n");
+  set(t, 0x0C, "\\f");
+  set(t, 0x0D, "\\r");
+  set(t, '"', "\\\"");
+  set(t, '\\', "\\\\");
+  for (unsigned c = 0x80; c < 0x100; ++c) t.len[c] = 0xFF;
+  return t;
+}
+
+constexpr zrn_escape_table k_json = make_json();
+
+}  // namespace
+
+void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  wr_byte(w, '"');
+  uint64_t run = 0, i = 0;
+  while (i < len) {
+    if (len - i >= 8) {
+      uint64_t v;
+      std::memcpy(&v, t + i, 8);
+      if (zrn_word_unescaped(v)) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = t[i];
+    const uint8_t k = k_json.len[c];
+    if (k == 0) {
+      ++i;
+      continue;
+    }
+    if (k != 0xFF) {
+      wr_put(w, text + run, i - run);
+      wr_put(w, k_json.text[c], k);
+      run = ++i;
+      continue;
+    }
+    bool escape;
+    const uint64_t n = zrn_utf8_step(t, i, len, &escape);
+    if (escape && n == 1) {
+      const char hex[6] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15]};
+      wr_put(w, text + run, i - run);
+      wr_put(w, hex, 6);
+      run = i + 1;
+    }
+    i += n;
+  }
+  wr_put(w, text + run, len - run);
+  wr_byte(w, '"');
+}

@@ -1,0 +1,134 @@
+// Scalars normalized by their tag id, for canonical YAML and for JSON:
+// numbers go through the library's own readers and the shortest float
+// formatter, so nothing depends on the process locale.
+#include "doc/numbers_core.h"
+#include "doc/tags.h"
+#include "emit/d2s.h"
+#include "emit/emit.h"
+
+namespace {
+
+struct text_ref {
+  const char *text;
+  uint64_t len;
+};
+
+text_ref value_of(const zrn_emitter *e, const zrn_node &n) noexcept {
+  return {em_text(e, n.value), zrn_span_len(n.value)};
+}
+
+// The integer as the document's schema reads it.
+bool read_int(const zrn_emitter *e, text_ref t, int64_t *out) noexcept {
+  return (e->dom->schema == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
+                                        : zrn_num_i64_core(t.text, t.len, out)) == 0;
+}
+
+void put_int(zrn_writer *w, int64_t v) noexcept {
+  char buf[20];
+  int n = 0;
+  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    buf[19 - n++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m);
+  if (v < 0) wr_byte(w, '-');
+  wr_put(w, buf + 20 - n, static_cast<uint64_t>(n));
+}
+
+// Float kinds after reading.
+enum float_form { F_FINITE, F_POS_INF, F_NEG_INF, F_NAN, F_UNREAD };
+
+float_form read_float(text_ref t, double *out) noexcept {
+  if (const char *word = zrn_tag_float_word(t.text, t.len))
+    return word[0] == '.' ? (word[1] == 'n' ? F_NAN : F_POS_INF) : F_NEG_INF;
+  if (zrn_num_f64(t.text, t.len, out) != 0) return F_UNREAD;
+  if (*out != *out) return F_NAN;
+  if (*out - *out != 0) return *out > 0 ? F_POS_INF : F_NEG_INF;
+  return F_FINITE;
+}
+
+void put_float(zrn_writer *w, double v) noexcept {
+  char buf[ZRN_D2S_MAX];
+  wr_put(w, buf, zrn_d2s_shortest(buf, v));
+}
+
+// A text that keeps its meaning unquoted inside a flow collection.
+bool flow_plain(text_ref t) noexcept {
+  return sc_route(t.text, t.len, ZRN_AT_FLOW, ZARNEL_STYLE_PLAIN, false, 0, nullptr) == ZRN_OUT_PLAIN;
+}
+
+}  // namespace
+
+void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept {
+  const text_ref t = value_of(e, n);
+  zrn_writer *w = e->w;
+  if (zrn_span_len(zrn_node_tag(e->dom, n)) == 0) {
+    switch (n.tag_id) {
+      case ZARNEL_TAG_INT: {
+        int64_t v;
+        if (read_int(e, t, &v)) return put_int(w, v);
+        // Beyond 64 bits: the digits stand as they are when they can.
+        if (flow_plain(t)) return wr_put(w, t.text, t.len);
+        break;
+      }
+      case ZARNEL_TAG_FLOAT: {
+        double v;
+        switch (read_float(t, &v)) {
+          case F_FINITE:
+            return put_float(w, v);
+          case F_POS_INF:
+            return wr_put(w, ".inf", 4);
+          case F_NEG_INF:
+            return wr_put(w, "-.inf", 5);
+          case F_NAN:
+            return wr_put(w, ".nan", 4);
+          case F_UNREAD:
+            if (flow_plain(t)) return wr_put(w, t.text, t.len);
+            break;
+        }
+        break;
+      }
+      case ZARNEL_TAG_BOOL:
+        if (zrn_num_bool_ci(t.text, t.len)) return wr_put(w, "true", 4);
+        return wr_put(w, "false", 5);
+      case ZARNEL_TAG_NULL:
+        return wr_byte(w, '~');
+      default:
+        break;
+    }
+  }
+  emit_dq(w, t.text, t.len);
+}
+
+void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
+  const text_ref t = value_of(e, n);
+  zrn_writer *w = e->w;
+  switch (n.tag_id) {
+    case ZARNEL_TAG_INT: {
+      int64_t v;
+      if (read_int(e, t, &v)) return put_int(w, v);
+      break;
+    }
+    case ZARNEL_TAG_FLOAT: {
+      double v;
+      switch (read_float(t, &v)) {
+        case F_FINITE:
+          return put_float(w, v);
+        case F_UNREAD:
+          break;
+        default:
+          // JSON has no infinities and no NaN.
+          return wr_put(w, "null", 4);
+      }
+      break;
+    }
+    case ZARNEL_TAG_BOOL:
+      if (zrn_num_bool_ci(t.text, t.len)) return wr_put(w, "true", 4);
+      return wr_put(w, "false", 5);
+    case ZARNEL_TAG_NULL:
+      return wr_put(w, "null", 4);
+    default:
+      break;
+  }
+  emit_json_string(w, t.text, t.len);
+}

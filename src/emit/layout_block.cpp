@@ -1,0 +1,167 @@
+// Block layout: sequences and mappings by indentation, keys in implicit or
+// explicit form, and the choice between block and flow for each node.
+#include "emit/emit.h"
+
+namespace {
+
+const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
+  return e->dom->nodes[i];
+}
+
+// The value of a pair, after its ':' has been written.
+void emit_value(zrn_emitter *e, uint32_t value, int64_t b) noexcept {
+  const zrn_node &v = node_at(e, value);
+  const zrn_layout layout = em_layout_of(e, value);
+  if (layout == ZRN_LAY_BLOCK) {
+    if (em_has_props(e, v)) {
+      wr_byte(e->w, ' ');
+      emit_props_line(e, v);
+    }
+    wr_nl(e->w);
+    // A sequence may stand at its key's indentation; a mapping goes deeper.
+    const bool seq = zrn_node_kind(v) == ZARNEL_NODE_SEQUENCE;
+    wr_blanks(e->w, seq ? b + 2 : b + 4);
+    emit_node_as(e, value, seq ? b : b + 2, ZRN_AT_BLOCK, layout);
+    return;
+  }
+  if (em_bare_empty(e, v)) return;  // "key:" alone
+  wr_byte(e->w, ' ');
+  emit_node_as(e, value, b + 2, ZRN_AT_BLOCK, layout);
+}
+
+// "? key" on its own lines, then ':' at the key's indentation.
+void emit_explicit_key(zrn_emitter *e, uint32_t key, int64_t b) noexcept {
+  const zrn_node &k = node_at(e, key);
+  if (em_bare_empty(e, k)) {
+    wr_byte(e->w, '?');
+  } else {
+    wr_put(e->w, "? ", 2);
+    zrn_layout layout = em_layout_of(e, key);
+    if (layout == ZRN_LAY_BLOCK && em_has_props(e, k)) {
+      emit_props_line(e, k);
+      wr_nl(e->w);
+      wr_blanks(e->w, b + 4);
+    }
+    emit_node_as(e, key, b + 2, ZRN_AT_BLOCK, layout);
+  }
+  wr_newline_once(e->w);
+  wr_blanks(e->w, b + 2);
+  wr_byte(e->w, ':');
+}
+
+void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept {
+  const zrn_node &k = node_at(e, key);
+  if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR && !em_bare_empty(e, k)) {
+    const uint8_t style = em_route(e, k, ZRN_AT_KEY);
+    if (em_key_fits(e, k, style)) {
+      emit_props(e, k);
+      emit_scalar_styled(e, k, b + 2, style);
+      wr_byte(e->w, ':');
+      emit_value(e, value, b);
+      return;
+    }
+  } else if (zrn_node_kind(k) != ZARNEL_NODE_SCALAR) {
+    // A collection key is written in flow style when it has a flow spelling.
+    const zrn_layout layout = zrn_node_kind(k) == ZARNEL_NODE_ALIAS ? ZRN_LAY_ALIAS
+                              : zrn_node_count(k) == 0              ? ZRN_LAY_EMPTY
+                              : em_flow_writable(e, key)            ? ZRN_LAY_FLOW
+                                                                    : ZRN_LAY_BLOCK;
+    if (layout != ZRN_LAY_BLOCK) {
+      wr_put(e->w, "? ", 2);
+      emit_node_as(e, key, b + 2, ZRN_AT_FLOW, layout);
+      wr_nl(e->w);
+      wr_blanks(e->w, b + 2);
+      wr_byte(e->w, ':');
+      emit_value(e, value, b);
+      return;
+    }
+  }
+  emit_explicit_key(e, key, b);
+  emit_value(e, value, b);
+}
+
+}  // namespace
+
+zrn_layout em_layout_of(const zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  switch (zrn_node_kind(n)) {
+    case ZARNEL_NODE_SCALAR:
+      return ZRN_LAY_SCALAR;
+    case ZARNEL_NODE_ALIAS:
+      return ZRN_LAY_ALIAS;
+    default:
+      break;
+  }
+  if (zrn_node_count(n) == 0) return ZRN_LAY_EMPTY;
+  if (e->canonical || e->json) return ZRN_LAY_FLOW;
+  return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
+}
+
+void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept {
+  const zrn_node &n = node_at(e, node);
+  switch (layout) {
+    case ZRN_LAY_ALIAS:
+      emit_alias(e, n);
+      return;
+    case ZRN_LAY_SCALAR:
+      emit_props(e, n);
+      if (e->canonical)
+        emit_scalar_canonical(e, n);
+      else
+        emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
+      return;
+    case ZRN_LAY_EMPTY:
+      emit_props(e, n);
+      wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
+      return;
+    case ZRN_LAY_FLOW:
+      emit_props(e, n);
+      emit_flow(e, node);
+      return;
+    case ZRN_LAY_BLOCK:
+      if (zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE)
+        emit_block_seq(e, node, b);
+      else
+        emit_block_map(e, node, b);
+      return;
+  }
+}
+
+void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+  bool first = true;
+  for (uint32_t c = zrn_node_first(node_at(e, node)); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+    if (!first) {
+      wr_newline_once(e->w);
+      wr_blanks(e->w, b + 2);
+    }
+    first = false;
+    const zrn_node &item = node_at(e, c);
+    if (em_bare_empty(e, item)) {
+      wr_byte(e->w, '-');
+      continue;
+    }
+    wr_put(e->w, "- ", 2);
+    const zrn_layout layout = em_layout_of(e, c);
+    if (layout == ZRN_LAY_BLOCK && em_has_props(e, item)) {
+      emit_props_line(e, item);
+      wr_nl(e->w);
+      wr_blanks(e->w, b + 4);
+    }
+    emit_node_as(e, c, b + 2, ZRN_AT_BLOCK, layout);
+  }
+}
+
+void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+  bool first = true;
+  for (uint32_t k = zrn_node_first(node_at(e, node)); k != ZRN_NONE;) {
+    const uint32_t v = node_at(e, k).next_sibling;
+    if (v == ZRN_NONE) break;
+    if (!first) {
+      wr_newline_once(e->w);
+      wr_blanks(e->w, b + 2);
+    }
+    first = false;
+    emit_pair(e, k, v, b);
+    k = node_at(e, v).next_sibling;
+  }
+}

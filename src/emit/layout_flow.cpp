@@ -1,0 +1,92 @@
+// Flow layout: [a, b] and {k: v}, wrapped past the line width with the
+// continuation under the first element.
+#include "emit/emit.h"
+
+namespace {
+
+const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
+  return e->dom->nodes[i];
+}
+
+void separator(zrn_emitter *e, uint64_t c0) noexcept {
+  if (e->width > 0 && wr_column(e->w) > static_cast<uint64_t>(e->width)) {
+    wr_byte(e->w, ',');
+    wr_nl(e->w);
+    wr_blanks(e->w, static_cast<int64_t>(c0));
+    return;
+  }
+  wr_put(e->w, ", ", 2);
+}
+
+void emit_child(zrn_emitter *e, uint32_t child) noexcept {
+  const zrn_node &n = node_at(e, child);
+  switch (zrn_node_kind(n)) {
+    case ZARNEL_NODE_ALIAS:
+      emit_alias(e, n);
+      return;
+    case ZARNEL_NODE_SCALAR:
+      emit_props(e, n);
+      if (e->canonical)
+        emit_scalar_canonical(e, n);
+      else
+        emit_scalar_styled(e, n, 0, em_route(e, n, ZRN_AT_FLOW));
+      return;
+    default:
+      emit_props(e, n);
+      if (zrn_node_count(n) == 0)
+        wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
+      else
+        emit_flow(e, child);
+      return;
+  }
+}
+
+// A key written as "key: value" rather than "? key : value".
+bool implicit_key(const zrn_emitter *e, const zrn_node &k) noexcept {
+  if (zrn_node_kind(k) != ZARNEL_NODE_SCALAR || em_has_props(e, k)) return false;
+  // Canonical keys are double-quoted unless they are numbers, which are shorter.
+  return em_key_fits(e, k, e->canonical ? uint8_t{ZRN_OUT_DOUBLE} : em_route(e, k, ZRN_AT_FLOW));
+}
+
+}  // namespace
+
+void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
+  wr_byte(e->w, map ? '{' : '[');
+  const uint64_t c0 = wr_column(e->w);
+  bool first = true;
+  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+    if (!first) separator(e, c0);
+    first = false;
+    if (!map) {
+      emit_child(e, c);
+      continue;
+    }
+    const uint32_t v = node_at(e, c).next_sibling;
+    if (v == ZRN_NONE) break;
+    if (implicit_key(e, node_at(e, c))) {
+      emit_child(e, c);
+      wr_put(e->w, ": ", 2);
+    } else {
+      wr_put(e->w, "? ", 2);
+      emit_child(e, c);
+      wr_put(e->w, " : ", 3);
+    }
+    emit_child(e, v);
+    c = v;
+  }
+  wr_byte(e->w, map ? '}' : ']');
+}
+
+bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  const bool seq = zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE;
+  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+    const zrn_node &child = node_at(e, c);
+    if (seq && em_bare_empty(e, child)) return false;
+    if (zrn_node_kind(child) == ZARNEL_NODE_SEQUENCE || zrn_node_kind(child) == ZARNEL_NODE_MAPPING)
+      if (!em_flow_writable(e, c)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,177 @@
+// Scalar style choice: one scan gathers the facts of a text, and the style
+// follows from them and from where the scalar stands.
+#include "emit/emit.h"
+#include "emit/utf8_step.h"
+
+namespace {
+
+// Byte classes of the scan. Class 0 is an ordinary content byte.
+enum : uint16_t {
+  C_LF = ZRN_TF_LF,
+  C_CR = ZRN_TF_CR,
+  C_TAB = ZRN_TF_TAB,
+  C_CTRL = ZRN_TF_CTRL,
+  C_FLOW = ZRN_TF_FLOW | ZRN_TF_CONTENT,
+  C_SPACE = 1u << 10,
+  C_COLON = (1u << 11) | ZRN_TF_CONTENT,
+  C_HASH = (1u << 12) | ZRN_TF_CONTENT,
+  C_HIGH = 1u << 13,
+};
+
+struct class_table {
+  uint16_t v[256];
+};
+
+constexpr void mark(class_table &t, const char *bytes, uint16_t cls) {
+  for (; *bytes; ++bytes) t.v[static_cast<unsigned char>(*bytes)] = cls;
+}
+
+constexpr class_table make_classes() {
+  class_table t{};
+  for (int c = 0; c < 0x20; ++c) t.v[c] = C_CTRL;
+  t.v[0x7F] = C_CTRL;
+  mark(t, "\n", C_LF);
+  mark(t, "\r", C_CR);
+  mark(t, "\t", C_TAB);
+  mark(t, " ", C_SPACE);
+  mark(t, ",[]{}", C_FLOW);
+  mark(t, ":", C_COLON);
+  mark(t, "#", C_HASH);
+  for (int c = 0x80; c < 0x100; ++c) t.v[c] = C_HIGH;
+  return t;
+}
+
+constexpr class_table k_classes = make_classes();
+
+// Bytes that may not begin a plain scalar (the '-', '?' rule is separate).
+constexpr class_table make_first() {
+  class_table t{};
+  mark(t, "@`!\"#%&'*,>[]{|} \t", 1);
+  return t;
+}
+
+constexpr class_table k_bad_first = make_first();
+
+constexpr uint64_t k_ones = 0x0101010101010101ull;
+constexpr uint64_t k_highs = 0x8080808080808080ull;
+
+inline uint64_t has_zero(uint64_t v) noexcept {
+  return (v - k_ones) & ~v & k_highs;
+}
+inline uint64_t has_byte(uint64_t v, unsigned char c) noexcept {
+  return has_zero(v ^ (k_ones * c));
+}
+
+// A word of eight bytes none of which needs a look: no control byte, DEL,
+// high byte, ':', '#' or flow indicator.
+inline bool word_plain(uint64_t v) noexcept {
+  const uint64_t below_space = (v - k_ones * 0x20) & ~v & k_highs;
+  // Setting bit 5 folds '[' onto '{' and ']' onto '}' (only high bytes,
+  // caught already, fold onto them too).
+  const uint64_t folded = v | (k_ones * 0x20);
+  return ((v | below_space) & k_highs) == 0 && !has_byte(v, 0x7F) && !has_byte(v, ':') && !has_byte(v, '#') &&
+         !has_byte(v, ',') && !has_byte(folded, '{') && !has_byte(folded, '}');
+}
+
+inline bool is_blank(unsigned char c) noexcept {
+  return c == ' ' || c == '\t';
+}
+
+bool is_marker(const char *t, uint64_t n) noexcept {
+  if (n < 3 || !((t[0] == '-' && t[1] == '-' && t[2] == '-') || (t[0] == '.' && t[1] == '.' && t[2] == '.')))
+    return false;
+  return n == 3 || is_blank(static_cast<unsigned char>(t[3]));
+}
+
+constexpr uint32_t k_not_plain =
+    ZRN_TF_LF | ZRN_TF_CR | ZRN_TF_TAB | ZRN_TF_CTRL | ZRN_TF_ESCAPE | ZRN_TF_COLON | ZRN_TF_COMMENT;
+
+bool plain_ok(const char *text, uint64_t len, uint32_t facts, bool flow) noexcept {
+  if (len == 0 || (facts & k_not_plain) || (flow && (facts & ZRN_TF_FLOW))) return false;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (k_bad_first.v[first] || is_blank(static_cast<unsigned char>(text[len - 1]))) return false;
+  if ((first == '-' || first == '?') && (len == 1 || is_blank(static_cast<unsigned char>(text[1]))))
+    return false;
+  return !is_marker(text, len);
+}
+
+// Every byte printable and on one line: what single quotes carry as it is.
+constexpr uint32_t k_not_single = ZRN_TF_LF | ZRN_TF_CR | ZRN_TF_TAB | ZRN_TF_CTRL | ZRN_TF_ESCAPE;
+
+}  // namespace
+
+uint32_t zrn_text_facts(const char *text, uint64_t len) noexcept {
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  uint32_t facts = 0;
+  uint64_t i = 0;
+  while (i < len) {
+    if (len - i >= 8) {
+      uint64_t v;
+      std::memcpy(&v, t + i, 8);
+      if (word_plain(v)) {
+        if (v != k_ones * ' ') facts |= ZRN_TF_CONTENT;
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = t[i];
+    const uint16_t cls = k_classes.v[c];
+    if (cls == 0) {
+      facts |= ZRN_TF_CONTENT;
+      ++i;
+      continue;
+    }
+    if (cls & C_HIGH) {
+      bool escape;
+      i += zrn_utf8_step(t, i, len, &escape);
+      facts |= ZRN_TF_CONTENT | (escape ? uint32_t{ZRN_TF_ESCAPE} : 0u);
+      continue;
+    }
+    facts |= cls & 0x3FF;
+    if (c == ':' && (i + 1 == len || is_blank(t[i + 1]))) facts |= ZRN_TF_COLON;
+    if (c == '#' && i > 0 && is_blank(t[i - 1])) facts |= ZRN_TF_COMMENT;
+    ++i;
+  }
+  return facts;
+}
+
+int zrn_style_plain_safe(const char *text, uint64_t len) noexcept {
+  return plain_ok(text, len, zrn_text_facts(text, len), false) ? 1 : 0;
+}
+
+uint8_t sc_route(const char *text, uint64_t len, uint8_t at, unsigned style, bool has_tag, unsigned id,
+                 const zrn_schema *schema) noexcept {
+  const uint32_t facts = zrn_text_facts(text, len);
+  if (facts & (ZRN_TF_ESCAPE | ZRN_TF_CTRL)) return ZRN_OUT_DOUBLE;
+  const bool breaks = facts & (ZRN_TF_LF | ZRN_TF_CR);
+  // Plain text re-read gives the stored tag id: a tag decides it, a
+  // plain-style scalar got it from its text, anything else must resolve to it.
+  auto keeps_type = [&] {
+    return has_tag || style <= ZARNEL_STYLE_PLAIN ||
+           (schema && static_cast<unsigned>(schema->resolve(schema->user, text, len)) == id);
+  };
+  auto general = [&]() -> uint8_t {
+    if (plain_ok(text, len, facts, at == ZRN_AT_FLOW) && keeps_type()) return ZRN_OUT_PLAIN;
+    return (facts & k_not_single) ? ZRN_OUT_DOUBLE : ZRN_OUT_SINGLE;
+  };
+  switch (style) {
+    case ZARNEL_STYLE_ANY:
+    case ZARNEL_STYLE_PLAIN:
+      // An empty plain node is written as nothing: that is how it reads back.
+      if (len == 0) return ZRN_OUT_NONE;
+      return general();
+    case ZARNEL_STYLE_SINGLE_QUOTED:
+      return (facts & k_not_single & ~ZRN_TF_TAB) ? ZRN_OUT_DOUBLE : ZRN_OUT_SINGLE;
+    case ZARNEL_STYLE_LITERAL:
+    case ZARNEL_STYLE_FOLDED:
+      if (len == 0) return ZRN_OUT_DOUBLE;
+      if (breaks) {
+        const bool literal_ok = at == ZRN_AT_BLOCK && !(facts & ZRN_TF_CR) && (facts & ZRN_TF_CONTENT);
+        return literal_ok ? ZRN_OUT_LITERAL : ZRN_OUT_DOUBLE;
+      }
+      if (has_tag && at == ZRN_AT_BLOCK) return ZRN_OUT_LITERAL;
+      return general();
+    default:
+      return ZRN_OUT_DOUBLE;
+  }
+}

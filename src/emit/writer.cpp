@@ -1,0 +1,118 @@
+// The writer's slow path: what to do when the buffer is full.
+#include "core/alloc.h"
+#include "emit/emit.h"
+
+namespace {
+
+// From here on bytes are only counted, in the scratch buffer.
+void to_counting(zrn_writer *w) noexcept {
+  w->flushed += w->len;
+  w->len = 0;
+  w->data = w->scratch;
+  w->cap = w->limit = ZRN_WR_SCRATCH;
+  w->mode = ZRN_WR_COUNT;
+}
+
+// Makes the growable buffer hold at least need bytes plus the final zero.
+bool grow(zrn_writer *w, uint64_t need) noexcept {
+  uint64_t cap = w->cap * 2;
+  if (cap < need + 1) cap = need + 1;
+  auto *bigger = static_cast<char *>(zrn_alloc(&zrn_system_allocator, cap));
+  if (!bigger) return false;
+  std::memcpy(bigger, w->data, w->len);
+  zrn_release(&zrn_system_allocator, w->heap);
+  w->data = w->heap = bigger;
+  w->cap = cap;
+  w->limit = cap - 1;
+  return true;
+}
+
+}  // namespace
+
+void wr_init(zrn_writer *w, uint8_t mode, char *data, uint64_t cap) noexcept {
+  w->len = w->flushed = w->line_start = 0;
+  w->oom = w->aborted = 0;
+  w->flush = nullptr;
+  w->flush_user = nullptr;
+  w->heap = mode == ZRN_WR_GROW ? data : nullptr;
+  w->mode = mode;
+  if (mode == ZRN_WR_COUNT) {
+    w->data = w->scratch;
+    w->cap = w->limit = ZRN_WR_SCRATCH;
+    return;
+  }
+  w->data = data;
+  w->cap = cap;
+  // Growable and fixed buffers keep a byte for the final zero; a stream
+  // buffer is handed over once it holds a flush's worth.
+  w->limit = mode == ZRN_WR_STREAM ? ZRN_WR_STREAM_FLUSH : cap - 1;
+}
+
+void wr_flush_all(zrn_writer *w) noexcept {
+  if (w->mode != ZRN_WR_STREAM || w->len == 0) return;
+  if (w->flush(w->flush_user, w->data, w->len) != 0) {
+    w->aborted = 1;
+    to_counting(w);
+    return;
+  }
+  w->flushed += w->len;
+  w->len = 0;
+}
+
+void wr_put_slow(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
+  switch (w->mode) {
+    case ZRN_WR_GROW:
+      if (grow(w, w->len + n)) break;
+      w->oom = 1;
+      to_counting(w);
+      [[fallthrough]];
+    case ZRN_WR_COUNT:
+    case ZRN_WR_FIXED:
+      // A fixed buffer was sized by a counting pass; should it still be too
+      // small, the rest is counted so the caller sees the true length.
+      if (w->mode == ZRN_WR_FIXED) {
+        w->oom = 1;
+        to_counting(w);
+      }
+      while (n > w->limit - w->len) {
+        const uint64_t room = w->limit - w->len;
+        bytes += room;
+        n -= room;
+        w->flushed += w->limit;
+        w->len = 0;
+      }
+      break;
+    case ZRN_WR_STREAM:
+      while (w->mode == ZRN_WR_STREAM && w->len + n > w->cap) {
+        const uint64_t room = w->cap - w->len;
+        std::memcpy(w->data + w->len, bytes, room);
+        w->len = w->cap;
+        bytes += room;
+        n -= room;
+        wr_flush_all(w);
+      }
+      if (w->mode != ZRN_WR_STREAM) return;  // stopped: nothing more is written
+      std::memcpy(w->data + w->len, bytes, n);
+      w->len += n;
+      if (w->len >= ZRN_WR_STREAM_FLUSH) wr_flush_all(w);
+      return;
+    default:
+      return;
+  }
+  if (w->aborted) return;
+  std::memcpy(w->data + w->len, bytes, n);
+  w->len += n;
+}
+
+void wr_blanks(zrn_writer *w, int64_t n) noexcept {
+  static const char k_blanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n > 0) {
+    const int64_t k = n < 64 ? n : 64;
+    wr_put(w, k_blanks, static_cast<uint64_t>(k));
+    n -= k;
+  }
+}

@@ -1,0 +1,44 @@
+// The iterating parser's state, shared by its public functions and its step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "stream/record.h"
+
+struct zarnel_iterparse {
+  const char *data;  // the caller's text, or its copy with NEL, LS and PS made line feeds
+  uint64_t len;
+  char *normalized;         // that copy, owned; null when the caller's text is used
+  uint64_t consumed;        // offset where the next document's step starts (a line start)
+  uint32_t consumed_lines;  // line breaks before consumed
+  uint64_t min_window;      // the smallest first window of a step
+  uint64_t nul_end;         // just past the text's first NUL byte, or 0 when it has none
+  uint64_t last_document;   // bytes the previous step consumed, a guess for the next window
+  zrn_engine *engine;       // reused by the steps while it stays small
+  uint8_t done;
+  uint8_t started;
+  uint8_t end_pending;
+  uint8_t stopped;  // the current run stopped after its DOCUMENT_END
+  int status;
+  uint32_t error_line;
+  uint32_t error_column;
+  zrn_rec_state rec;
+  size_t returned;
+  zarnel_event *events;
+  size_t events_cap;
+  zarnel_event single;
+  zarnel_event pair[2];
+  zarnel_event stream_end;  // as the last run delivered it, at the end of the text
+};
+
+// Results of one step.
+enum : int {
+  ZRN_ITER_DOCUMENT = 0,  // one document recorded, consumed moved past it
+  ZRN_ITER_END = 1,       // the rest of the text was parsed to its end
+  ZRN_ITER_FAILED = 2,    // a failure; status and position are set
+};
+
+// Records the next document from consumed.
+int zrn_iter_step(zarnel_iterparse *it) noexcept;

@@ -1,0 +1,152 @@
+// The iterating parser: one document's events per call.
+#include <cstring>
+
+#include "core/limits.h"
+#include "stream/iter_state.h"
+#include "stream/iterparse.h"
+#include "stream/run_status.h"
+#include "text/normalize.h"
+
+namespace {
+
+// A step's first window: documents of a usual stream fit, and a larger one
+// only makes every step scan bytes of the documents after it.
+constexpr uint64_t k_min_window = 4096;
+
+zarnel_event stream_event(int32_t kind, uint32_t line, uint32_t column) noexcept {
+  zarnel_event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.kind = kind;
+  ev.start_line = ev.end_line = line;
+  ev.start_column = ev.end_column = column;
+  return ev;
+}
+
+const zarnel_event *give(const zarnel_event *events, size_t n, size_t *count) noexcept {
+  if (count) *count = n;
+  return events;
+}
+
+bool events_room(zarnel_iterparse *it, size_t n) noexcept {
+  if (n <= it->events_cap) return true;
+  if (n > SIZE_MAX / sizeof(zarnel_event)) return false;
+  auto *grown = static_cast<zarnel_event *>(zrn_alloc(&zrn_system_allocator, n * sizeof(zarnel_event)));
+  if (!grown) return false;
+  zrn_release(&zrn_system_allocator, it->events);
+  it->events = grown;
+  it->events_cap = n;
+  return true;
+}
+
+// The recorded events, after a STREAM_START when none was handed out yet.
+const zarnel_event *hand_out(zarnel_iterparse *it, size_t *count) noexcept {
+  const size_t lead = it->started ? 0 : 1;
+  if (it->rec.count > SIZE_MAX - lead || !events_room(it, it->rec.count + lead)) {
+    it->done = 1;
+    it->end_pending = 0;
+    it->status = zrn_stream_nomem();
+    return give(nullptr, 0, count);
+  }
+  if (lead) it->events[0] = stream_event(ZARNEL_EVENT_STREAM_START, 1, 1);
+  for (size_t i = 0; i < it->rec.count; ++i)
+    zrn_rec_to_event(&it->rec, &it->rec.records[i], &it->events[lead + i]);
+  it->started = 1;
+  it->returned = it->rec.count;
+  return give(it->events, it->rec.count + lead, count);
+}
+
+}  // namespace
+
+zarnel_iterparse *zrn_iterparse_new_windowed(const char *data, size_t len, uint64_t min_window) noexcept {
+  if (!data && len > 0) return nullptr;
+  if (zrn_check_text_length(len)) return nullptr;
+  auto *it = static_cast<zarnel_iterparse *>(zrn_alloc(&zrn_system_allocator, sizeof(zarnel_iterparse)));
+  if (!it) {
+    zrn_stream_nomem();
+    return nullptr;
+  }
+  std::memset(static_cast<void *>(it), 0, sizeof *it);
+  zrn_rec_init(&it->rec, &zrn_system_allocator);
+  it->data = data ? data : "";
+  it->len = len;
+  it->min_window = min_window ? min_window : 1;
+  it->stream_end = stream_event(ZARNEL_EVENT_STREAM_END, 1, 1);
+  // Line breaks are made line feeds once, here: the steps then resume at
+  // offsets of the very text they ran over, and no step copies the rest again.
+  uint64_t copy_len = 0;
+  int norm = zrn_engine_normalize_breaks(&zrn_system_allocator, it->data, len, &it->normalized, &copy_len);
+  if (norm == ZRN_NORM_NOMEM) {
+    zrn_stream_nomem();
+    zarnel_iterparse_free(it);
+    return nullptr;
+  }
+  if (norm == ZRN_NORM_COPIED) {
+    it->data = it->normalized;
+    it->len = copy_len;
+  }
+  // A NUL byte fails a run before its first event, wherever it stands; the
+  // steps' windows reach it so that the stream fails as a whole run would.
+  if (const void *nul = it->len ? std::memchr(it->data, '\0', static_cast<size_t>(it->len)) : nullptr)
+    it->nul_end = static_cast<uint64_t>(static_cast<const char *>(nul) - it->data) + 1;
+  // Event texts inside the text are handed out where they are.
+  it->rec.source = it->data;
+  it->rec.source_len = it->len;
+  return it;
+}
+
+extern "C" zarnel_iterparse *zarnel_iterparse_new(const char *data, size_t len) {
+  return zrn_iterparse_new_windowed(data, len, k_min_window);
+}
+
+extern "C" const zarnel_event *zarnel_iterparse_next(zarnel_iterparse *it, size_t *count) {
+  if (!it) return give(nullptr, 0, count);
+  if (it->returned < it->rec.count) return hand_out(it, count);
+  if (!it->done) {
+    it->returned = 0;
+    switch (zrn_iter_step(it)) {
+      case ZRN_ITER_DOCUMENT:
+        break;
+      case ZRN_ITER_END:
+        it->done = 1;
+        it->end_pending = 1;
+        break;
+      default:
+        it->done = 1;
+        break;
+    }
+    if (it->rec.count > 0) return hand_out(it, count);
+    // A failure before any event still opens the stream once.
+    if (!it->end_pending && it->status != ZARNEL_OK) {
+      if (it->started) return give(nullptr, 0, count);
+      it->started = 1;
+      it->single = stream_event(ZARNEL_EVENT_STREAM_START, 1, 1);
+      return give(&it->single, 1, count);
+    }
+  }
+  if (!it->end_pending) return give(nullptr, 0, count);
+  it->end_pending = 0;
+  if (it->started) {
+    it->single = it->stream_end;
+    return give(&it->single, 1, count);
+  }
+  it->started = 1;
+  it->pair[0] = stream_event(ZARNEL_EVENT_STREAM_START, 1, 1);
+  it->pair[1] = it->stream_end;
+  return give(it->pair, 2, count);
+}
+
+extern "C" int zarnel_iterparse_status(const zarnel_iterparse *it, unsigned *line, unsigned *column) {
+  if (!it) return ZARNEL_ERR_ARGUMENT;
+  if (line) *line = it->error_line;
+  if (column) *column = it->error_column;
+  return it->status;
+}
+
+extern "C" void zarnel_iterparse_free(zarnel_iterparse *it) {
+  if (!it) return;
+  zrn_engine_destroy(it->engine);
+  zrn_rec_free(&it->rec);
+  zrn_release(&zrn_system_allocator, it->events);
+  zrn_release(&zrn_system_allocator, it->normalized);
+  zrn_release(&zrn_system_allocator, it);
+}

@@ -1,0 +1,31 @@
+#include "stream/run_status.h"
+
+#include "core/error.h"
+
+zrn_run_outcome zrn_run_outcome_of(int result, const zrn_rec_state *rec, const zrn_engine *e) noexcept {
+  if (result == 0) return zrn_run_outcome{ZARNEL_OK, 0, 0};
+  if (rec->failed) {
+    // The sink ran out of memory at the engine's position: the engine itself
+    // recorded nothing, since to it the sink merely asked to stop.
+    uint32_t line = 0, column = 0;
+    e_position(e, e->pos < e->size ? e->pos : e->size, &line, &column);
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, line, column, e->pos, nullptr);
+    return zrn_run_outcome{ZARNEL_ERR_NOMEM, line, column};
+  }
+  const zrn_error &err = e->error;
+  // A run stopped for want of memory leaves the record in the engine only;
+  // feeding may fail for memory before any run, leaving no code at all.
+  if (err.code == ZRN_ERR_NOMEM || err.code == ZRN_ERR_NONE) {
+    if (err.code == ZRN_ERR_NOMEM)
+      *zrn_tls_error() = err;
+    else
+      zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+    return zrn_run_outcome{ZARNEL_ERR_NOMEM, err.line, err.column};
+  }
+  return zrn_run_outcome{ZARNEL_ERR_PARSE, err.line, err.column};
+}
+
+int zrn_stream_nomem() noexcept {
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+  return ZARNEL_ERR_NOMEM;
+}

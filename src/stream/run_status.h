@@ -1,0 +1,22 @@
+// The status of a run whose events went to a recording sink.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "stream/record.h"
+
+struct zrn_run_outcome {
+  int status;  // ZARNEL_OK, ZARNEL_ERR_PARSE or ZARNEL_ERR_NOMEM
+  uint32_t line;
+  uint32_t column;
+};
+
+// Maps an engine result (0, -1, -2) to a status. Memory failures of the
+// recording or of the engine become ZARNEL_ERR_NOMEM and are recorded in the
+// thread's error record at the position the run had reached; other failures
+// are parse errors at the engine's error position.
+zrn_run_outcome zrn_run_outcome_of(int result, const zrn_rec_state *rec, const zrn_engine *e) noexcept;
+
+// Records an allocation failure that happened outside a run and returns ZARNEL_ERR_NOMEM.
+int zrn_stream_nomem() noexcept;

@@ -1,0 +1,23 @@
+// Comparing two documents node by node through the public queries, and
+// comparing JSON texts by value.
+#pragma once
+
+#include <string>
+
+#include <vozarezaz.h>
+
+enum class tree_match {
+  exact,      // kinds, texts, tag ids, tags, anchors and alias targets
+  canonical,  // the same, but scalars by value and anchors by presence
+};
+
+// Empty when the two streams hold the same documents; else where they differ.
+std::string tree_difference(zarnel_document *a, zarnel_document *b, tree_match how);
+
+// Empty when both texts are JSON texts one after another (JSON Lines or
+// concatenated) with equal values, numbers compared by value; else why not.
+// Needs RapidJSON; has_json_peer() says whether it was built with it.
+std::string json_difference(const std::string &got, const std::string &want);
+bool has_json_peer();
+// Empty when the peer parser accepts every line of the text as one JSON text.
+std::string json_peer_rejects(const std::string &json_lines);

@@ -1,0 +1,138 @@
+// The pull parser, the recorder and the iterating parser against the push
+// parser over every case of the YAML test suite and over generated streams:
+// the same events with the same texts and positions, the same end positions
+// and tag ids as the engine reports to a sink that reads them, and the same
+// failures at the same line and column.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../engine/suite_texts.h"
+#include "generated_streams.h"
+#include "stream_runs.h"
+
+namespace {
+
+// The stream with its line feeds replaced in turn by NEL, LS, PS and LF,
+// which the engine makes line feeds again in a copy of its own.
+std::string with_unicode_breaks(const std::string &text) {
+  static const char *const k_breaks[] = {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\n"};
+  std::string out;
+  unsigned n = 0;
+  for (char c : text) {
+    if (c == '\n')
+      out += k_breaks[n++ % 4];
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> all_texts() {
+  std::vector<std::string> texts = suite_texts();
+  for (unsigned seed = 1; seed <= 120; ++seed) texts.push_back(generated_stream(seed));
+  for (unsigned seed = 1; seed <= 20; ++seed) texts.push_back(with_unicode_breaks(generated_stream(seed)));
+  return texts;
+}
+
+const std::vector<std::string> &texts() {
+  static const std::vector<std::string> list = all_texts();
+  return list;
+}
+
+bool suite_present() {
+  static const bool present = !suite_texts().empty();
+  return present;
+}
+
+// Generated streams are compared all the same; without the suite the test says so.
+#define SKIP_NOTE_WITHOUT_SUITE()                                       \
+  if (!suite_present())                                                 \
+  GTEST_SKIP() << "yaml-test-suite not found under " VOZAREZAZ_TESTDATA \
+               << ": only generated streams were compared"
+
+// Events and failure as the push parser gives them, ends and tag ids as the engine does.
+struct reference {
+  stream_run push;
+  stream_run full;
+};
+
+reference reference_of(const std::string &text) {
+  return reference{pushed(text), engine_full(text)};
+}
+
+void expect_like_push(const stream_run &got, const reference &ref, const std::string &what,
+                      const std::string &text) {
+  ASSERT_EQ(got.status, ref.push.status) << what << "\n" << text;
+  ASSERT_EQ(got.events, ref.push.events) << what << "\n" << text;
+  if (got.status != ZARNEL_OK) {
+    EXPECT_EQ(got.line, ref.push.line) << what << "\n" << text;
+    EXPECT_EQ(got.column, ref.push.column) << what << "\n" << text;
+  }
+}
+
+TEST(StreamDifferential, PullGivesThePushEventsAndTheEnginesEnds) {
+  int failures = 0;
+  for (const std::string &text : texts()) {
+    const reference ref = reference_of(text);
+    const stream_run got = pulled(text);
+    expect_like_push(got, ref, "pull", text);
+    EXPECT_EQ(got.ends, ref.full.ends) << text;
+    failures += got.status != ZARNEL_OK;
+  }
+  SKIP_NOTE_WITHOUT_SUITE();
+  // The comparison covered failures, not only clean parses.
+  EXPECT_GT(failures, 50);
+}
+
+TEST(StreamDifferential, RecorderAtEverySplitGivesThePushEvents) {
+  for (const std::string &text : texts()) {
+    const reference ref = reference_of(text);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      const stream_run got = recorded(text, {cut});
+      expect_like_push(got, ref, "recorder split at " + std::to_string(cut), text);
+      ASSERT_EQ(got.ends, ref.full.ends) << "split at " << cut << "\n" << text;
+      ASSERT_EQ(got.tag_ids, ref.full.tag_ids) << "split at " << cut << "\n" << text;
+    }
+  }
+  SKIP_NOTE_WITHOUT_SUITE();
+}
+
+TEST(StreamDifferential, RecorderInOneBytePiecesGivesThePushEvents) {
+  for (const std::string &text : texts()) {
+    std::vector<size_t> cuts;
+    for (size_t k = 1; k < text.size(); ++k) cuts.push_back(k);
+    const reference ref = reference_of(text);
+    const stream_run got = recorded(text, cuts);
+    expect_like_push(got, ref, "recorder byte by byte", text);
+    EXPECT_EQ(got.ends, ref.full.ends) << text;
+    EXPECT_EQ(got.tag_ids, ref.full.tag_ids) << text;
+  }
+  SKIP_NOTE_WITHOUT_SUITE();
+}
+
+TEST(StreamDifferential, RecorderUnderTheCompatSchemaResolvesItsTags) {
+  const std::string text = "a: yes\nb: 0o17\nc: 017\nd: !binary aGk=\ne: 1:30\n";
+  const stream_run got = recorded(text, {3, 9}, ZARNEL_SCHEMA_COMPAT11);
+  ASSERT_EQ(got.status, ZARNEL_OK);
+  EXPECT_EQ(got.tag_ids, engine_full(text, &k_compat11).tag_ids);
+  EXPECT_NE(got.tag_ids, engine_full(text).tag_ids);
+}
+
+// Whole-text lines: each step's events are numbered from the start of the
+// text, as the push parser numbers them.
+TEST(StreamDifferential, IteratingParserStepsTogetherGiveThePushEvents) {
+  for (const std::string &text : texts()) {
+    const reference ref = reference_of(text);
+    for (uint64_t window : {uint64_t{0}, uint64_t{1}, uint64_t{64}}) {
+      const stream_run got = iterated(text, window);
+      const std::string what = "iterparse, first window " + std::to_string(window);
+      expect_like_push(got, ref, what, text);
+      ASSERT_EQ(got.ends, ref.full.ends) << what << "\n" << text;
+    }
+  }
+  SKIP_NOTE_WITHOUT_SUITE();
+}
+
+}  // namespace
