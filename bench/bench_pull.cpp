@@ -1,11 +1,6 @@
 // Pull-parser throughput, in events per second and bytes per second, next to
-// the push parser and libyaml's and libfyaml's event parsers on the same
-// inputs: the push benchmark's generated YAML and JSON files, and its peer
-// runs, are compiled in from bench_push.cpp so that both programs measure
-// exactly the same bytes the same way.
-#define main vozarezaz_bench_push_main
-#include "bench_push.cpp"
-#undef main
+// the push parser and libyaml's and libfyaml's event parsers on the same inputs.
+#include "event_inputs.h"
 
 namespace {
 
