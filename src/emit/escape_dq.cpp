@@ -3,7 +3,7 @@
 // separators and non-characters by their escapes.
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "emit/utf8_step.h"
+#include "emit/skip_clean.h"
 
 namespace {
 
@@ -59,42 +59,36 @@ uint64_t unicode_escape(const unsigned char *t, uint64_t i, uint64_t n, char *ou
   return 4;
 }
 
+struct dq_stops {
+  static bool ascii(unsigned char c) noexcept { return k_dq.len[c] != 0; }
+#if defined(__SSE2__)
+  static __m128i sse(__m128i v) noexcept {
+    const __m128i quotes = _mm_or_si128(zrn_sse_eq(v, '"'), zrn_sse_eq(v, '\\'));
+    return _mm_or_si128(_mm_or_si128(zrn_sse_ctrl_or_high(v), zrn_sse_eq(v, 0x7F)), quotes);
+  }
+#endif
+};
+
 // Calls put(run, run_len) for copied runs and put(escape, escape_len) for
 // escapes, in order.
 template <typename Put>
 void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
   uint64_t run = 0, i = 0;
-  while (i < len) {
-    if (len - i >= 8) {
-      uint64_t v;
-      std::memcpy(&v, t + i, 8);
-      if (zrn_word_unescaped(v)) {
-        i += 8;
-        continue;
-      }
-    }
+  while ((i = zrn_skip_clean<dq_stops>(t, i, len)) < len) {
     const unsigned char c = t[i];
-    const uint8_t k = k_dq.len[c];
-    if (k == 0) {
-      ++i;
-      continue;
-    }
-    if (k != 0xFF) {
-      put(text + run, i - run);
-      put(k_dq.text[c], k);
+    put(text + run, i - run);
+    if (k_dq.len[c] != 0xFF) {
+      put(k_dq.text[c], k_dq.len[c]);
       run = ++i;
       continue;
     }
+    // The skip stops at a high byte only where its sequence needs an escape.
     bool escape;
     const uint64_t n = zrn_utf8_step(t, i, len, &escape);
-    if (escape) {
-      char buf[8];
-      put(text + run, i - run);
-      put(buf, unicode_escape(t, i, n, buf));
-      run = i + n;
-    }
-    i += n;
+    char buf[8];
+    put(buf, unicode_escape(t, i, n, buf));
+    run = i += n;
   }
   put(text + run, len - run);
 }

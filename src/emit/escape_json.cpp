@@ -2,7 +2,7 @@
 // that is no UTF-8 (such bytes would make the text invalid).
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "emit/utf8_step.h"
+#include "emit/skip_clean.h"
 
 namespace {
 
@@ -32,36 +32,35 @@ constexpr zrn_escape_table make_json() {
 
 constexpr zrn_escape_table k_json = make_json();
 
+struct json_stops {
+  static bool ascii(unsigned char c) noexcept { return k_json.len[c] != 0; }
+#if defined(__SSE2__)
+  static __m128i sse(__m128i v) noexcept {
+    const __m128i quotes = _mm_or_si128(zrn_sse_eq(v, '"'), zrn_sse_eq(v, '\\'));
+    return _mm_or_si128(zrn_sse_ctrl_or_high(v), quotes);
+  }
+#endif
+};
+
 }  // namespace
 
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
   wr_byte(w, '"');
   uint64_t run = 0, i = 0;
-  while (i < len) {
-    if (len - i >= 8) {
-      uint64_t v;
-      std::memcpy(&v, t + i, 8);
-      if (zrn_word_unescaped(v)) {
-        i += 8;
-        continue;
-      }
-    }
+  while ((i = zrn_skip_clean<json_stops>(t, i, len)) < len) {
     const unsigned char c = t[i];
     const uint8_t k = k_json.len[c];
-    if (k == 0) {
-      ++i;
-      continue;
-    }
     if (k != 0xFF) {
       wr_put(w, text + run, i - run);
       wr_put(w, k_json.text[c], k);
       run = ++i;
       continue;
     }
+    // Characters YAML escapes are valid JSON text as they are.
     bool escape;
     const uint64_t n = zrn_utf8_step(t, i, len, &escape);
-    if (escape && n == 1) {
+    if (n == 1) {
       const char hex[6] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15]};
       wr_put(w, text + run, i - run);
       wr_put(w, hex, 6);

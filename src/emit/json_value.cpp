@@ -1,10 +1,12 @@
 // Scalars normalized by their tag id, for canonical YAML and for JSON:
 // numbers go through the library's own readers and the shortest float
-// formatter, so nothing depends on the process locale.
+// formatter, so nothing depends on the process locale (in JSON, a float
+// text that already is a JSON number is copied).
 #include "doc/numbers_core.h"
 #include "doc/tags.h"
 #include "emit/d2s.h"
 #include "emit/emit.h"
+#include "json/json_scan.h"
 
 namespace {
 
@@ -50,6 +52,14 @@ float_form read_float(text_ref t, double *out) noexcept {
 void put_float(zrn_writer *w, double v) noexcept {
   char buf[ZRN_D2S_MAX];
   wr_put(w, buf, zrn_d2s_shortest(buf, v));
+}
+
+// A JSON number with a fraction or an exponent and nothing else.
+bool json_float_text(text_ref t) noexcept {
+  size_t pos = 0;
+  uint32_t is_float = 0;
+  return zrn_json_number_shape(t.text, static_cast<size_t>(t.len), &pos, &is_float) && pos == t.len &&
+         is_float;
 }
 
 // A text that keeps its meaning unquoted inside a flow collection.
@@ -113,6 +123,9 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
       double v;
       switch (read_float(t, &v)) {
         case F_FINITE:
+          // Number text reads back to the value its digits say, so it is
+          // exact as it stands.
+          if (json_float_text(t)) return wr_put(w, t.text, t.len);
           return put_float(w, v);
         case F_UNREAD:
           break;

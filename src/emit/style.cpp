@@ -1,11 +1,12 @@
 // Scalar style choice: one scan gathers the facts of a text, and the style
 // follows from them and from where the scalar stands.
 #include "emit/emit.h"
-#include "emit/utf8_step.h"
+#include "emit/skip_clean.h"
 
 namespace {
 
-// Byte classes of the scan. Class 0 is an ordinary content byte.
+// Byte classes of the scan's ASCII bytes. Class 0 is an ordinary content
+// byte.
 enum : uint16_t {
   C_LF = ZRN_TF_LF,
   C_CR = ZRN_TF_CR,
@@ -15,7 +16,6 @@ enum : uint16_t {
   C_SPACE = 1u << 10,
   C_COLON = (1u << 11) | ZRN_TF_CONTENT,
   C_HASH = (1u << 12) | ZRN_TF_CONTENT,
-  C_HIGH = 1u << 13,
 };
 
 struct class_table {
@@ -37,7 +37,6 @@ constexpr class_table make_classes() {
   mark(t, ",[]{}", C_FLOW);
   mark(t, ":", C_COLON);
   mark(t, "#", C_HASH);
-  for (int c = 0x80; c < 0x100; ++c) t.v[c] = C_HIGH;
   return t;
 }
 
@@ -52,25 +51,27 @@ constexpr class_table make_first() {
 
 constexpr class_table k_bad_first = make_first();
 
-constexpr uint64_t k_ones = 0x0101010101010101ull;
-constexpr uint64_t k_highs = 0x8080808080808080ull;
+// Bytes the facts scan looks at: all but content bytes and spaces.
+struct facts_stops {
+  static bool ascii(unsigned char c) noexcept { return (k_classes.v[c] & ~C_SPACE) != 0; }
+#if defined(__SSE2__)
+  static __m128i sse(__m128i v) noexcept {
+    // Setting bit 5 folds '[' onto '{' and ']' onto '}' (and some high
+    // bytes, marked already).
+    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i brackets = _mm_or_si128(zrn_sse_eq(folded, '{'), zrn_sse_eq(folded, '}'));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(zrn_sse_eq(v, ':'), zrn_sse_eq(v, '#')),
+                                       _mm_or_si128(zrn_sse_eq(v, ','), zrn_sse_eq(v, 0x7F)));
+    return _mm_or_si128(_mm_or_si128(zrn_sse_ctrl_or_high(v), marks), brackets);
+  }
+#endif
+};
 
-inline uint64_t has_zero(uint64_t v) noexcept {
-  return (v - k_ones) & ~v & k_highs;
-}
-inline uint64_t has_byte(uint64_t v, unsigned char c) noexcept {
-  return has_zero(v ^ (k_ones * c));
-}
-
-// A word of eight bytes none of which needs a look: no control byte, DEL,
-// high byte, ':', '#' or flow indicator.
-inline bool word_plain(uint64_t v) noexcept {
-  const uint64_t below_space = (v - k_ones * 0x20) & ~v & k_highs;
-  // Setting bit 5 folds '[' onto '{' and ']' onto '}' (only high bytes,
-  // caught already, fold onto them too).
-  const uint64_t folded = v | (k_ones * 0x20);
-  return ((v | below_space) & k_highs) == 0 && !has_byte(v, 0x7F) && !has_byte(v, ':') && !has_byte(v, '#') &&
-         !has_byte(v, ',') && !has_byte(folded, '{') && !has_byte(folded, '}');
+// Whether t[from, to) holds a byte other than a space.
+bool any_non_space(const unsigned char *t, uint64_t from, uint64_t to) noexcept {
+  for (uint64_t i = from; i < to; ++i)
+    if (t[i] != ' ') return true;
+  return false;
 }
 
 inline bool is_blank(unsigned char c) noexcept {
@@ -105,29 +106,19 @@ uint32_t zrn_text_facts(const char *text, uint64_t len) noexcept {
   uint32_t facts = 0;
   uint64_t i = 0;
   while (i < len) {
-    if (len - i >= 8) {
-      uint64_t v;
-      std::memcpy(&v, t + i, 8);
-      if (word_plain(v)) {
-        if (v != k_ones * ' ') facts |= ZRN_TF_CONTENT;
-        i += 8;
-        continue;
-      }
-    }
+    const uint64_t stop = zrn_skip_clean<facts_stops>(t, i, len);
+    // What was skipped is content unless it was all spaces; once content is
+    // seen there is no need to look again.
+    if (!(facts & ZRN_TF_CONTENT) && any_non_space(t, i, stop)) facts |= ZRN_TF_CONTENT;
+    if ((i = stop) == len) break;
     const unsigned char c = t[i];
-    const uint16_t cls = k_classes.v[c];
-    if (cls == 0) {
-      facts |= ZRN_TF_CONTENT;
-      ++i;
-      continue;
-    }
-    if (cls & C_HIGH) {
+    if (c >= 0x80) {
       bool escape;
       i += zrn_utf8_step(t, i, len, &escape);
-      facts |= ZRN_TF_CONTENT | (escape ? uint32_t{ZRN_TF_ESCAPE} : 0u);
+      facts |= ZRN_TF_CONTENT | ZRN_TF_ESCAPE;
       continue;
     }
-    facts |= cls & 0x3FF;
+    facts |= k_classes.v[c] & 0x3FF;
     if (c == ':' && (i + 1 == len || is_blank(t[i + 1]))) facts |= ZRN_TF_COLON;
     if (c == '#' && i > 0 && is_blank(t[i - 1])) facts |= ZRN_TF_COMMENT;
     ++i;
@@ -141,6 +132,8 @@ int zrn_style_plain_safe(const char *text, uint64_t len) noexcept {
 
 uint8_t sc_route(const char *text, uint64_t len, uint8_t at, unsigned style, bool has_tag, unsigned id,
                  const zrn_schema *schema) noexcept {
+  // Double quotes carry any text, so they need no facts.
+  if (style == ZARNEL_STYLE_DOUBLE_QUOTED) return ZRN_OUT_DOUBLE;
   const uint32_t facts = zrn_text_facts(text, len);
   if (facts & (ZRN_TF_ESCAPE | ZRN_TF_CTRL)) return ZRN_OUT_DOUBLE;
   const bool breaks = facts & (ZRN_TF_LF | ZRN_TF_CR);
