@@ -40,13 +40,16 @@ size_t resident() {
 }
 
 // Times load-and-free; reports MB/s and, per input byte, what one loaded document
-// holds: bytes allocated, and bytes resident.
+// holds: bytes allocated (reserved but untouched included), and bytes resident.
 template <typename Loaded>
 void run(benchmark::State &state, const std::string &text, const std::function<Loaded()> &load,
          const std::function<void(Loaded)> &release) {
   malloc_trim(0);
   const size_t before = heap_in_use(), before_rss = resident();
   Loaded probe = load();
+  // What the parse freed again (its working memory) is handed back first, so
+  // that resident bytes are those the document keeps.
+  malloc_trim(0);
   const size_t held = heap_in_use() - before, held_rss = resident() - before_rss;
   release(probe);
   for (auto _ : state) {

@@ -56,7 +56,8 @@ zrn_dom *store_for(const zrn_allocator *alloc, const zrn_engine *e, const char *
   store->input_len = len;
   store->source = text;
   store->source_len = len;
-  zrn_dom_reserve(store, len / 2 + 64, len / 16 + 256);
+  // Texts hold one node per 10 to 40 bytes as a rule; denser ones grow the array.
+  zrn_dom_reserve(store, len / 8 + 64, len / 16 + 256);
   return store;
 }
 

@@ -115,7 +115,7 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
 
 void zrn_dom_reserve(zrn_dom *s, uint64_t nodes, uint64_t bytes) noexcept {
   if (!s) return;
-  if (s->node_count < nodes && s->node_cap < nodes) dom_grow_nodes(s, nodes);
+  if (s->node_cap < nodes && nodes < ZRN_NONE) move_nodes(s, static_cast<uint32_t>(nodes));
   if (s->strings_cap < bytes && s->strings_cap < s->strings_len + bytes)
     grow_arena(s, s->strings_len + bytes);
 }
