@@ -131,6 +131,34 @@ TEST(parse, stream_of_documents) {
   zarnel_document_free(nullptr);
 }
 
+// Texts denser in nodes than the parse reserves for grow the node array on the way.
+TEST(parse, node_dense_texts_grow_past_the_reservation) {
+  struct dense_case {
+    const char *name, *open, *item, *close;
+    size_t nodes_per_item;
+  };
+  const dense_case cases[] = {
+      {"flow sequence", "[", "1,", "1]", 1},
+      {"block sequence", "", "- 1\n", "- 1\n", 1},
+      {"sequence of flow sequences", "", "- [1]\n", "- [1]\n", 2},
+  };
+  constexpr size_t items = 100000;
+  for (const dense_case &c : cases) {
+    std::string text = c.open;
+    for (size_t i = 0; i < items; ++i) text += c.item;
+    text += c.close;
+    int status = 77;
+    zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+    ASSERT_EQ(status, ZARNEL_OK) << c.name;
+    zarnel_node *root = zarnel_document_root(doc, 0);
+    ASSERT_EQ(zarnel_node_seq_count(root), items + 1) << c.name;
+    zarnel_node *last = zarnel_node_seq_at(root, items);
+    if (c.nodes_per_item == 2) last = zarnel_node_seq_at(last, 0);
+    EXPECT_EQ(value_of(last), "1") << c.name;
+    zarnel_document_free(doc);
+  }
+}
+
 TEST(parse, errors_leave_their_record) {
   const std::string bad = "a: 1\nb: 2\n  c: 3\n";
   int status = ZARNEL_OK;
