@@ -1,6 +1,7 @@
 // Scalars built through the interface, whose styles the parser never chose:
 // the emitter must still write text that reads back the same.
 #include <clocale>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -123,14 +124,18 @@ TEST(BuiltTags, EveryTagReadsBackAsTheSameText) {
 TEST(FloatOutput, DoesNotDependOnTheLocale) {
   const char *previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
+#ifdef VOZAREZAZ_TEST_LOCPATH
+  setenv("LOCPATH", VOZAREZAZ_TEST_LOCPATH, 1);
+#endif
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no locale with a decimal comma installed";
-  parsed_doc doc = parse_yaml("[1.5, 2.25e-7]");
+  // JSON copies texts that already are JSON numbers and writes the others anew.
+  parsed_doc doc = parse_yaml("[1.5, 2.25e-7, +0.5, .25e-7]");
   const zarnel_emit_options canonical = emit_options(true);
   const std::string json = to_json(doc.get()), yaml = to_yaml(doc.get(), &canonical);
   std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(json, "[1.5, 2.25e-07]\n");
-  EXPECT_EQ(yaml, "---\n[1.5, 2.25e-07]\n");
+  EXPECT_EQ(json, "[1.5, 2.25e-7, 0.5, 2.5e-08]\n");
+  EXPECT_EQ(yaml, "---\n[1.5, 2.25e-07, 0.5, 2.5e-08]\n");
 }
 
 }  // namespace
