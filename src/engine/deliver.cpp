@@ -37,7 +37,7 @@ int hold(zrn_engine *e, const zrn_event *ev) noexcept {
 
 }  // namespace
 
-int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
+int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
   ev->tag_id = e->lean_sink ? 0 : settle_tag_id(e, ev);
   if (e->hold_depth > 0) return hold(e, ev);
   const zrn_sink *s = e->sink;

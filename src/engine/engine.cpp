@@ -30,6 +30,7 @@ void zrn_engine_destroy(zrn_engine *e) noexcept {
   zrn_engine_feed_free(e);
   zrn_nametab_free(&e->anchors);
   zrn_release(alloc, e->norm_copy);
+  zrn_release(alloc, e->tokens);
   zrn_pool_destroy(e->pool);
   zrn_release(alloc, e);
 }

@@ -8,6 +8,7 @@
 #include "core/nametab.h"
 #include "core/pool.h"
 #include "doc/schema.h"
+#include "engine/chartype.h"
 #include "engine/events.h"
 #include "engine/finish.h"
 #include "engine/line_scan.h"
@@ -46,6 +47,14 @@ struct zrn_stack_entry {
 struct zrn_tag_handle {
   zrn_slice handle;
   zrn_slice prefix;
+};
+
+// A token of a JSON-shaped collection, recorded while the walker accepts it.
+struct zrn_flow_token {
+  uint32_t start, end;  // a string's quotes included
+  uint32_t line, line_start;
+  uint8_t type;  // as the walker names it
+  uint8_t escaped;
 };
 
 // State of incremental feeding, made by the first step of a feed.
@@ -96,6 +105,9 @@ struct zrn_engine {
   uint32_t held_cap;
   int32_t hold_depth;
 
+  zrn_flow_token *tokens;
+  uint32_t token_cap;
+
   char *norm_copy;
   const zrn_schema *schema;
   int32_t depth_limit;
@@ -130,10 +142,30 @@ void zrn_engine_feed_free(zrn_engine *engine) noexcept;
 
 int e_fail(zrn_engine *e, unsigned code, uint64_t offset) noexcept;
 int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *message) noexcept;
-bool e_at_eol(const zrn_engine *e) noexcept;
-bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept;
-void e_line_done(zrn_engine *e, uint64_t offset) noexcept;
-void e_skip_blanks(zrn_engine *e) noexcept;
+// The small steps below are inline: the parsers take them for nearly every token.
+inline bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept {
+  if (at >= e->size) return true;
+  char c = e->text[at];
+  if (c == '\n' || c == '\r') return true;
+  if (c != '#') return false;
+  return at == 0 || zrn_ct(static_cast<unsigned char>(e->text[at - 1]), ZRN_CT_BLANK | ZRN_CT_BREAK);
+}
+inline bool e_at_eol(const zrn_engine *e) noexcept {
+  return e_at_eol_from(e, e->pos);
+}
+// Moves pos to offset and, at a line break, past it onto the next line.
+inline void e_line_done(zrn_engine *e, uint64_t offset) noexcept {
+  e->pos = offset;
+  if (offset >= e->size) return;
+  char c = e->text[offset];
+  if (c != '\n' && c != '\r') return;
+  e->pos = offset + ((c == '\r' && offset + 1 < e->size && e->text[offset + 1] == '\n') ? 2 : 1);
+  e->line++;
+  e->line_start_offset = e->pos;
+}
+inline void e_skip_blanks(zrn_engine *e) noexcept {
+  while (e->pos < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
+}
 void e_skip_to_eol(zrn_engine *e) noexcept;
 // Scans the line (or line rest) at pos, or the shape of the cached line, into the cache.
 void e_line_info_fill(zrn_engine *e) noexcept;
@@ -172,7 +204,17 @@ inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexc
 
 // MARK: delivery
 
-int emit_now(zrn_engine *e, zrn_event *ev) noexcept;
+// Delivers an event: its tag id settled unless the sink is lean, held back
+// while a flow entry is undecided, else to the sink.
+int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept;
+// Inline for a lean sink with nothing held, the way of most events.
+inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
+  const zrn_sink *s = e->sink;
+  if (!e->lean_sink || e->hold_depth > 0 || !s || (ev->kind == ZARNEL_EVENT_SCALAR && s->on_scalar))
+    return e_emit_settled(e, ev);
+  ev->tag_id = 0;
+  return s->on_event(s->user, ev) ? ZRN_STOP : ZRN_OK;
+}
 int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, uint64_t end) noexcept;
 // An empty scalar at offset: style 1 for a missing key or value, 0 for a node with no text at all.
 int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor, zrn_slice tag,
@@ -220,7 +262,16 @@ inline void e_nest_leave(zrn_engine *e) noexcept {
 
 // MARK: properties, aliases, directives
 
-int e_props(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept;
+int e_props_read(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept;
+// Properties of a node at pos, and the blanks after them. Inline: most nodes
+// have none, and their first byte tells.
+inline int e_props(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
+  if (e->pos < e->size) {
+    char c = e->text[e->pos];
+    if (c != '&' && c != '!' && c != ' ' && c != '\t') return ZRN_OK;
+  }
+  return e_props_read(e, anchor, tag);
+}
 zrn_slice e_resolve_tag_raw(zrn_engine *e, const char *tag, unsigned len, int *failed) noexcept;
 int e_alias(zrn_engine *e, zrn_event *event) noexcept;
 int e_new_anchor(zrn_engine *e, zrn_slice anchor, uint32_t *id) noexcept;

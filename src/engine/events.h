@@ -54,4 +54,9 @@ struct zrn_sink {
   int (*on_scalar)(void *user, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor,
                    unsigned anchor_id, unsigned tag_id, unsigned style, unsigned implicit, unsigned flow,
                    unsigned in_source) noexcept;
+  // Public events built directly, offered by a lean sink that would only
+  // convert the engine's records into them and pass them on: the
+  // JSON-shaped path writes its events here when nothing is held.
+  zarnel_push_callback on_public;
+  void *public_user;
 };

@@ -73,9 +73,10 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
   ev->value = zrn_slice{e->text + rs, re - rs};
   e_set_end(e, ev, re);
   span->end = re;
+  // Most scalars keep to one line: the first run is recorded only when another follows.
   e->line_count = 0;
-  int r = e_record_line(e, e->text + rs, re - rs, 0, 0);
-  if (r < 0) return r;
+  const uint32_t first_start = rs, first_end = re;
+  int r;
   e->pos = re;
   while (stop == ZRN_PLAIN_BREAK) {
     // Blank lines count as breaks; a line that cannot go on with the scalar ends it.
@@ -93,6 +94,9 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
     run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(e->pos), 1, &stop);
     rs = zrn_run_start(run);
     re = zrn_run_end(run);
+    if (e->line_count == 0 &&
+        (r = e_record_line(e, e->text + first_start, first_end - first_start, 0, 0)) < 0)
+      return r;
     if ((r = e_record_line(e, e->text + rs, re - rs, breaks, 0)) < 0) return r;
     e_set_end(e, ev, re);
     span->end = re;

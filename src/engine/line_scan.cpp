@@ -19,14 +19,58 @@ bool marker_at(const char *text, uint32_t b, uint32_t end, char c) noexcept {
   return b + 3 == end || zrn_is_blank(at(text, b + 3));
 }
 
-// Value bytes that can never start a simple plain value.
-bool shape_value_refused(unsigned char c) noexcept {
-  return c == '%' || c == ',' || c == '@' || c == ']' || c == '`' || c == '}';
+// How the first byte of a value keeps it from the one-line shortcut.
+constexpr uint8_t k_lead_bail = 1;        // a node of another kind: the general path
+constexpr uint8_t k_lead_bail_blank = 2;  // an indicator when a blank, a break or the end follows
+constexpr uint8_t k_lead_refused = 4;     // can never start a simple plain value
+struct value_lead_table {
+  uint8_t bits[256];
+  constexpr value_lead_table() : bits{} {
+    for (const char *c = "!\"'*>[{|"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail;
+    for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail_blank;
+    for (const char *c = "%,@]`}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_refused;
+  }
+};
+constexpr value_lead_table k_value_lead{};
+
+// The value starting with c at offset needs the general path, or cannot be a simple plain value.
+bool value_not_simple(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept {
+  uint8_t lead = k_value_lead.bits[c];
+  if (lead == 0) return false;
+  return lead != k_lead_bail_blank || blank_break_or_end(text, size, offset + 1);
 }
 
 uint32_t skip_blanks(const char *text, uint32_t i, uint32_t end) noexcept {
   while (i < end && zrn_is_blank(at(text, i))) ++i;
   return i;
+}
+
+// Values at most this long are looked through byte by byte: for them a
+// kernel call costs more than the bytes.
+constexpr uint32_t k_short_value = 24;
+
+// The bytes that can end a plain scalar inside a block line.
+struct value_mark_table {
+  bool bits[256];
+  constexpr value_mark_table() : bits{} {
+    for (const char *c = ":#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr value_mark_table k_value_marks{};
+
+// A short plain value text[v, end) without ':' or '#' runs to the line's end
+// (end, its break or the end of the text). False, out untouched, for any
+// other value.
+bool short_plain(const char *text, uint64_t size, uint32_t v, uint32_t end, zrn_line_shape *out) noexcept {
+  if (end - v > k_short_value) return false;
+  for (uint32_t i = v; i < end; ++i)
+    if (k_value_marks.bits[at(text, i)]) return false;
+  uint32_t run_end = end;
+  while (run_end > v && zrn_is_blank(at(text, run_end - 1))) --run_end;
+  out->plain_start = v;
+  out->plain_end = run_end;
+  out->plain_stop = end >= size ? ZRN_PLAIN_END : ZRN_PLAIN_BREAK;
+  return true;
 }
 
 // Scans the value of a simple line from v; fills the value fields of out.
@@ -58,7 +102,11 @@ void shape_value(const char *text, uint64_t size, uint32_t v, uint32_t end, zrn_
     out->anchor_end = name_end;
     kind = ZRN_VALUE_ANCHORED_PLAIN;
   }
-  if (shape_val_bail(c, text, size, plain) || shape_value_refused(c)) return;
+  if (value_not_simple(c, text, size, plain)) return;
+  if (short_plain(text, size, plain, end, out)) {
+    out->value_kind = kind;
+    return;
+  }
   unsigned stop = 0;
   uint64_t run = zrn_scan_plain(text, size, plain, 0, &stop);
   if (stop == ZRN_PLAIN_KEY || zrn_run_end(run) == zrn_run_start(run)) return;
@@ -165,14 +213,17 @@ uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_
   const zrn_stopset *set = in_flow ? &zrn_plain_stop_flow : &zrn_plain_stop_block;
   const zrn_text_kernels *k = zrn_text_active();
   // Most runs are short: the portable kernel beats a byte loop only past the
-  // first 64 bytes, a vector kernel from the first byte on.
-  bool bytes_first = k->stopset_find == zrn_text_stopset_find_scalar;
+  // first 64 bytes, a vector kernel past the first few, where flow scalars
+  // mostly end.
+  bool portable = k->stopset_find == zrn_text_stopset_find_scalar;
+  bool bytes_first = portable || in_flow;
+  uint64_t near = portable ? 64 : 16;
   uint64_t i = start;
   uint64_t end;
   for (;;) {
     uint64_t hit = i;
     if (bytes_first) {
-      uint64_t near_end = size - i <= 64 ? size : i + 64;
+      uint64_t near_end = size - i <= near ? size : i + near;
       while (hit < near_end && !zrn_stopset_has(*set, at(text, hit))) ++hit;
     }
     if (hit < size && (!bytes_first || !zrn_stopset_has(*set, at(text, hit)))) {
@@ -223,20 +274,6 @@ uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_
 }
 
 int shape_val_bail(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept {
-  switch (c) {
-    case '!':
-    case '"':
-    case '\'':
-    case '*':
-    case '>':
-    case '[':
-    case '{':
-    case '|':
-      return 1;
-    case '-':
-    case '?':
-      return blank_break_or_end(text, size, offset + 1);
-    default:
-      return 0;
-  }
+  return (k_value_lead.bits[c] & (k_lead_bail | k_lead_bail_blank)) &&
+         value_not_simple(c, text, size, offset);
 }

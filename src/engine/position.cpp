@@ -57,32 +57,6 @@ int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *me
   return ZRN_FAIL;
 }
 
-bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept {
-  if (at >= e->size) return true;
-  char c = e->text[at];
-  if (c == '\n' || c == '\r') return true;
-  if (c != '#') return false;
-  return at == 0 || zrn_ct(static_cast<unsigned char>(e->text[at - 1]), ZRN_CT_BLANK | ZRN_CT_BREAK);
-}
-
-bool e_at_eol(const zrn_engine *e) noexcept {
-  return e_at_eol_from(e, e->pos);
-}
-
-void e_line_done(zrn_engine *e, uint64_t offset) noexcept {
-  e->pos = offset;
-  if (offset >= e->size) return;
-  char c = e->text[offset];
-  if (c != '\n' && c != '\r') return;
-  e->pos = offset + ((c == '\r' && offset + 1 < e->size && e->text[offset + 1] == '\n') ? 2 : 1);
-  e->line++;
-  e->line_start_offset = e->pos;
-}
-
-void e_skip_blanks(zrn_engine *e) noexcept {
-  while (e->pos < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
-}
-
 void e_skip_to_eol(zrn_engine *e) noexcept {
   while (e->pos < e->size && !zrn_is_break(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
 }

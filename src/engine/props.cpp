@@ -121,7 +121,7 @@ zrn_slice e_resolve_tag_raw(zrn_engine *e, const char *tag, unsigned len, int *f
   return zrn_slice{tag, len};
 }
 
-int e_props(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
+int e_props_read(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
   for (;;) {
     e_skip_blanks(e);
     if (e->pos >= e->size) return ZRN_OK;

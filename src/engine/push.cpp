@@ -86,6 +86,8 @@ int zrn_push_parse_limited(const char *data, size_t len, zarnel_push_callback ca
   zrn_sink sink{};
   sink.on_event = push_on_event;
   sink.on_block_pair = push_on_block_pair;
+  sink.on_public = callback;
+  sink.public_user = user;
   sink.user = &pu;
   // Sizing the anchor table up front spares it regrowing; counting one byte
   // gives the same count as the full statistics pass, for less.

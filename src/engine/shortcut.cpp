@@ -85,23 +85,29 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   }
   if (!open_at(e, true, g) && (r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0)
     return r;
-  zrn_event key = key_event(e, s);
   if (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_FLOW) {
+    zrn_event key = key_event(e, s);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
     e->pos = s->value_kind == ZRN_VALUE_EMPTY ? s->colon + 1 : s->value_start;
     r = e_parse_value(e, ZRN_CTX_VALUE, g);
     return r < 0 ? r : 1;
   }
-  // Line and column of the pair, before the value moves on to the next line.
+  // The key's event is made only for a sink that does not take the pair
+  // whole, and then before the value moves on to the next line.
+  bool whole = sink && sink->on_block_pair;
+  zrn_event key;
+  if (!whole) key = key_event(e, s);
   uint32_t line = e->line;
   uint32_t value_column = column_of(e, s->value_start);
   zrn_event value;
   if ((r = pair_value(e, s, g, &value)) < 0) return r;
-  if (sink && sink->on_block_pair) {
+  if (whole) {
+    zrn_slice key_text{e->text + s->key_start, s->key_end - s->key_start};
     zrn_block_value bv{block_value_kind(value), value.in_source, value.value, value.anchor, value.anchor_id};
-    r = sink->on_block_pair(sink->user, &key.value, &bv, line, g, value_column);
+    r = sink->on_block_pair(sink->user, &key_text, &bv, line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return 1;
+    key = key_event(e, s);
   }
   if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0) return ZRN_STOP;
   return 1;

@@ -1,13 +1,49 @@
 // The structural walker.
 #include "json/json_walk.h"
 
+#include <bit>
+
 #include "json/json_scan.h"
+#include "text/swar.h"
 
 namespace {
 
 // States in which the open collection may close: just opened, or after a value.
 constexpr bool k_jw_close_ok[] = {true, false, true, false, false, true};
 constexpr uint8_t k_jw_state_count = sizeof k_jw_close_ok;
+
+// Past the spaces from i, eight at a time: the indentation of
+// pretty-printed text.
+size_t jw_skip_spaces(const unsigned char *p, size_t len, size_t i) noexcept {
+  while (len - i >= 8) {
+    uint64_t other = swar_ne(swar_load(p + i), ' ');
+    if (other) return i + static_cast<size_t>(std::countr_zero(other)) / 8;
+    i += 8;
+  }
+  while (i < len && p[i] == ' ') ++i;
+  return i;
+}
+
+// Past spaces and line breaks from i, counting the breaks and measuring the
+// indentation of the lines they begin. Most tokens follow the last one at once.
+size_t jw_skip_space(zrn_json_walker *w, const unsigned char *p, size_t len, size_t i) noexcept {
+  while (i < len) {
+    unsigned char c = p[i];
+    if (c > ' ') return i;
+    if (c == ' ') {
+      i = jw_skip_spaces(p, len, i);
+      continue;
+    }
+    if (c != '\n' && c != '\r') return i;
+    if (c == '\r' && i + 1 < len && p[i + 1] == '\n') ++i;
+    ++w->breaks;
+    w->line_start = ++i;
+    i = jw_skip_spaces(p, len, i);
+    bool holds = i < len && p[i] != '\n' && p[i] != '\r';
+    if (holds && i - w->line_start < w->min_indent) w->min_indent = static_cast<uint32_t>(i - w->line_start);
+  }
+  return i;
+}
 
 int jw_stop(zrn_json_walker *w, size_t at) noexcept {
   w->pos = at;
@@ -31,9 +67,12 @@ size_t jw_plain_scalar(const zrn_json_walker *w, size_t i, zrn_json_token *token
   if (ch == '-' || js_is(ch, JS_DIGIT)) {
     size_t end = i;
     if (!w->values) {
-      if (!zrn_json_number_shape(w->data, w->len, &end, &token->is_float)) return 0;
+      // The grammar inline: the exported scanner's checks cost more than a short number.
+      js_number_facts facts;
+      if (!js_number<false>(p, w->len, i, &facts)) return 0;
+      token->is_float = facts.is_float;
       token->type = '#';
-      return end;
+      return facts.end;
     }
     if (!zrn_json_number_scan(w->data, w->len, &end, &token->num_kind, &token->ival, &token->dval)) return 0;
     token->type = '#';
@@ -61,6 +100,9 @@ bool zrn_json_walk_begin(zrn_json_walker *w, const char *data, size_t len, size_
   w->saw_tab = 0;
   w->strict_keys = strict_keys;
   w->values = 1;
+  w->breaks = 0;
+  w->line_start = 0;
+  w->min_indent = UINT32_MAX;
   w->kinds[0] = object ? ZRN_JW_OBJECT : ZRN_JW_ARRAY;
   w->states[0] = object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
   w->depth = 1;
@@ -75,7 +117,7 @@ int zrn_json_walk_next(zrn_json_walker *w, zrn_json_token *token) noexcept {
   const size_t len = w->len;
   size_t i = w->pos;
   for (;;) {
-    i = js_skip_walk_space(p, len, i);
+    i = jw_skip_space(w, p, len, i);
     if (i >= len) return jw_stop(w, len);
     const unsigned char ch = p[i];
     if (ch == '\t') {

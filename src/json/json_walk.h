@@ -10,7 +10,8 @@
 // The walker's state, owned by the caller. zrn_json_walk_begin prepares it
 // for a collection whose opening bracket is at some offset s; the fields can
 // also be set by hand: pos = s + 1, root_end = long_key = saw_tab = 0,
-// depth = 1, kinds[0] and states[0] for the bracket.
+// breaks = line_start = 0, min_indent = UINT32_MAX, depth = 1, kinds[0] and
+// states[0] for the bracket.
 struct zrn_json_walker {
   const char *data;
   size_t len;
@@ -21,6 +22,14 @@ struct zrn_json_walker {
   uint32_t saw_tab;     // the walk stopped at a tab between tokens
   int32_t strict_keys;  // nonzero: object keys must be strings
   uint32_t values;      // nonzero (the default): numbers get num_kind, ival and dval
+  // Line breaks passed since the walk began, and the offset just past the
+  // last of them (0 before the first): no token spans a break, so after a
+  // step they place the token delivered.
+  uint32_t breaks;
+  size_t line_start;
+  // Fewest spaces before the first byte of a line after a break, lines of
+  // spaces alone aside; UINT32_MAX while there is none.
+  uint32_t min_indent;
   uint8_t kinds[256];   // per open level: ZRN_JW_ARRAY or ZRN_JW_OBJECT
   uint8_t states[256];  // per open level: a ZRN_JW_* parse state
   int32_t depth;        // open collections, the walked one included; 0 once it closed

@@ -100,22 +100,24 @@ TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverGeneratedDocuments) {
   EXPECT_GT(built, 100);
 }
 
-// The push parser takes one-line pairs whole and writes their public events
-// itself; every event must still carry the kind, texts, style and start of
-// the engine's own event.
-std::string described(int kind, int style, const char *value, uint64_t value_len, const char *anchor,
-                      uint64_t anchor_len, const char *tag, uint64_t tag_len, uint32_t line,
-                      uint32_t column) {
+// The push parser takes one-line pairs and JSON-shaped collections whole and
+// writes their public events itself; every event must still carry the kind,
+// texts, style, flags and start of the engine's own event.
+std::string described(int kind, int style, int flow, int implicit, const char *value, uint64_t value_len,
+                      const char *anchor, uint64_t anchor_len, const char *tag, uint64_t tag_len,
+                      uint32_t line, uint32_t column) {
   auto text = [](const char *p, uint64_t n) { return n ? std::string(p, n) : std::string(); };
-  return std::to_string(kind) + " " + std::to_string(kind == ZARNEL_EVENT_SCALAR ? style : 0) + " [" +
-         text(value, value_len) + "] &" + text(anchor, anchor_len) + " <" + text(tag, tag_len) + "> " +
-         std::to_string(line) + ":" + std::to_string(column);
+  bool scalar = kind == ZARNEL_EVENT_SCALAR;
+  return std::to_string(kind) + " " + std::to_string(scalar ? style : 0) + (flow ? " flow" : "") +
+         (scalar && implicit ? " implicit" : "") + " [" + text(value, value_len) + "] &" +
+         text(anchor, anchor_len) + " <" + text(tag, tag_len) + "> " + std::to_string(line) + ":" +
+         std::to_string(column);
 }
 
 int describe_public(void *user, const zarnel_event *ev) {
   static_cast<std::vector<std::string> *>(user)->push_back(
-      described(ev->kind, ev->style, ev->value, ev->value_len, ev->anchor, ev->anchor_len, ev->tag,
-                ev->tag_len, ev->start_line, ev->start_column));
+      described(ev->kind, ev->style, ev->flow, ev->implicit, ev->value, ev->value_len, ev->anchor,
+                ev->anchor_len, ev->tag, ev->tag_len, ev->start_line, ev->start_column));
   return 0;
 }
 
@@ -125,8 +127,9 @@ void expect_push_equals_engine(const std::string &text) {
   std::vector<std::string> want;
   for (const recorded_event &r : h.events()) {
     const zrn_event &ev = r.event;
-    want.push_back(described(static_cast<int>(ev.kind), ev.style, ev.value.ptr, ev.value.len, ev.anchor.ptr,
-                             ev.anchor.len, ev.tag.ptr, ev.tag.len, ev.start_line, ev.start_column));
+    want.push_back(described(static_cast<int>(ev.kind), ev.style, ev.flow, ev.implicit, ev.value.ptr,
+                             ev.value.len, ev.anchor.ptr, ev.anchor.len, ev.tag.ptr, ev.tag.len,
+                             ev.start_line, ev.start_column));
   }
   std::vector<std::string> got;
   int push_result = zarnel_push_parse(text.data(), text.size(), describe_public, &got);
@@ -145,6 +148,47 @@ TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
   for (const char *text : {"a: one\n  two\nb: &x v\nc: *x\n", "- k: v\n  l: w\n    more\n", "x: y\n..."})
     expect_push_equals_engine(text);
   for (const std::string &text : suite_texts()) expect_push_equals_engine(text);
+}
+
+// A sink that is offered every one-line pair and declines it gets the key's
+// and the value's events as the general parser makes them, positions included.
+struct declining_sink {
+  std::vector<std::string> events;
+  static int on_event(void *u, const zrn_event *ev) noexcept;
+  static int on_block_pair(void *, const zrn_slice *, const zrn_block_value *, unsigned, unsigned,
+                           unsigned) noexcept {
+    return 0;
+  }
+};
+
+std::string positioned(const zrn_event &ev) {
+  return event_line(ev) + " " + std::to_string(ev.start_line) + ":" + std::to_string(ev.start_column) + "-" +
+         std::to_string(ev.end_line) + ":" + std::to_string(ev.end_column);
+}
+
+int declining_sink::on_event(void *u, const zrn_event *ev) noexcept {
+  static_cast<declining_sink *>(u)->events.push_back(positioned(*ev));
+  return 0;
+}
+
+TEST(FastSlots, DeclinedPairsGiveTheGeneralEventsAndPositions) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    const std::string text = generated_document(seed);
+    engine_harness h;
+    int want_result = h.run(text);
+    std::vector<std::string> want;
+    for (const recorded_event &r : h.events()) want.push_back(positioned(r.event));
+    declining_sink d;
+    zrn_sink sink{};
+    sink.on_event = declining_sink::on_event;
+    sink.on_block_pair = declining_sink::on_block_pair;
+    sink.user = &d;
+    zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+    int got_result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
+    zrn_engine_destroy(e);
+    ASSERT_EQ(got_result, want_result) << text;
+    ASSERT_EQ(d.events, want) << text;
+  }
 }
 
 // JSON-shaped collections: the engine's walk against the general parser.
@@ -220,6 +264,8 @@ TEST(JsonShaped, EngineWalkEqualsTheGeneralParserAroundTheThresholds) {
             else
               ASSERT_EQ(a[i].line, b[i].line) << text;
           }
+          // The push parser writes the same collection's public events itself.
+          expect_push_equals_engine(text);
           expanding_sink sink(flow_mode::build);
           sink.run(text);
           built += sink.flow_builds;
@@ -231,6 +277,51 @@ TEST(JsonShaped, EngineWalkEqualsTheGeneralParserAroundTheThresholds) {
   }
   // Every collection with 24 bytes or more from its bracket on was taken whole.
   EXPECT_EQ(built, offered);
+}
+
+// A collection with more tokens than are recorded at once is delivered by a
+// second scan of its text, which must give the general parser's events too.
+TEST(JsonShaped, CollectionTooLargeToRecordEqualsTheGeneralParser) {
+  std::string json = "{\"list\": [";
+  for (int i = 0; i < 140000; ++i) json += i % 1000 ? "1, \"e\\n\", " : "\n    true, ";
+  json += "{}]}";
+  for (const json_placement &p : {k_placements[0], k_placements[3]}) {
+    const std::string text = p.before + json + p.after;
+    std::string general = json;
+    general.insert(general.size() - 1, " # c\n   ");
+    const std::string general_text = p.before + general + p.after;
+    engine_harness fast, slow;
+    ASSERT_EQ(fast.run(text), 0);
+    ASSERT_EQ(slow.run(general_text), 0);
+    const auto &a = fast.events(), &b = slow.events();
+    ASSERT_EQ(a.size(), b.size());
+    const size_t end = root_flow_end(a);
+    ASSERT_GT(end, size_t{1} << 18);  // more tokens than are recorded
+    for (size_t i = 0; i < end; ++i) ASSERT_EQ(full_event(a[i].event), full_event(b[i].event)) << i;
+    expect_push_equals_engine(text);
+  }
+}
+
+// A JSON-shaped collection with a line at or below the indentation of its
+// block is refused as the general parser refuses it; blank lines and deeper
+// lines are no reason to refuse.
+TEST(JsonShaped, LinesAtOrBelowTheBlockIndentationFailAsInTheGeneralParser) {
+  struct floor_case {
+    const char *text;
+    bool ok;
+  };
+  const floor_case cases[] = {
+      {"a:\n  b: [1, 2, 3, 4, 5, 6, 7, 8, 9,\n  10]\n", false},
+      {"a:\n  b: [1, 2, 3, 4, 5, 6, 7, 8, 9,\n   10]\n", true},
+      {"a:\n  b: [1, 2, 3, 4, 5, 6, 7, 8, 9,\n\n  \n     10\n   ]\n", true},
+      {"a:\n  b: {\"k\": [1, 2, 3, 4, 5, 6]\n ,\"m\": 2}\n", false},
+      {"a:\n  b: {\"k\": [1, 2, 3, 4, 5, 6]\n   ,\"m\": 2\n  }\n", false},
+  };
+  for (const floor_case &c : cases) {
+    engine_harness h;
+    EXPECT_EQ(h.run(c.text) == 0, c.ok) << c.text;
+    expect_push_equals_engine(c.text);
+  }
 }
 
 }  // namespace

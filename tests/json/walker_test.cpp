@@ -301,4 +301,50 @@ TEST(JsonWalker, ShapeOnlyWalkSkipsNumberValues) {
   }
 }
 
+// After each step the walker's break count and line start place the token
+// delivered, and the walk ends knowing the shallowest indentation of its
+// lines: line breaks of every form, and indentation long enough to be
+// skipped in whole words, give the same figures as counting by hand.
+TEST(JsonWalker, BreaksPlaceEveryToken) {
+  const char *const texts[] = {
+      "[1, 2]",
+      "{\"a\":\n  [true,\r\n   null],\r \"b\": 1}",
+      "[\n                   1,\n\n                              \"x\"\n]",
+      "[\r\n\r\n        {}, [\n  ]          ,\n 3]",
+  };
+  for (const char *text : texts) {
+    exact_text bytes{std::string_view(text)};
+    zrn_json_walker w{};
+    ASSERT_TRUE(zrn_json_walk_begin(&w, bytes.data(), bytes.size(), 0, 1000, 0));
+    zrn_json_token t;
+    int step = 0;
+    while (step == 0) {
+      step = zrn_json_walk_next(&w, &t);
+      ASSERT_NE(step, 2) << text;
+      uint32_t line = 0;
+      size_t line_start = 0;
+      for (size_t i = 0; i < t.start; ++i) {
+        if (text[i] == '\r' && text[i + 1] == '\n') ++i;
+        if (text[i] == '\n' || text[i] == '\r') {
+          ++line;
+          line_start = i + 1;
+        }
+      }
+      EXPECT_EQ(w.breaks, line) << text << " at " << t.start;
+      EXPECT_EQ(w.line_start, line_start) << text << " at " << t.start;
+    }
+    // The indentation of the lines after a break, lines of spaces alone aside.
+    uint32_t min_indent = UINT32_MAX;
+    for (size_t i = 0; text[i]; ++i) {
+      if (text[i] != '\n' && text[i] != '\r') continue;
+      size_t j = i + 1;
+      if (text[i] == '\r' && text[j] == '\n') continue;
+      while (text[j] == ' ') ++j;
+      if (text[j] != '\n' && text[j] != '\r' && j - (i + 1) < min_indent)
+        min_indent = static_cast<uint32_t>(j - (i + 1));
+    }
+    EXPECT_EQ(w.min_indent, min_indent) << text;
+  }
+}
+
 }  // namespace
