@@ -57,16 +57,22 @@ int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, u
   return emit_now(e, &ev);
 }
 
+void e_empty_event(const zrn_engine *e, zrn_event *ev, uint8_t style, uint64_t offset, zrn_slice anchor,
+                   zrn_slice tag, uint32_t anchor_id) noexcept {
+  e_event_init(e, ev, ZARNEL_EVENT_SCALAR, offset, offset);
+  ev->style = style;
+  ev->implicit = 1;
+  ev->in_source = 1;
+  ev->value = zrn_slice{e->text + (offset < e->size ? offset : e->size), 0};
+  ev->anchor = anchor;
+  ev->tag = tag;
+  ev->anchor_id = anchor_id;
+}
+
 int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor, zrn_slice tag,
                  uint32_t anchor_id) noexcept {
-  zrn_event ev = e_event_at(e, ZARNEL_EVENT_SCALAR, offset, offset);
-  ev.style = style;
-  ev.implicit = 1;
-  ev.in_source = 1;
-  ev.value = zrn_slice{e->text + (offset < e->size ? offset : e->size), 0};
-  ev.anchor = anchor;
-  ev.tag = tag;
-  ev.anchor_id = anchor_id;
+  zrn_event ev;
+  e_empty_event(e, &ev, style, offset, anchor, tag, anchor_id);
   return emit_now(e, &ev);
 }
 

@@ -217,6 +217,9 @@ inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
 }
 int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, uint64_t end) noexcept;
 // An empty scalar at offset: style 1 for a missing key or value, 0 for a node with no text at all.
+// e_empty_event builds it in *ev without delivering it.
+void e_empty_event(const zrn_engine *e, zrn_event *ev, uint8_t style, uint64_t offset, zrn_slice anchor,
+                   zrn_slice tag, uint32_t anchor_id) noexcept;
 int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor, zrn_slice tag,
                  uint32_t anchor_id) noexcept;
 // Delivers the empty value owed by the innermost mapping, if it owes one.

@@ -4,6 +4,7 @@
 #include "engine/flow.h"
 #include "engine/chartype.h"
 #include "engine/engine.h"
+#include "engine/public_event.h"
 
 namespace {
 
@@ -31,9 +32,27 @@ struct node_span {
   uint64_t end;
   uint32_t line;
   bool json_like;  // quoted or a collection: a ':' right after it is a value indicator
+  bool pending;    // a scalar or alias built and left to the caller to deliver
 };
 
 int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept;
+
+// Delivers an event: while nothing is held, a sink that takes public records
+// gets one straight away, sparing it the conversion of its generic callback.
+int deliver(zrn_engine *e, zrn_event *ev) noexcept {
+  const zrn_sink *s = e->sink;
+  if (e->hold_depth > 0 || !s || !s->on_public || !e->lean_sink)
+    return emit_now(e, ev) < 0 ? ZRN_STOP : ZRN_OK;
+  zarnel_event out;
+  zrn_public_event(ev, &out);
+  return s->on_public(s->public_user, &out) ? ZRN_STOP : ZRN_OK;
+}
+
+int deliver_simple(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
+  zrn_event ev;
+  e_event_init(e, &ev, kind, start, end);
+  return deliver(e, &ev);
+}
 
 int fail_end(zrn_engine *e) noexcept {
   return e_fail(e, ZRN_ERR_STATE, e->size);
@@ -58,13 +77,95 @@ int flow_ws(zrn_engine *e) noexcept {
 
 // The scalar of a missing key or value.
 int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
-  return e_emit_empty(e, style, e->pos, anchor, tag, anchor_id) < 0 ? ZRN_STOP : ZRN_OK;
+  zrn_event ev;
+  e_empty_event(e, &ev, style, e->pos, anchor, tag, anchor_id);
+  return deliver(e, &ev);
+}
+
+// Bytes that may end a plain scalar in flow context.
+struct flow_stop_table {
+  bool bits[256];
+  constexpr flow_stop_table() : bits{} {
+    for (const char *c = "\n\r#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr flow_stop_table k_flow_plain_stop{};
+
+// Runs up to this long are scanned here byte by byte; a longer one goes to
+// the vector kernel, whose setup costs more than a short scalar.
+constexpr uint64_t k_flow_plain_near = 32;
+
+// The run of a plain scalar's line at start, as zrn_scan_plain gives it in
+// flow context; the bytes before from are known to hold no stop byte.
+uint64_t flow_plain_run_full(const char *text, uint64_t size, uint32_t start, uint64_t from,
+                             unsigned *stop) noexcept {
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  uint64_t limit = size - start <= k_flow_plain_near ? size : start + k_flow_plain_near;
+  uint64_t i = from;
+  uint64_t end;
+  for (;;) {
+    while (i < limit && !k_flow_plain_stop.bits[p[i]]) ++i;
+    if (i >= size) {
+      *stop = ZRN_PLAIN_END;
+      end = size;
+      break;
+    }
+    if (i == limit) return zrn_scan_plain(text, size, start, 1, stop);
+    unsigned char c = p[i];
+    if (c == '\n' || c == '\r') {
+      *stop = ZRN_PLAIN_BREAK;
+      end = i;
+      break;
+    }
+    if (c == '#') {
+      if (i == start) {
+        *stop = ZRN_PLAIN_COMMENT;
+        return (uint64_t{start} << 32) | start;
+      }
+      if (zrn_is_blank(p[i - 1])) {
+        *stop = ZRN_PLAIN_COMMENT;
+        end = i;
+        break;
+      }
+      ++i;
+      continue;
+    }
+    if (c == ':' && !(i + 1 >= size || zrn_ct(p[i + 1], ZRN_CT_BLANK | ZRN_CT_BREAK | ZRN_CT_FLOW))) {
+      ++i;
+      continue;
+    }
+    *stop = c == ':' ? ZRN_PLAIN_KEY : ZRN_PLAIN_FLOW;
+    end = i;
+    break;
+  }
+  while (end > start && zrn_is_blank(p[end - 1])) --end;
+  return (end << 32) | start;
+}
+
+// The same for the common short scalar, inline: a word or number ended by a
+// ',', ']', '}' or key indicator right after it; anything else goes the full way.
+inline uint64_t flow_plain_run(const char *text, uint64_t size, uint32_t start, unsigned *stop) noexcept {
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  uint64_t limit = size - start <= k_flow_plain_near ? size : start + k_flow_plain_near;
+  uint64_t i = start;
+  while (i < limit && !k_flow_plain_stop.bits[p[i]]) ++i;
+  if (i < limit && i > start && !zrn_is_blank(p[i - 1])) {
+    if (zrn_ct(p[i], ZRN_CT_FLOW)) {
+      *stop = ZRN_PLAIN_FLOW;
+      return (i << 32) | start;
+    }
+    if (p[i] == ':' && (i + 1 >= size || zrn_ct(p[i + 1], ZRN_CT_BLANK | ZRN_CT_BREAK | ZRN_CT_FLOW))) {
+      *stop = ZRN_PLAIN_KEY;
+      return (i << 32) | start;
+    }
+  }
+  return flow_plain_run_full(text, size, start, i, stop);
 }
 
 // A plain scalar in flow context, continued over later lines.
 int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
   unsigned stop = 0;
-  uint64_t run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(e->pos), 1, &stop);
+  uint64_t run = flow_plain_run(e->text, e->size, static_cast<uint32_t>(e->pos), &stop);
   uint32_t rs = zrn_run_start(run), re = zrn_run_end(run);
   if (rs == re) return e_fail(e, ZRN_ERR_STATE, e->pos);
   ev->style = ZARNEL_STYLE_PLAIN;
@@ -91,7 +192,7 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
     if (e->pos >= e->size || zrn_ct(byte_at(e, e->pos), ZRN_CT_FLOW) || e->text[e->pos] == '#' ||
         indicator_here(e, ':'))
       break;
-    run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(e->pos), 1, &stop);
+    run = flow_plain_run(e->text, e->size, static_cast<uint32_t>(e->pos), &stop);
     rs = zrn_run_start(run);
     re = zrn_run_end(run);
     if (e->line_count == 0 &&
@@ -114,10 +215,12 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
 }
 
 // One node of a collection: properties, then a collection, a quoted or plain
-// scalar, an alias, or nothing (an empty scalar with the properties).
-int flow_node(zrn_engine *e, int level, node_span *span) noexcept {
+// scalar, an alias, or nothing (an empty scalar with the properties). Given
+// out, a node of one event is built there and left pending rather than
+// delivered, so that a caller can still put a mapping start before it.
+int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullptr) noexcept {
   uint64_t n = e->pos;
-  *span = node_span{n, n, e->line, false};
+  *span = node_span{n, n, e->line, false, false};
   zrn_slice anchor{}, tag{};
   uint32_t anchor_id = 0;
   if (e_props(e, &anchor, &tag) < 0) return ZRN_FAIL;
@@ -127,7 +230,10 @@ int flow_node(zrn_engine *e, int level, node_span *span) noexcept {
   if (e->pos >= e->size) return fail_end(e);
   if (props && (at_closer(e) || indicator_here(e, ':'))) {
     span->end = e->pos;
-    return flow_empty(e, ZARNEL_STYLE_PLAIN, anchor, tag, anchor_id);
+    if (!out) return flow_empty(e, ZARNEL_STYLE_PLAIN, anchor, tag, anchor_id);
+    e_empty_event(e, out, ZARNEL_STYLE_PLAIN, e->pos, anchor, tag, anchor_id);
+    span->pending = true;
+    return ZRN_OK;
   }
   uint64_t p = e->pos;
   unsigned char c = byte_at(e, p);
@@ -138,7 +244,9 @@ int flow_node(zrn_engine *e, int level, node_span *span) noexcept {
     span->end = e->pos;
     return r;
   }
-  zrn_event ev = e_event_at(e, ZARNEL_EVENT_SCALAR, n, n);
+  zrn_event local;
+  zrn_event &ev = out ? *out : local;
+  e_event_init(e, &ev, ZARNEL_EVENT_SCALAR, n, n);
   ev.anchor = anchor;
   ev.tag = tag;
   ev.anchor_id = anchor_id;
@@ -158,7 +266,11 @@ int flow_node(zrn_engine *e, int level, node_span *span) noexcept {
     if (!opens) return e_fail(e, ZRN_ERR_STATE, p);
     if ((r = flow_plain(e, &ev, span)) < 0) return r;
   }
-  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
+  if (out) {
+    span->pending = true;
+    return ZRN_OK;
+  }
+  return deliver(e, &ev);
 }
 
 // The value after a ':' (already stepped over), or an empty one.
@@ -214,17 +326,18 @@ int map_entry(zrn_engine *e, int level) noexcept {
 
 int emit_pair_end(zrn_engine *e) noexcept {
   if (flow_ws(e) < 0) return ZRN_FAIL;
-  return e_emit_simple(e, ZARNEL_EVENT_MAPPING_END, 0, e->pos, e->pos) < 0 ? ZRN_STOP : ZRN_OK;
+  return deliver_simple(e, ZARNEL_EVENT_MAPPING_END, e->pos, e->pos);
 }
 
 int open_pair(zrn_engine *e, uint64_t at) noexcept {
   zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, at, at);
   ev.flow = 1;
-  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
+  return deliver(e, &ev);
 }
 
 // An entry of a sequence. A node followed by ':' on its line is the key of a
-// single-pair mapping, whose start goes in front of the held-back key events.
+// single-pair mapping, whose start goes in front of the key's events: a
+// scalar's one event waits in a local record, a collection's are held back.
 int seq_entry(zrn_engine *e, int level) noexcept {
   int r;
   if (indicator_here(e, '?') || indicator_here(e, ':')) {
@@ -235,17 +348,27 @@ int seq_entry(zrn_engine *e, int level) noexcept {
   }
   uint32_t mark = e_hold_begin(e);
   node_span span{};
-  if ((r = flow_node(e, level, &span)) < 0) return r;
+  zrn_event key;
+  if ((r = flow_node(e, level, &span, &key)) < 0) return r;
   if ((r = flow_ws(e)) < 0) return r;
   bool pair = e->pos < e->size && e->text[e->pos] == ':' && (span.json_like || separates(e, e->pos + 1));
   if (pair) {
     if (span.line != e->line) return e_fail(e, ZRN_ERR_STATE, e->pos);
     if ((r = e_simple_key_ok(e, span.start, span.end)) < 0) return r;
-    zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
-    ev.flow = 1;
-    if (e_hold_insert(e, mark, &ev) < 0) return ZRN_STOP;
   }
-  if (e_hold_end(e) < 0) return ZRN_STOP;
+  if (span.pending) {
+    // Nothing of this entry was held: the mark was never used.
+    e->hold_depth--;
+    if (pair && open_pair(e, span.start) < 0) return ZRN_STOP;
+    if (deliver(e, &key) < 0) return ZRN_STOP;
+  } else {
+    if (pair) {
+      zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
+      ev.flow = 1;
+      if (e_hold_insert(e, mark, &ev) < 0) return ZRN_STOP;
+    }
+    if (e_hold_end(e) < 0) return ZRN_STOP;
+  }
   if (!pair) return ZRN_OK;
   e->pos++;
   if ((r = flow_value(e, level)) < 0) return r;
@@ -262,7 +385,7 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
   start.anchor = anchor;
   start.tag = tag;
   start.anchor_id = anchor_id;
-  if (emit_now(e, &start) < 0) return ZRN_STOP;
+  if (deliver(e, &start) < 0) return ZRN_STOP;
   e->pos = open + 1;
   bool after_entry = false;
   for (;;) {
@@ -273,8 +396,8 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
     if (c == ']' || c == '}') {
       if ((c == '}') != is_map) return e_fail(e, ZRN_ERR_STATE, e->pos);
       uint64_t close = e->pos;
-      if (e_emit_simple(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, 0, close,
-                        close + 1) < 0)
+      if (deliver_simple(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, close, close + 1) <
+          0)
         return ZRN_STOP;
       e->pos = close + 1;
       return ZRN_OK;

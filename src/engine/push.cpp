@@ -2,6 +2,7 @@
 #include "engine/push.h"
 #include "core/limits.h"
 #include "engine/engine.h"
+#include "engine/public_event.h"
 #include "text/kernels.h"
 
 namespace {
@@ -11,30 +12,11 @@ struct push_user {
   void *user;
 };
 
-void span(const zrn_slice &s, const char **ptr, uint64_t *len) noexcept {
-  *ptr = s.len ? s.ptr : nullptr;
-  *len = s.len;
-}
-
 int push_on_event(void *user, const zrn_event *ev) noexcept {
   if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS) return 0;
   auto *pu = static_cast<push_user *>(user);
-  // Every field is set one by one: zeroing the whole record first costs a slow string store.
   zarnel_event out;
-  bool scalar = ev->kind == ZARNEL_EVENT_SCALAR;
-  out.kind = static_cast<int32_t>(ev->kind);
-  out.style = scalar ? ev->style : 0;
-  out.flow = ev->flow;
-  out.explicit_ =
-      (ev->kind == ZARNEL_EVENT_DOCUMENT_START || ev->kind == ZARNEL_EVENT_DOCUMENT_END) && ev->style == 1;
-  out.implicit = scalar ? ev->implicit : 0;
-  span(ev->value, &out.value, &out.value_len);
-  span(ev->anchor, &out.anchor, &out.anchor_len);
-  span(ev->tag, &out.tag, &out.tag_len);
-  out.start_line = ev->start_line;
-  out.start_column = ev->start_column;
-  out.end_line = 0;
-  out.end_column = 0;
+  zrn_public_event(ev, &out);
   return pu->callback(pu->user, &out);
 }
 
@@ -48,8 +30,8 @@ void pair_event(zarnel_event *out, int32_t kind, zrn_slice value, zrn_slice anch
   out->flow = 0;
   out->explicit_ = 0;
   out->implicit = scalar;
-  span(value, &out->value, &out->value_len);
-  span(anchor, &out->anchor, &out->anchor_len);
+  zrn_public_span(value, &out->value, &out->value_len);
+  zrn_public_span(anchor, &out->anchor, &out->anchor_len);
   out->tag = nullptr;
   out->tag_len = 0;
   out->start_line = line;

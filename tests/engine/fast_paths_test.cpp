@@ -147,6 +147,15 @@ TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
   // Pairs whose values run over later lines, carry anchors or are aliases.
   for (const char *text : {"a: one\n  two\nb: &x v\nc: *x\n", "- k: v\n  l: w\n    more\n", "x: y\n..."})
     expect_push_equals_engine(text);
+  // Flow entries of every form as block values, where nothing is held: keys
+  // of single pairs with properties, empty, quoted, aliased or over lines.
+  for (const char *text :
+       {"k: [a, &x b: c, !t : d, *x : e, 'q': f, [g]: h, {i: j}]\n",
+        "k: [&y , ? l : m, : n, o\n  p, \"r\":s]\n",
+        "- {a, b: , &z c: *z, ? d}\n- [long plain scalar running past the short scan, t]\n"}) {
+    ASSERT_EQ(parse_body(text).find("error"), std::string::npos) << text;
+    expect_push_equals_engine(text);
+  }
   for (const std::string &text : suite_texts()) expect_push_equals_engine(text);
 }
 

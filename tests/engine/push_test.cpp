@@ -77,11 +77,25 @@ TEST(Push, MarkersAndProperties) {
 }
 
 TEST(Push, CallbackStopsTheParse) {
-  collected c;
-  c.stop_at_kind = ZARNEL_EVENT_SCALAR;
-  EXPECT_EQ(push("a: 1\nb: 2", &c), ZARNEL_ERR_PARSE);
-  EXPECT_EQ(c.events.back().kind, ZARNEL_EVENT_SCALAR);
-  EXPECT_EQ(c.events.size(), 4u);
+  // The first event of the kind stops it: block pairs, and flow events handed
+  // over while nothing is held, a single pair's start among them.
+  struct stop_case {
+    const char *text;
+    int kind;
+    size_t events;
+  };
+  for (const stop_case &sc :
+       {stop_case{"a: 1\nb: 2", ZARNEL_EVENT_SCALAR, 4}, stop_case{"- [a, b]", ZARNEL_EVENT_SCALAR, 5},
+        stop_case{"- [a: 1, b]", ZARNEL_EVENT_MAPPING_START, 5},
+        stop_case{"- [a: 1, b]", ZARNEL_EVENT_MAPPING_END, 8},
+        stop_case{"- {a: [b]}", ZARNEL_EVENT_SEQUENCE_END, 8}}) {
+    collected c;
+    c.stop_at_kind = sc.kind;
+    EXPECT_EQ(push(sc.text, &c), ZARNEL_ERR_PARSE) << sc.text;
+    ASSERT_FALSE(c.events.empty()) << sc.text;
+    EXPECT_EQ(c.events.back().kind, sc.kind) << sc.text;
+    EXPECT_EQ(c.events.size(), sc.events) << sc.text;
+  }
 }
 
 TEST(Push, Arguments) {
