@@ -3,25 +3,51 @@
 
 #include "core/limits.h"
 #include "engine/engine.h"
+#include "engine/line_scan.h"
 #include "stream/record.h"
 #include "stream/run_status.h"
 #include "stream/untyped_schema.h"
 #include "text/kernels.h"
 
+// A recorded event, kept smaller than a zrn_rec: a pull parser hands out no
+// tag ids, and anchors and tags are rare enough to live aside.
+struct pull_rec {
+  uint8_t kind;
+  uint8_t style;
+  uint8_t flags;  // ZRN_REC_* bits, and k_has_props when props were kept aside
+  uint32_t start_line, start_column;
+  uint32_t end_line, end_column;
+  uint32_t value_off, value_len;
+};
+
+// The anchor and tag of a record that has either, in the order of the records.
+struct pull_props {
+  uint32_t anchor_off, anchor_len;
+  uint32_t tag_off, tag_len;
+};
+
 // Records filled before the ones being recorded. Recording moves on to a new
 // block twice as large instead of copying everything into a larger array.
 struct pull_block {
-  zrn_rec *records;
+  pull_rec *records;
   size_t count;
 };
 
 struct zarnel_pull {
-  zrn_rec_state rec;  // its record array is the block filled last
+  zrn_rec_state rec;  // the texts: arena, source and memory failure; no records
+  pull_rec *records;  // the block filled last
+  size_t count;
+  size_t cap;
   pull_block *blocks;
   size_t block_count;
   size_t block_cap;
-  size_t block;  // of the next event; block_count stands for rec's array
-  size_t next;   // index of the next event in that block
+  pull_props *props;
+  size_t props_count;
+  size_t props_cap;
+  size_t block;                 // being read; block_count stands for the last one
+  const pull_rec *reading;      // the next record to hand out in it
+  const pull_rec *reading_end;  // the end of its records
+  size_t props_next;            // props of the next event that has any
   int status;
   uint32_t error_line;
   uint32_t error_column;
@@ -30,13 +56,38 @@ struct zarnel_pull {
 
 namespace {
 
+constexpr uint8_t k_has_props = 64;
+
+// What each event kind keeps of the engine's fields: the style of a scalar
+// only, the marker of a document start or end only.
+struct kind_keep {
+  uint8_t scalar_mask;   // 0xff for a scalar, else 0
+  uint8_t explicit_bit;  // ZRN_REC_EXPLICIT where style 1 means a marker line
+};
+constexpr kind_keep k_kind_keep[ZARNEL_EVENT_ALIAS + 1] = {
+    {0, 0}, {0, 0},    {0, 0}, {0, ZRN_REC_EXPLICIT}, {0, ZRN_REC_EXPLICIT}, {0, 0}, {0, 0}, {0, 0},
+    {0, 0}, {0xff, 0}, {0, 0}};
+
 // The first block is sized for the text: block YAML gives two or three
 // events a line. Pages of a guess that is too large are never touched.
 constexpr size_t k_events_per_line_guess = 3;
 constexpr size_t k_first_guess = 64;
+constexpr size_t k_first_props = 16;
 
-bool seal_block(zarnel_pull *p) noexcept {
+pull_rec *new_records(const zarnel_pull *p, size_t cap) noexcept {
+  if (cap > SIZE_MAX / sizeof(pull_rec)) return nullptr;
+  return static_cast<pull_rec *>(zrn_alloc(p->rec.alloc, cap * sizeof(pull_rec)));
+}
+
+// Room for one more record: the first block, or a fresh one twice as large.
+bool next_block(zarnel_pull *p) noexcept {
   const zrn_allocator *alloc = p->rec.alloc;
+  if (!p->cap) {
+    p->records = new_records(p, k_first_guess);
+    if (!p->records) return false;
+    p->cap = k_first_guess;
+    return true;
+  }
   if (p->block_count == p->block_cap) {
     size_t cap = p->block_cap ? p->block_cap * 2 : 16;
     auto *grown = static_cast<pull_block *>(zrn_alloc(alloc, cap * sizeof(pull_block)));
@@ -47,34 +98,156 @@ bool seal_block(zarnel_pull *p) noexcept {
     p->block_cap = cap;
   }
   // Blocks double, so that their count stays small.
-  if (p->rec.cap > SIZE_MAX / 2 / sizeof(zrn_rec)) return false;
-  const size_t cap = p->rec.cap * 2;
-  auto *fresh = static_cast<zrn_rec *>(zrn_alloc(alloc, cap * sizeof(zrn_rec)));
+  if (p->cap > SIZE_MAX / 2) return false;
+  const size_t cap = p->cap * 2;
+  pull_rec *fresh = new_records(p, cap);
   if (!fresh) return false;
-  p->blocks[p->block_count++] = pull_block{p->rec.records, p->rec.count};
-  p->rec.records = fresh;
-  p->rec.count = 0;
-  p->rec.cap = cap;
+  p->blocks[p->block_count++] = pull_block{p->records, p->count};
+  p->records = fresh;
+  p->count = 0;
+  p->cap = cap;
+  return true;
+}
+
+// Keeps the anchor and tag of ev aside; false when memory runs out.
+bool keep_props(zarnel_pull *p, const zrn_event *ev, uint8_t *flags) noexcept {
+  if (p->props_count == p->props_cap) {
+    const size_t cap = p->props_cap ? p->props_cap * 2 : k_first_props;
+    if (cap > SIZE_MAX / sizeof(pull_props)) return false;
+    auto *grown = static_cast<pull_props *>(zrn_alloc(p->rec.alloc, cap * sizeof(pull_props)));
+    if (!grown) return false;
+    if (p->props_count) std::memcpy(grown, p->props, p->props_count * sizeof(pull_props));
+    zrn_release(p->rec.alloc, p->props);
+    p->props = grown;
+    p->props_cap = cap;
+  }
+  pull_props *pp = &p->props[p->props_count];
+  if (!zrn_rec_keep_text(&p->rec, ev->anchor, &pp->anchor_off, &pp->anchor_len, flags,
+                         ZRN_REC_ANCHOR_IN_SOURCE) ||
+      !zrn_rec_keep_text(&p->rec, ev->tag, &pp->tag_off, &pp->tag_len, flags, ZRN_REC_TAG_IN_SOURCE))
+    return false;
+  p->props_count++;
+  *flags = static_cast<uint8_t>(*flags | k_has_props);
   return true;
 }
 
 int pull_on_event(void *user, const zrn_event *ev) noexcept {
+  if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS) return 0;
   auto *p = static_cast<zarnel_pull *>(user);
-  if (p->rec.count == p->rec.cap && p->rec.cap && !seal_block(p)) [[unlikely]] {
+  if (p->count == p->cap && !next_block(p)) [[unlikely]] {
     p->rec.failed = 1;
     return -1;
   }
-  return zrn_rec_on_event(&p->rec, ev);
+  pull_rec *r = &p->records[p->count];
+  const kind_keep keep = k_kind_keep[ev->kind];
+  uint8_t flags = static_cast<uint8_t>((ev->flow != 0) | (ev->style == 1 ? keep.explicit_bit : 0) |
+                                       ((ev->implicit != 0) & keep.scalar_mask) << 2);
+  r->kind = static_cast<uint8_t>(ev->kind);
+  r->style = ev->style & keep.scalar_mask;
+  r->start_line = ev->start_line;
+  r->start_column = ev->start_column;
+  r->end_line = ev->end_line;
+  r->end_column = ev->end_column;
+  bool kept =
+      zrn_rec_keep_text(&p->rec, ev->value, &r->value_off, &r->value_len, &flags, ZRN_REC_VALUE_IN_SOURCE);
+  // Most events have neither anchor nor tag: one test for both.
+  if ((ev->anchor.len | ev->tag.len) != 0) [[unlikely]]
+    kept = kept && keep_props(p, ev, &flags);
+  if (!kept) [[unlikely]] {
+    p->rec.failed = 1;
+    return -1;
+  }
+  r->flags = flags;
+  p->count++;
+  return 0;
+}
+
+// A one-line pair "key: value" with a plain or aliased value, taken whole:
+// the engine then builds no key event and settles no tag. Both lie on the
+// given line, so their ends follow from their lengths. A value that is not
+// a slice of the text was folded over later lines: that pair is left to the
+// engine, which alone knows where it ends.
+int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
+                       unsigned indent, unsigned value_column) noexcept {
+  if (!value->in_source) return 0;
+  zrn_event ev;
+  ev.kind = ZARNEL_EVENT_SCALAR;
+  ev.value = *key;
+  ev.anchor = ev.tag = zrn_slice{nullptr, 0};
+  ev.style = ZARNEL_STYLE_PLAIN;
+  ev.implicit = 1;
+  ev.flow = ev.multiline = ev.tag_id = 0;
+  ev.in_source = 1;
+  ev.anchor_id = 0;
+  ev.start_line = ev.end_line = line;
+  ev.start_column = indent + 1;
+  ev.end_column = ev.start_column + key->len;
+  if (pull_on_event(user, &ev)) return -1;
+  ev.value = value->value;
+  ev.start_column = value_column + 1;
+  if (value->kind == ZRN_VALUE_ALIAS) {
+    ev.kind = ZARNEL_EVENT_ALIAS;
+    ev.style = ev.implicit = 0;
+    ev.end_column = ev.start_column + 1 + value->value.len;  // the star, then the name
+  } else {
+    // An anchored value starts at its '&'.
+    const char *start = value->anchor.len ? value->anchor.ptr - 1 : value->value.ptr;
+    ev.anchor = value->anchor;
+    ev.end_column = ev.start_column + static_cast<uint32_t>(value->value.ptr + value->value.len - start);
+  }
+  return pull_on_event(user, &ev) ? -1 : 1;
+}
+
+// The public event of the next record r, whose props are the next ones kept.
+[[gnu::always_inline]] inline void to_event(zarnel_pull *p, const pull_rec *r, zarnel_event *out) noexcept {
+  // Each text lies in the arena or the source, as its flag bit tells.
+  const char *const bases[2] = {p->rec.arena, p->rec.source};
+  const unsigned f = r->flags;
+  out->kind = r->kind;
+  out->style = r->style;
+  out->flow = f & ZRN_REC_FLOW;
+  out->explicit_ = (f >> 1) & 1;
+  out->implicit = (f >> 2) & 1;
+  out->value = r->value_len ? bases[(f >> 3) & 1] + r->value_off : nullptr;
+  out->value_len = r->value_len;
+  if (f & k_has_props) [[unlikely]] {
+    const pull_props &pp = p->props[p->props_next++];
+    out->anchor = pp.anchor_len ? bases[(f >> 4) & 1] + pp.anchor_off : nullptr;
+    out->anchor_len = pp.anchor_len;
+    out->tag = pp.tag_len ? bases[(f >> 5) & 1] + pp.tag_off : nullptr;
+    out->tag_len = pp.tag_len;
+  } else {
+    out->anchor = out->tag = nullptr;
+    out->anchor_len = out->tag_len = 0;
+  }
+  out->start_line = r->start_line;
+  out->start_column = r->start_column;
+  out->end_line = r->end_line;
+  out->end_column = r->end_column;
 }
 
 // The records of block b and their count.
-const zrn_rec *block_records(const zarnel_pull *p, size_t b, size_t *count) noexcept {
+const pull_rec *block_records(const zarnel_pull *p, size_t b, size_t *count) noexcept {
   if (b < p->block_count) {
     *count = p->blocks[b].count;
     return p->blocks[b].records;
   }
-  *count = p->rec.count;
-  return p->rec.records;
+  *count = p->count;
+  return p->records;
+}
+
+void start_reading(zarnel_pull *p, size_t b) noexcept {
+  size_t count = 0;
+  p->block = b;
+  p->reading = block_records(p, b, &count);
+  p->reading_end = p->reading + count;
+}
+
+// Moves on to the records of the next block; false after the last.
+bool read_next_block(zarnel_pull *p) noexcept {
+  if (p->block == p->block_count) return false;
+  start_reading(p, p->block + 1);
+  return true;
 }
 
 int run(zarnel_pull *p, const char *data, size_t len) noexcept {
@@ -84,6 +257,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   e->schema = &k_untyped_schema;
   zrn_sink sink{};
   sink.on_event = pull_on_event;
+  sink.on_block_pair = pull_on_block_pair;
   sink.user = p;
   if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
   // Texts in the caller's bytes are kept by offset; a normalized copy is the
@@ -95,6 +269,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   p->status = out.status;
   p->error_line = out.line;
   p->error_column = out.column;
+  start_reading(p, 0);
   return ZARNEL_OK;
 }
 
@@ -115,8 +290,8 @@ extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
     // A failed guess is harmless: recording then grows from nothing. Lines
     // are fewer than 2^31, so the product cannot wrap.
     size_t cap = lines * k_events_per_line_guess;
-    p->rec.records = static_cast<zrn_rec *>(zrn_alloc(&zrn_system_allocator, cap * sizeof(zrn_rec)));
-    if (p->rec.records) p->rec.cap = cap;
+    p->records = new_records(p, cap);
+    if (p->records) p->cap = cap;
   }
   if (run(p, data ? data : "", len) != ZARNEL_OK) {
     zarnel_pull_free(p);
@@ -127,29 +302,19 @@ extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
 
 extern "C" const zarnel_event *zarnel_pull_next(zarnel_pull *pull) {
   if (!pull) return nullptr;
-  for (;;) {
-    size_t count = 0;
-    const zrn_rec *recs = block_records(pull, pull->block, &count);
-    if (pull->next < count) {
-      zrn_rec_to_event(&pull->rec, &recs[pull->next++], &pull->current);
-      return &pull->current;
-    }
-    if (pull->block == pull->block_count) return nullptr;
-    pull->block++;
-    pull->next = 0;
-  }
+  while (pull->reading == pull->reading_end)
+    if (!read_next_block(pull)) return nullptr;
+  to_event(pull, pull->reading++, &pull->current);
+  return &pull->current;
 }
 
 extern "C" size_t zarnel_pull_next_batch(zarnel_pull *pull, zarnel_event *out, size_t n) {
   if (!pull || !out) return 0;
   size_t taken = 0;
   while (taken < n) {
-    size_t count = 0;
-    const zrn_rec *recs = block_records(pull, pull->block, &count);
-    while (taken < n && pull->next < count) zrn_rec_to_event(&pull->rec, &recs[pull->next++], &out[taken++]);
-    if (taken == n || pull->block == pull->block_count) break;
-    pull->block++;
-    pull->next = 0;
+    while (pull->reading == pull->reading_end)
+      if (!read_next_block(pull)) return taken;
+    to_event(pull, pull->reading++, &out[taken++]);
   }
   return taken;
 }
@@ -165,6 +330,8 @@ extern "C" void zarnel_pull_free(zarnel_pull *pull) {
   if (!pull) return;
   for (size_t b = 0; b < pull->block_count; ++b) zrn_release(pull->rec.alloc, pull->blocks[b].records);
   zrn_release(pull->rec.alloc, pull->blocks);
+  zrn_release(pull->rec.alloc, pull->records);
+  zrn_release(pull->rec.alloc, pull->props);
   zrn_rec_free(&pull->rec);
   zrn_release(&zrn_system_allocator, pull);
 }

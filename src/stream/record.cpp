@@ -21,8 +21,9 @@ bool grow_records(zrn_rec_state *s) noexcept {
   return true;
 }
 
-// Room for len more arena bytes.
-bool arena_room(zrn_rec_state *s, uint64_t len) noexcept {
+}  // namespace
+
+bool zrn_rec_arena_room(zrn_rec_state *s, uint64_t len) noexcept {
   if (len > k_arena_limit - s->arena_len) return false;
   uint64_t need = s->arena_len + len;
   uint64_t cap = s->arena_cap ? s->arena_cap : k_first_arena;
@@ -36,29 +37,7 @@ bool arena_room(zrn_rec_state *s, uint64_t len) noexcept {
   return true;
 }
 
-// Stores one text as an offset into the source or a copy in the arena;
-// sets in_source_bit in *flags for the former. False when the arena cannot grow.
-inline bool keep_text(zrn_rec_state *s, const zrn_slice &text, uint32_t *off, uint32_t *len, uint8_t *flags,
-                      uint8_t in_source_bit) noexcept {
-  *off = 0;
-  *len = 0;
-  if (!text.len || !text.ptr) return true;
-  // One unsigned compare covers both ends: an address below the source wraps to a huge distance.
-  uint64_t at =
-      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text.ptr) - reinterpret_cast<uintptr_t>(s->source));
-  if (s->source && at < s->source_len && text.len <= s->source_len - at) {
-    *off = static_cast<uint32_t>(at);
-    *len = text.len;
-    *flags = static_cast<uint8_t>(*flags | in_source_bit);
-    return true;
-  }
-  if (s->arena_len + text.len > s->arena_cap && !arena_room(s, text.len)) return false;
-  std::memcpy(s->arena + s->arena_len, text.ptr, text.len);
-  *off = static_cast<uint32_t>(s->arena_len);
-  *len = text.len;
-  s->arena_len += text.len;
-  return true;
-}
+namespace {
 
 inline void give_text(const zrn_rec_state *s, const zrn_rec *r, uint32_t off, uint32_t len,
                       uint8_t in_source_bit, const char **ptr, uint64_t *out_len) noexcept {
@@ -105,14 +84,15 @@ int zrn_rec_on_event(void *user, const zrn_event *ev) noexcept {
   r->start_column = ev->start_column;
   r->end_line = ev->end_line;
   r->end_column = ev->end_column;
-  bool kept = keep_text(s, ev->value, &r->value_off, &r->value_len, &flags, ZRN_REC_VALUE_IN_SOURCE);
+  bool kept = zrn_rec_keep_text(s, ev->value, &r->value_off, &r->value_len, &flags, ZRN_REC_VALUE_IN_SOURCE);
   // Most events have neither anchor nor tag: one test for both.
   if ((ev->anchor.len | ev->tag.len) == 0) {
     r->anchor_off = r->anchor_len = r->tag_off = r->tag_len = 0;
   } else {
-    kept = kept &&
-           keep_text(s, ev->anchor, &r->anchor_off, &r->anchor_len, &flags, ZRN_REC_ANCHOR_IN_SOURCE) &&
-           keep_text(s, ev->tag, &r->tag_off, &r->tag_len, &flags, ZRN_REC_TAG_IN_SOURCE);
+    kept =
+        kept &&
+        zrn_rec_keep_text(s, ev->anchor, &r->anchor_off, &r->anchor_len, &flags, ZRN_REC_ANCHOR_IN_SOURCE) &&
+        zrn_rec_keep_text(s, ev->tag, &r->tag_off, &r->tag_len, &flags, ZRN_REC_TAG_IN_SOURCE);
   }
   if (!kept) [[unlikely]] {
     s->failed = 1;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/alloc.h"
 #include "engine/events.h"
@@ -44,6 +45,33 @@ inline void zrn_rec_clear(zrn_rec_state *s) noexcept {
   s->count = 0;
   s->arena_len = 0;
   s->failed = 0;
+}
+
+// Room for len more arena bytes; false when the arena cannot grow.
+bool zrn_rec_arena_room(zrn_rec_state *s, uint64_t len) noexcept;
+
+// Stores one text as an offset into the source or a copy in the arena;
+// sets in_source_bit in *flags for the former. False when the arena cannot grow.
+inline bool zrn_rec_keep_text(zrn_rec_state *s, const zrn_slice &text, uint32_t *off, uint32_t *len,
+                              uint8_t *flags, uint8_t in_source_bit) noexcept {
+  *off = 0;
+  *len = 0;
+  if (!text.len || !text.ptr) return true;
+  // One unsigned compare covers both ends: an address below the source wraps to a huge distance.
+  uint64_t at =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text.ptr) - reinterpret_cast<uintptr_t>(s->source));
+  if (s->source && at < s->source_len && text.len <= s->source_len - at) {
+    *off = static_cast<uint32_t>(at);
+    *len = text.len;
+    *flags = static_cast<uint8_t>(*flags | in_source_bit);
+    return true;
+  }
+  if (s->arena_len + text.len > s->arena_cap && !zrn_rec_arena_room(s, text.len)) return false;
+  std::memcpy(s->arena + s->arena_len, text.ptr, text.len);
+  *off = static_cast<uint32_t>(s->arena_len);
+  *len = text.len;
+  s->arena_len += text.len;
+  return true;
 }
 
 // The sink's on_event: user is a zrn_rec_state. 0, or -1 when an array

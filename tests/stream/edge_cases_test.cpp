@@ -142,10 +142,15 @@ TEST(StreamEdges, BatchesHandOutWhatIsLeft) {
   zarnel_pull_free(p);
 }
 
-// One line of many events outgrows the first block of records several times.
+// One line of many events outgrows the first block of records several times;
+// anchors and tags, kept apart from the records, are spread over every block.
 TEST(StreamEdges, PullHandsOutEventsAcrossItsBlocks) {
   std::string text = "- [";
-  for (int i = 0; i < 3000; ++i) text += "\"e\\t" + std::to_string(i) + "\", ";
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 7 == 0) text += "&a" + std::to_string(i) + " ";
+    if (i % 11 == 0) text += "!t" + std::to_string(i) + " ";
+    text += "\"e\\t" + std::to_string(i) + "\", ";
+  }
   text += "end]\n- &a x\n- *a\n";
   const stream_run push = pushed(text);
   ASSERT_EQ(push.status, ZARNEL_OK);
