@@ -38,7 +38,7 @@ int hold(zrn_engine *e, const zrn_event *ev) noexcept {
 }  // namespace
 
 int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
-  ev->tag_id = e->lean_sink ? 0 : settle_tag_id(e, ev);
+  ev->tag_id = (e->lean_sink | e->no_tag_ids) ? 0 : settle_tag_id(e, ev);
   if (e->hold_depth > 0) return hold(e, ev);
   const zrn_sink *s = e->sink;
   if (!s) return ZRN_OK;

@@ -119,6 +119,8 @@ struct zrn_engine {
   uint8_t compat;
   // The sink reads neither tag ids nor end positions, so neither is worked out.
   uint8_t lean_sink;
+  // The sink reads no tag ids (it may read end positions).
+  uint8_t no_tag_ids;
   uint16_t nest_count;
   uint32_t floor_indent;
 
@@ -204,13 +206,14 @@ inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexc
 
 // MARK: delivery
 
-// Delivers an event: its tag id settled unless the sink is lean, held back
+// Delivers an event: its tag id settled unless the sink reads none, held back
 // while a flow entry is undecided, else to the sink.
 int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept;
-// Inline for a lean sink with nothing held, the way of most events.
+// Inline for a sink that reads no tag ids, with nothing held: the way of most events.
 inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *s = e->sink;
-  if (!e->lean_sink || e->hold_depth > 0 || !s || (ev->kind == ZARNEL_EVENT_SCALAR && s->on_scalar))
+  if (!(e->lean_sink | e->no_tag_ids) || e->hold_depth > 0 || !s ||
+      (ev->kind == ZARNEL_EVENT_SCALAR && s->on_scalar))
     return e_emit_settled(e, ev);
   ev->tag_id = 0;
   return s->on_event(s->user, ev) ? ZRN_STOP : ZRN_OK;

@@ -253,8 +253,9 @@ bool read_next_block(zarnel_pull *p) noexcept {
 int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
   if (!e) return zrn_stream_nomem();
-  // Public events carry no tag id: nothing needs resolving.
+  // Public events carry no tag id: nothing needs resolving or settling.
   e->schema = &k_untyped_schema;
+  e->no_tag_ids = 1;
   zrn_sink sink{};
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
