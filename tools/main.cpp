@@ -14,7 +14,8 @@ void print_usage(std::FILE *out) {
                "       vozarezaz --version | --help\n\ncommands:\n");
   for (std::size_t i = 0; i < k_tool_command_count; ++i) {
     const tool_command &c = k_tool_commands[i];
-    std::fprintf(out, "  %s %-10s %s\n", c.name, c.arguments, c.help);
+    // The synopsis on a line of its own: synopses differ too much in length to share a column.
+    std::fprintf(out, "  %s %s\n      %s\n", c.name, c.arguments, c.help);
   }
 }
 
