@@ -43,10 +43,7 @@ TEST_P(SuiteCase, MatchesTheSuite) {
 }
 
 std::string case_test_name(const testing::TestParamInfo<suite_case> &info) {
-  std::string name = info.param.id;
-  for (char &ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
+  return suite_case_name(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(YamlTestSuite, SuiteCase, testing::ValuesIn(find_suite_cases(k_suite_root)),

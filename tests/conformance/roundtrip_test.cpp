@@ -148,10 +148,7 @@ TEST_P(RoundTrip, ReadsBackTheSame) {
 }
 
 std::string case_test_name(const testing::TestParamInfo<suite_case> &info) {
-  std::string name = info.param.id;
-  for (char &ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
+  return suite_case_name(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(YamlTestSuite, RoundTrip, testing::ValuesIn(find_suite_cases(k_suite_root)),

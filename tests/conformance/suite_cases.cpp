@@ -1,6 +1,7 @@
 #include "suite_cases.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -108,4 +109,11 @@ case_outcome run_suite_case(const suite_case &c) {
     outcome.detail = "case " + c.id + " (" + name + "): " + outcome.detail + "\nin.yaml:\n" + input;
   }
   return outcome;
+}
+
+std::string suite_case_name(const suite_case &c) {
+  std::string name = c.id;
+  for (char &ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
 }

@@ -15,6 +15,9 @@ struct suite_case {
 // does not exist.
 std::vector<suite_case> find_suite_cases(const std::filesystem::path &root);
 
+// The case's id as a test name: every character other than a letter or digit becomes '_'.
+std::string suite_case_name(const suite_case &c);
+
 struct case_outcome {
   bool passed = false;
   std::string detail;  // why it failed: the first differing event, or the error
