@@ -54,14 +54,7 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark(("pull" + suffix).c_str(), bm_pull, which)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("push" + suffix).c_str(), bm_push_events, which)
         ->Unit(benchmark::kMillisecond);
-#if VOZAREZAZ_BENCH_LIBYAML
-    benchmark::RegisterBenchmark(("libyaml" + suffix).c_str(), bm_libyaml, which)
-        ->Unit(benchmark::kMillisecond);
-#endif
-#if VOZAREZAZ_BENCH_LIBFYAML
-    benchmark::RegisterBenchmark(("libfyaml" + suffix).c_str(), bm_libfyaml, which)
-        ->Unit(benchmark::kMillisecond);
-#endif
+    register_peers(suffix, which);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -21,14 +21,7 @@ void register_all() {
   for (int which = 0; which < static_cast<int>(inputs().size()); ++which) {
     const std::string suffix = "/" + inputs()[static_cast<std::size_t>(which)].name;
     benchmark::RegisterBenchmark(("push" + suffix).c_str(), bm_push, which)->Unit(benchmark::kMillisecond);
-#if VOZAREZAZ_BENCH_LIBYAML
-    benchmark::RegisterBenchmark(("libyaml" + suffix).c_str(), bm_libyaml, which)
-        ->Unit(benchmark::kMillisecond);
-#endif
-#if VOZAREZAZ_BENCH_LIBFYAML
-    benchmark::RegisterBenchmark(("libfyaml" + suffix).c_str(), bm_libfyaml, which)
-        ->Unit(benchmark::kMillisecond);
-#endif
+    register_peers(suffix, which);
   }
 }
 

@@ -251,4 +251,18 @@ void bm_libfyaml(benchmark::State &state, int which) {
 }
 #endif
 
+// The peers' runs over input `which`, named after it.
+void register_peers(const std::string &suffix, int which) {
+#if VOZAREZAZ_BENCH_LIBYAML
+  benchmark::RegisterBenchmark(("libyaml" + suffix).c_str(), bm_libyaml, which)
+      ->Unit(benchmark::kMillisecond);
+#endif
+#if VOZAREZAZ_BENCH_LIBFYAML
+  benchmark::RegisterBenchmark(("libfyaml" + suffix).c_str(), bm_libfyaml, which)
+      ->Unit(benchmark::kMillisecond);
+#endif
+  static_cast<void>(suffix);
+  static_cast<void>(which);
+}
+
 }  // namespace
