@@ -12,7 +12,6 @@
 #include "core/error.h"
 #include "stream/iter_state.h"
 #include "stream/run_status.h"
-#include "stream/untyped_schema.h"
 #include "text/kernels.h"
 
 namespace {
@@ -44,8 +43,8 @@ zrn_engine *engine_for_step(zarnel_iterparse *it) noexcept {
     return e;
   zrn_engine_destroy(e);
   it->engine = zrn_engine_create(&zrn_system_allocator);
-  // Public events carry no tag id: nothing needs resolving.
-  if (it->engine) it->engine->schema = &k_untyped_schema;
+  // Public events carry no tag id: nothing needs settling.
+  if (it->engine) it->engine->no_tag_ids = 1;
   return it->engine;
 }
 

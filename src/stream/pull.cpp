@@ -6,7 +6,6 @@
 #include "engine/line_scan.h"
 #include "stream/record.h"
 #include "stream/run_status.h"
-#include "stream/untyped_schema.h"
 #include "text/kernels.h"
 
 // A recorded event, kept smaller than a zrn_rec: a pull parser hands out no
@@ -253,8 +252,7 @@ bool read_next_block(zarnel_pull *p) noexcept {
 int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
   if (!e) return zrn_stream_nomem();
-  // Public events carry no tag id: nothing needs resolving or settling.
-  e->schema = &k_untyped_schema;
+  // Public events carry no tag id: nothing needs settling.
   e->no_tag_ids = 1;
   zrn_sink sink{};
   sink.on_event = pull_on_event;
