@@ -74,7 +74,7 @@ inline unsigned zrn_node_kind(const zrn_node &n) noexcept {
 inline unsigned zrn_node_style(const zrn_node &n) noexcept {
   return (n.flags & ZRN_NODE_STYLE_MASK) >> ZRN_NODE_STYLE_SHIFT;
 }
-inline uint8_t zrn_node_flags(unsigned kind, unsigned style, bool implicit, bool flow) noexcept {
+constexpr uint8_t zrn_node_flags(unsigned kind, unsigned style, bool implicit, bool flow) noexcept {
   return static_cast<uint8_t>((kind & ZRN_NODE_KIND_MASK) |
                               ((style << ZRN_NODE_STYLE_SHIFT) & ZRN_NODE_STYLE_MASK) |
                               (flow ? ZRN_NODE_FLOW : 0) | (implicit ? ZRN_NODE_IMPLICIT : 0));
@@ -180,7 +180,7 @@ struct zrn_dom {
 
   uint32_t stack[ZRN_DOM_DEPTH_MAX + 1];
   int32_t stack_depth;
-  uint8_t key_pending[ZRN_DOM_DEPTH_MAX + 1];
+  uint8_t slot[ZRN_DOM_DEPTH_MAX + 1];  // a dom_slot per level: what the next node placed there becomes
   uint32_t pending_key[ZRN_DOM_DEPTH_MAX + 1];
 };
 
@@ -240,6 +240,35 @@ inline uint32_t dom_append(zrn_dom *s, unsigned kind) noexcept {
   return s->node_count++;
 }
 
+// Writes node i whole as a scalar or an alias (count is an alias's target, 0 for a scalar).
+inline void dom_write_leaf(zrn_dom *s, uint32_t i, uint8_t flags, uint8_t tag_id, uint32_t count,
+                           zrn_span value) noexcept {
+  zrn_node &n = s->nodes[i];
+  n.flags = flags;
+  n.tag_id = tag_id;
+  n.next_sibling = ZRN_NONE;
+  n.props = ZRN_NONE;
+  n.count = count;
+  n.value = value;
+}
+
+// Index of a fresh scalar or alias, or ZRN_NONE when the array cannot grow.
+inline uint32_t dom_append_leaf(zrn_dom *s, uint8_t flags, uint8_t tag_id, uint32_t count,
+                                zrn_span value) noexcept {
+  if (s->node_count == s->node_cap && !dom_grow_nodes(s, uint64_t{s->node_count} + 1)) [[unlikely]]
+    return ZRN_NONE;
+  dom_write_leaf(s, s->node_count, flags, tag_id, count, value);
+  return s->node_count++;
+}
+
+// Whether a text lies inside the source, and where. A text before the source
+// wraps to an offset past its end; without a source, base and source_len are
+// 0 and nothing lies inside.
+inline bool dom_in_source(const zrn_dom *s, const char *text, uint32_t len, uint64_t *offset) noexcept {
+  *offset = reinterpret_cast<uintptr_t>(text) - reinterpret_cast<uintptr_t>(s->source);
+  return *offset <= s->source_len && len <= s->source_len - *offset;
+}
+
 // A source span when source_ok and the text lies inside the source, else a
 // copy in the arena; a text of length 0 gives span 0. 0, or -1 when the copy fails.
 inline int dom_text_span(zrn_dom *s, const char *text, uint32_t len, bool source_ok, zrn_span *out) noexcept {
@@ -247,42 +276,71 @@ inline int dom_text_span(zrn_dom *s, const char *text, uint32_t len, bool source
     *out = 0;
     return 0;
   }
-  const auto p = reinterpret_cast<uintptr_t>(text), base = reinterpret_cast<uintptr_t>(s->source);
-  if (source_ok && s->source && p >= base && p - base <= s->source_len && len <= s->source_len - (p - base)) {
-    *out = zrn_span_make(p - base, len, false);
+  uint64_t offset;
+  if (source_ok && dom_in_source(s, text, len, &offset)) {
+    *out = zrn_span_make(offset, len, false);
     return 0;
   }
   return zrn_dom_str_put(s, text, len, out);
 }
 
-// A fresh node with the properties of an event: the tag always copied, the
-// anchor referenced in the source when source_ok allows. ZRN_NONE on failure.
+// The spans of an event's properties: the tag always copied, the anchor
+// referenced in the source when source_ok allows. 0, or -1 when a copy fails.
+inline int dom_prop_spans(zrn_dom *s, zrn_slice tag, zrn_slice anchor, bool source_ok,
+                          zrn_props *out) noexcept {
+  *out = {0, 0};
+  if (tag.len && zrn_dom_str_put(s, tag.ptr, tag.len, &out->tag) < 0) return -1;
+  if (anchor.len && dom_text_span(s, anchor.ptr, anchor.len, source_ok, &out->anchor) < 0) return -1;
+  return 0;
+}
+
+// Gives a node the properties, when there are any; 0, or -1 when the table cannot grow.
+inline int dom_attach_props(zrn_dom *s, uint32_t node, const zrn_props &props) noexcept {
+  if (!(props.tag | props.anchor)) return 0;
+  zrn_props *p = dom_props_of(s, node);
+  if (!p) return -1;
+  *p = props;
+  return 0;
+}
+
+// A fresh node with the properties of an event. ZRN_NONE on failure.
 inline uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slice anchor, bool source_ok,
                               unsigned style, bool implicit, bool flow) noexcept {
+  zrn_props props;
+  if (dom_prop_spans(s, tag, anchor, source_ok, &props) < 0) return ZRN_NONE;
   const uint32_t i = dom_append(s, kind);
   if (i == ZRN_NONE) [[unlikely]]
     return ZRN_NONE;
-  zrn_span tag_span = 0, anchor_span = 0;
-  if (tag.len && zrn_dom_str_put(s, tag.ptr, tag.len, &tag_span) < 0) return ZRN_NONE;
-  if (anchor.len && dom_text_span(s, anchor.ptr, anchor.len, source_ok, &anchor_span) < 0) return ZRN_NONE;
   s->nodes[i].flags = zrn_node_flags(kind, style, implicit, flow);
-  if (tag_span | anchor_span) {
-    zrn_props *p = dom_props_of(s, i);
-    if (!p) return ZRN_NONE;
-    *p = {tag_span, anchor_span};
-  }
-  return i;
+  return dom_attach_props(s, i, props) < 0 ? ZRN_NONE : i;
+}
+
+// What the next node placed at a level of the builder's stack becomes.
+enum dom_slot : uint8_t { DOM_SLOT_KEY, DOM_SLOT_VALUE, DOM_SLOT_ITEM };
+
+// Makes a collection node the level the builder places into; its kind is
+// noted there, so that placing never reads the parent node again.
+inline void dom_push(zrn_dom *s, uint32_t node) noexcept {
+  const int32_t d = ++s->stack_depth;
+  s->stack[d] = node;
+  s->slot[d] = zrn_node_kind(s->nodes[node]) == ZARNEL_NODE_MAPPING ? DOM_SLOT_KEY : DOM_SLOT_ITEM;
+}
+
+// Appends the chain first..last (already linked, n nodes) to the children of parent.
+inline void dom_link_children(zrn_dom *s, uint32_t parent, uint32_t first, uint32_t last,
+                              uint32_t n) noexcept {
+  zrn_node &p = s->nodes[parent];
+  s->nodes[last].next_sibling = ZRN_NONE;
+  if (p.kids.last == ZRN_NONE)
+    p.kids.first = first;
+  else
+    s->nodes[p.kids.last].next_sibling = first;
+  p.kids.last = last;
+  p.count += n;
 }
 
 inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
-  zrn_node &p = s->nodes[parent];
-  s->nodes[child].next_sibling = ZRN_NONE;
-  if (p.kids.last == ZRN_NONE)
-    p.kids.first = child;
-  else
-    s->nodes[p.kids.last].next_sibling = child;
-  p.kids.last = child;
-  p.count++;
+  dom_link_children(s, parent, child, child, 1);
 }
 
 // Attaches a node where the builder stands: a root at depth 0, the pending
@@ -292,16 +350,22 @@ inline int dom_place(zrn_dom *s, uint32_t node) noexcept {
   const int32_t d = s->stack_depth;
   if (d == 0) return dom_root_append(s, node);
   const uint32_t parent = s->stack[d];
-  if (zrn_node_kind(s->nodes[parent]) == ZARNEL_NODE_MAPPING) {
-    if (!s->key_pending[d]) {
+  switch (s->slot[d]) {
+    case DOM_SLOT_KEY:
       s->pending_key[d] = node;
-      s->key_pending[d] = 1;
+      s->slot[d] = DOM_SLOT_VALUE;
       return 0;
+    case DOM_SLOT_VALUE: {
+      const uint32_t key = s->pending_key[d];
+      s->slot[d] = DOM_SLOT_KEY;
+      s->nodes[key].next_sibling = node;
+      dom_link_children(s, parent, key, node, 2);
+      break;
     }
-    s->key_pending[d] = 0;
-    dom_link_child(s, parent, s->pending_key[d]);
+    default:
+      dom_link_children(s, parent, node, node, 1);
+      break;
   }
-  dom_link_child(s, parent, node);
   dom_child_cache_drop(s);
   return 0;
 }

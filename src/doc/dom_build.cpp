@@ -8,40 +8,27 @@ int nomem(zrn_dom *s) noexcept {
   return dom_fail(s, ZRN_ERR_NOMEM);
 }
 
-void push(zrn_dom *s, uint32_t node) noexcept {
-  int32_t d = ++s->stack_depth;
-  s->stack[d] = node;
-  s->key_pending[d] = 0;
-}
+constexpr uint8_t k_plain_flags = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
 
 // A plain scalar of a block fast path, its tag resolved by the store's schema.
 uint32_t plain_scalar(zrn_dom *s, const zrn_slice &text, bool source_ok) noexcept {
-  uint32_t i = dom_append(s, ZARNEL_NODE_SCALAR);
-  if (i == ZRN_NONE) return ZRN_NONE;
   zrn_span value;
   if (dom_text_span(s, text.ptr, text.len, source_ok, &value) < 0) return ZRN_NONE;
-  zrn_node &n = s->nodes[i];
-  n.flags = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
-  n.value = value;
-  n.tag_id = dom_resolve(s, text.ptr, text.len);
-  return i;
+  return dom_append_leaf(s, k_plain_flags, dom_resolve(s, text.ptr, text.len), 0, value);
 }
 
-struct scalar_props {
-  zrn_slice value, tag, anchor;
-  uint32_t anchor_id;
-  unsigned tag_id, style;
-  bool implicit, flow, in_source;
-};
-
-int scalar(zrn_dom *s, const scalar_props &p) noexcept {
-  uint32_t i =
-      dom_open_node(s, ZARNEL_NODE_SCALAR, p.tag, p.anchor, p.in_source, p.style, p.implicit, p.flow);
-  zrn_span value;
-  if (i == ZRN_NONE || dom_text_span(s, p.value.ptr, p.value.len, p.in_source, &value) < 0) return nomem(s);
-  s->nodes[i].value = value;
-  s->nodes[i].tag_id = static_cast<uint8_t>(p.tag_id);
-  if (p.anchor_id && dom_anchor_set(s, p.anchor_id, i) < 0) return nomem(s);
+// A scalar and its properties, the arena filled in the order tag, anchor, text.
+[[gnu::noinline]] int scalar(zrn_dom *s, const zrn_slice &value, const zrn_slice &tag,
+                             const zrn_slice &anchor, uint32_t anchor_id, unsigned tag_id, uint8_t flags,
+                             bool in_source) noexcept {
+  zrn_props props;
+  zrn_span text;
+  if (dom_prop_spans(s, tag, anchor, in_source, &props) < 0 ||
+      dom_text_span(s, value.ptr, value.len, in_source, &text) < 0)
+    return nomem(s);
+  const uint32_t i = dom_append_leaf(s, flags, static_cast<uint8_t>(tag_id), 0, text);
+  if (i == ZRN_NONE || dom_attach_props(s, i, props) < 0) return nomem(s);
+  if (anchor_id && dom_anchor_set(s, anchor_id, i) < 0) return nomem(s);
   return dom_place(s, i) < 0 ? nomem(s) : 0;
 }
 
@@ -52,7 +39,7 @@ int collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
   s->nodes[i].tag_id = ev->tag_id;
   if (ev->anchor_id && dom_anchor_set(s, ev->anchor_id, i) < 0) return nomem(s);
   if (dom_place(s, i) < 0) return nomem(s);
-  push(s, i);
+  dom_push(s, i);
   return 0;
 }
 
@@ -94,8 +81,9 @@ int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
       s->stack_depth--;
       return 0;
     case ZARNEL_EVENT_SCALAR:
-      return scalar(s, {ev->value, ev->tag, ev->anchor, ev->anchor_id, ev->tag_id, ev->style,
-                        ev->implicit != 0, ev->flow != 0, ev->in_source != 0});
+      return scalar(s, ev->value, ev->tag, ev->anchor, ev->anchor_id, ev->tag_id,
+                    zrn_node_flags(ZARNEL_NODE_SCALAR, ev->style, ev->implicit != 0, ev->flow != 0),
+                    ev->in_source != 0);
     case ZARNEL_EVENT_ALIAS:
       return alias(s, ev);
     default:
@@ -106,8 +94,19 @@ int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
 int dom_on_scalar(void *store, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor,
                   unsigned anchor_id, unsigned tag_id, unsigned style, unsigned implicit, unsigned flow,
                   unsigned in_source) noexcept {
-  return scalar(static_cast<zrn_dom *>(store),
-                {*value, *tag, *anchor, anchor_id, tag_id, style, implicit != 0, flow != 0, in_source != 0});
+  auto *s = static_cast<zrn_dom *>(store);
+  const uint8_t flags = zrn_node_flags(ZARNEL_NODE_SCALAR, style, implicit != 0, flow != 0);
+  // Most scalars have no properties, lie in the source and go into a
+  // collection with room for them: built without a call, so that this step
+  // saves no registers. Everything else takes the general step.
+  uint64_t offset;
+  if (!(tag->len | anchor->len | anchor_id) && in_source && value->len && s->stack_depth > 0 &&
+      s->node_count < s->node_cap && dom_in_source(s, value->ptr, value->len, &offset)) {
+    const uint32_t i = s->node_count++;
+    dom_write_leaf(s, i, flags, static_cast<uint8_t>(tag_id), 0, zrn_span_make(offset, value->len, false));
+    return dom_place(s, i);
+  }
+  return scalar(s, *value, *tag, *anchor, anchor_id, tag_id, flags, in_source != 0);
 }
 
 int dom_on_block_open(void *store, const zrn_slice *key, unsigned, unsigned, uint64_t) noexcept {
@@ -115,7 +114,7 @@ int dom_on_block_open(void *store, const zrn_slice *key, unsigned, unsigned, uin
   if (s->stack_depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX)) return 0;
   uint32_t map = dom_append(s, ZARNEL_NODE_MAPPING);
   if (map == ZRN_NONE || dom_place(s, map) < 0) return nomem(s);
-  push(s, map);
+  dom_push(s, map);
   uint32_t k = plain_scalar(s, *key, true);
   if (k == ZRN_NONE || dom_place(s, k) < 0) {
     s->stack_depth--;
@@ -140,27 +139,19 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
   if (is_alias && target == ZRN_NONE) return 0;
   uint32_t k = plain_scalar(s, *key, true);
   if (k == ZRN_NONE || dom_place(s, k) < 0) return nomem(s);
-  uint32_t v;
   if (is_alias) {
-    v = dom_append(s, ZARNEL_NODE_ALIAS);
     zrn_span name;
-    if (v == ZRN_NONE || dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0)
-      return nomem(s);
-    s->nodes[v].value = name;
-    s->nodes[v].count = target;
-  } else {
-    const bool anchored = value->kind == 4;
-    const bool source_ok = value->in_source != 0;
-    v = dom_open_node(s, ZARNEL_NODE_SCALAR, zrn_slice{}, anchored ? value->anchor : zrn_slice{}, source_ok,
-                      ZARNEL_STYLE_PLAIN, true, false);
-    zrn_span text;
-    if (v == ZRN_NONE || dom_text_span(s, value->value.ptr, value->value.len, source_ok, &text) < 0)
-      return nomem(s);
-    s->nodes[v].value = text;
-    s->nodes[v].tag_id = dom_resolve(s, value->value.ptr, value->value.len);
-    if (anchored && value->anchor_id && dom_anchor_set(s, value->anchor_id, v) < 0) return nomem(s);
+    if (dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0) return nomem(s);
+    const uint32_t v =
+        dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_ALIAS, 0, false, false), 0, target, name);
+    return v == ZRN_NONE || dom_place(s, v) < 0 ? nomem(s) : 1;
   }
-  return dom_place(s, v) < 0 ? nomem(s) : 1;
+  const bool anchored = value->kind == 4;
+  const uint8_t tag_id = dom_resolve(s, value->value.ptr, value->value.len);
+  return scalar(s, value->value, zrn_slice{}, anchored ? value->anchor : zrn_slice{},
+                anchored ? value->anchor_id : 0, tag_id, k_plain_flags, value->in_source != 0) < 0
+             ? -1
+             : 1;
 }
 
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {

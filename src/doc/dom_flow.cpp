@@ -17,20 +17,8 @@ void undo(zrn_dom *s, int32_t depth) noexcept {
   s->flow_pending = 0;
 }
 
-void push(zrn_dom *s, uint32_t node) noexcept {
-  int32_t d = ++s->stack_depth;
-  s->stack[d] = node;
-  s->key_pending[d] = 0;
-}
-
 uint32_t flow_scalar(zrn_dom *s, unsigned style, bool implicit, uint8_t tag_id, zrn_span value) noexcept {
-  uint32_t i = dom_append(s, ZARNEL_NODE_SCALAR);
-  if (i == ZRN_NONE) return ZRN_NONE;
-  zrn_node &n = s->nodes[i];
-  n.flags = zrn_node_flags(ZARNEL_NODE_SCALAR, style, implicit, false);
-  n.tag_id = tag_id;
-  n.value = value;
-  return i;
+  return dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_SCALAR, style, implicit, false), tag_id, 0, value);
 }
 
 // The decoded text of a string with escapes, written straight to the arena's end.
@@ -82,7 +70,7 @@ int token_node(zrn_dom *s, const char *text, const zrn_json_token &t) noexcept {
       if (node == ZRN_NONE) return k_failed;
       s->nodes[node].flags |= ZRN_NODE_FLOW;
       if (dom_place(s, node) < 0) return k_failed;
-      push(s, node);
+      dom_push(s, node);
       return k_built;
     case ']':
     case '}':
@@ -119,7 +107,7 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
     undo(s, depth);
     return dom_fail(s, ZRN_ERR_NOMEM);
   }
-  push(s, root);
+  dom_push(s, root);
   for (;;) {
     zrn_json_token t;
     int step = zrn_json_walk_next(&w, &t);
