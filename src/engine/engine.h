@@ -52,8 +52,8 @@ struct zrn_tag_handle {
 // A token of a JSON-shaped collection, recorded while the walker accepts it.
 struct zrn_flow_token {
   uint32_t start, end;  // a string's quotes included
-  uint32_t line, line_start;
-  uint8_t type;  // as the walker names it
+  uint32_t line, column;
+  uint8_t type;  // '[' '{' ']' '}', '"' a string, '#' a number or literal
   uint8_t escaped;
 };
 

@@ -59,7 +59,7 @@ int fail_end(zrn_engine *e) noexcept {
 }
 
 // Spaces, tabs, comments and line breaks between the tokens of a collection.
-int flow_ws(zrn_engine *e) noexcept {
+int flow_ws_slow(zrn_engine *e) noexcept {
   for (;;) {
     e_skip_blanks(e);
     if (e->pos >= e->size) return ZRN_OK;
@@ -73,6 +73,27 @@ int flow_ws(zrn_engine *e) noexcept {
     e_line_done(e, e->pos);
     if (e_flow_line_ok(e) < 0) return ZRN_FAIL;
   }
+}
+
+// Bytes at which the space between tokens may go on: blanks, breaks, '#'.
+struct flow_space_table {
+  bool bits[256];
+  constexpr flow_space_table() : bits{} {
+    for (const char *c = " \t\n\r#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr flow_space_table k_flow_space{};
+
+// The same, inline for the common case: the next token follows at once or
+// after one space.
+inline int flow_ws(zrn_engine *e) noexcept {
+  uint64_t i = e->pos;
+  if (i < e->size && e->text[i] == ' ') ++i;
+  if (i < e->size && !k_flow_space.bits[byte_at(e, i)]) {
+    e->pos = i;
+    return ZRN_OK;
+  }
+  return flow_ws_slow(e);
 }
 
 // The scalar of a missing key or value.

@@ -6,7 +6,7 @@
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
-#include "json/json_walk.h"
+#include "json/json_lex.h"
 #include "text/kernels.h"
 #include "text/stopsets.h"
 
@@ -48,6 +48,11 @@ struct line_walk {
     }
   }
 };
+
+// The line of a recorded token.
+line_walk token_line(const zrn_flow_token &t) noexcept {
+  return line_walk{t.line, uint64_t{t.start} + 1 - t.column};
+}
 
 // Every line after a break in text[start, end] that holds a token is
 // indented past floor spaces.
@@ -125,7 +130,6 @@ struct token_form_table {
     set('}', {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0});
     set('"', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1});
     set('#', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0});
-    set('a', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0});
   }
 };
 constexpr token_form_table k_token_forms{};
@@ -178,10 +182,10 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
     out.value = value.len ? value.ptr : nullptr;
     out.value_len = value.len;
     out.start_line = t.line;
-    out.start_column = t.start - t.line_start + 1;
+    out.start_column = t.column;
     if (callback(user, &out)) return ZRN_STOP;
   }
-  if (count) *last_line = line_walk{tokens[count - 1].line, tokens[count - 1].line_start};
+  if (count) *last_line = token_line(tokens[count - 1]);
   return ZRN_OK;
 }
 
@@ -241,7 +245,7 @@ int deliver_recorded(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count
                      line_walk *last_line) noexcept {
   for (uint32_t i = 0; i < count; ++i) {
     const zrn_flow_token &t = tokens[i];
-    *last_line = line_walk{t.line, t.line_start};
+    *last_line = token_line(t);
     if (int r = emit_token(e, t.type, t.escaped, t.start, t.end, *last_line)) return r;
   }
   return ZRN_OK;
@@ -276,6 +280,195 @@ int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, l
   return deliver_recorded(e, e->tokens, count, lw);
 }
 
+// The engine's own walk of a JSON-shaped collection, in one pass with its
+// state in locals: the grammar of the JSON walker without number values,
+// keys checked as YAML reads them, every token recorded as it is accepted.
+struct walk_outcome {
+  uint64_t close;  // offset of the closing bracket
+  uint32_t count;  // tokens recorded, or k_not_recorded
+  // Fewest spaces before the first byte of a line after a break, lines of
+  // spaces alone aside; UINT32_MAX while there is none.
+  uint32_t min_indent;
+};
+
+// How the walk reads a byte where a token may start.
+enum : uint8_t { W_OTHER, W_OPEN, W_CLOSE, W_STRING, W_SCALAR, W_COMMA, W_COLON };
+struct walk_class_table {
+  uint8_t cls[256];
+  constexpr void set(const char *bytes, uint8_t c) {
+    for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
+  }
+  constexpr walk_class_table() : cls{} {
+    set("[{", W_OPEN);
+    set("]}", W_CLOSE);
+    set("\"", W_STRING);
+    set("-0123456789tfn", W_SCALAR);
+    set(",", W_COMMA);
+    set(":", W_COLON);
+  }
+};
+constexpr walk_class_table k_walk_class{};
+
+struct json_walk {
+  const unsigned char *p;
+  size_t len;
+  uint32_t line;
+  uint64_t line_start;
+  uint32_t min_indent;
+
+  // Past spaces and line breaks from i, following the lines.
+  size_t skip_gap(size_t i) noexcept {
+    // Most tokens follow the last at once or after one space.
+    i += i + 1 < len && p[i] == ' ';
+    if (i < len && p[i] > ' ') return i;
+    while (i < len) {
+      unsigned char c = p[i];
+      if (c == ' ') {
+        ++i;
+        continue;
+      }
+      if (c != '\n' && c != '\r') return i;
+      if (c == '\r' && i + 1 < len && p[i + 1] == '\n') ++i;
+      ++line;
+      line_start = ++i;
+      i = js_skip_spaces(p, len, i);
+      bool holds = i < len && p[i] != '\n' && p[i] != '\r';
+      if (holds && i - line_start < min_indent) min_indent = static_cast<uint32_t>(i - line_start);
+    }
+    return i;
+  }
+
+  // The end of the number or literal at i, or 0.
+  size_t scalar_end(size_t i) const noexcept {
+    unsigned char ch = p[i];
+    if (ch == '-' || js_is(ch, JS_DIGIT)) {
+      // A short integer, the common case, is taken here; anything else
+      // goes through the whole grammar.
+      size_t digits = i + (ch == '-'), j = digits;
+      while (j < len && js_is(p[j], JS_DIGIT)) ++j;
+      if (j > digits && (p[digits] != '0' || j == digits + 1) && (j >= len || js_is(p[j], JS_TERM))) return j;
+      js_number_facts facts;
+      return js_number<false>(p, len, i, &facts) ? facts.end : 0;
+    }
+    size_t n = js_literal_length(ch);
+    return n && js_literal(p, len, i, js_literal_word(ch), n) > 0 ? i + n : 0;
+  }
+
+  // A number or literal read as a key must be followed, past spaces and
+  // line breaks, by a ':' and a blank, or in YAML the ':' would belong to the
+  // key's own text. Anything else than a ':' stops the walk anyway.
+  bool plain_key_separated(size_t i) const noexcept {
+    i = js_skip_walk_space(p, len, i);
+    if (i >= len || p[i] != ':') return true;
+    ++i;
+    return i == len || js_is(p[i], JS_WS);
+  }
+};
+
+// Walks the collection whose bracket is at open: true when it is
+// JSON-shaped to its closing bracket, with its tokens recorded after the
+// opening one.
+bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
+  json_walk w{reinterpret_cast<const unsigned char *>(e->text), e->size, e->line, e->line_start_offset,
+              UINT32_MAX};
+  const zrn_text_kernels *kernels = zrn_text_active();
+  // Per open level, whether it is an object; the state of the innermost.
+  uint8_t objects[ZRN_JSON_DEPTH_MAX + 1];
+  int32_t depth = 1;
+  bool object = e->text[open] == '{';
+  objects[0] = object;
+  uint8_t state = object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
+  const int32_t depth_max = e->depth_limit <= ZRN_JSON_DEPTH_MAX ? e->depth_limit : ZRN_JSON_DEPTH_MAX + 1;
+  // The next record and the end of the room; once recording stopped, next
+  // stays at the end and every later token stops at the check.
+  zrn_flow_token *next = e->tokens, *room_end = e->tokens + e->token_cap;
+  bool recording = true;
+  auto record = [&](unsigned char type, size_t start, size_t end, uint32_t escaped) noexcept {
+    if (next == room_end) {
+      auto count = static_cast<uint32_t>(next - e->tokens);
+      if (!recording || !(recording = token_room(e, count))) return;
+      next = e->tokens + count;
+      room_end = e->tokens + e->token_cap;
+    }
+    // Field by field: an aggregate is built aside and copied.
+    zrn_flow_token &t = *next++;
+    t.start = static_cast<uint32_t>(start);
+    t.end = static_cast<uint32_t>(end);
+    t.line = w.line;
+    t.column = static_cast<uint32_t>(start - w.line_start + 1);
+    t.type = type;
+    t.escaped = static_cast<uint8_t>(escaped);
+  };
+  size_t i = open + 1;
+  for (;;) {
+    i = w.skip_gap(i);
+    if (i >= w.len) return false;
+    const unsigned char c = w.p[i];
+    const uint8_t cls = k_walk_class.cls[c];
+    if (cls == W_CLOSE) {
+      bool may_close = state == ZRN_JW_ARRAY_FIRST || state == ZRN_JW_OBJECT_FIRST || state == ZRN_JW_AFTER;
+      if (!may_close || object != (c == '}')) return false;
+      record(c, i, i + 1, 0);
+      if (--depth == 0) break;
+      // Collections never stand in key position, so the parent awaited a value.
+      object = objects[depth - 1];
+      state = ZRN_JW_AFTER;
+      ++i;
+      continue;
+    }
+    if (state == ZRN_JW_AFTER) {
+      if (cls != W_COMMA) return false;
+      state = object ? ZRN_JW_KEY : ZRN_JW_VALUE;
+      ++i;
+      continue;
+    }
+    if (state == ZRN_JW_COLON) {
+      if (cls != W_COLON) return false;
+      state = ZRN_JW_VALUE;
+      ++i;
+      continue;
+    }
+    const bool key = state == ZRN_JW_OBJECT_FIRST || state == ZRN_JW_KEY;
+    if (cls == W_OPEN) {
+      // A collection key could only be delivered as a value: refuse it.
+      if (key || depth >= depth_max) return false;
+      record(c, i, i + 1, 0);
+      object = c == '{';
+      objects[depth++] = object;
+      state = object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
+      ++i;
+      continue;
+    }
+    size_t end;
+    if (cls == W_STRING) {
+      size_t quote;
+      uint32_t escaped;
+      if (!js_string(kernels, w.p, w.len, i, &quote, &escaped)) return false;
+      end = quote + 1;
+      record('"', i, end, escaped);
+    } else {
+      // Only the first key of an object may be a number or literal.
+      if (cls != W_SCALAR || state == ZRN_JW_KEY) return false;
+      end = w.scalar_end(i);
+      if (end == 0 || (key && !w.plain_key_separated(end))) return false;
+      record('#', i, end, 0);
+    }
+    i = end;
+    // The separator right after a key or value, taken without a turn of the loop.
+    if (key) {
+      state = ZRN_JW_COLON;
+      if (i < w.len && w.p[i] == ':') state = ZRN_JW_VALUE, ++i;
+    } else {
+      state = ZRN_JW_AFTER;
+      if (i < w.len && w.p[i] == ',') state = object ? ZRN_JW_KEY : ZRN_JW_VALUE, ++i;
+    }
+  }
+  out->close = i;
+  out->count = recording ? static_cast<uint32_t>(next - e->tokens) : k_not_recorded;
+  out->min_indent = w.min_indent;
+  return true;
+}
+
 // Bytes that can follow an opening bracket, past spaces, in a collection
 // the walker accepts: a value, a key or a closing bracket.
 struct opening_table {
@@ -291,7 +484,11 @@ constexpr opening_table k_json_opening{};
 bool json_opening(const char *text, uint64_t size, uint64_t open) noexcept {
   uint64_t i = open + 1;
   while (i < size && text[i] == ' ') ++i;
-  return i < size && k_json_opening.bits[static_cast<unsigned char>(text[i])];
+  if (i >= size || !k_json_opening.bits[static_cast<unsigned char>(text[i])]) return false;
+  // A word such as "total" starts as a literal would: only a whole literal goes on.
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  size_t n = js_literal_length(p[i]);
+  return n == 0 || js_literal(p, size, i, js_literal_word(p[i]), n) > 0;
 }
 
 // The sink's build of the collection: 1 taken, 0 left to the engine, 2 walk it, -2 stop.
@@ -325,35 +522,14 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
     int r = offer(e, anchor, tag, anchor_id);
     if (r != 2) return r;
   }
-  zrn_json_walker w;
-  if (!zrn_json_walk_begin(&w, e->text, e->size, open, e->depth_limit, 0)) return 0;
-  w.values = 0;  // events carry number texts, never their values
-  // The tokens are recorded as the walk accepts them, so that delivering
-  // needs no second pass; a collection too large to record is rescanned.
-  zrn_json_token t;
-  int step;
-  uint32_t count = 0;
-  bool recorded = true;
-  while ((step = zrn_json_walk_next(&w, &t)) != 2) {
-    if (recorded && (recorded = token_room(e, count))) {
-      uint64_t line_start = w.breaks ? w.line_start : e->line_start_offset;
-      e->tokens[count++] = zrn_flow_token{static_cast<uint32_t>(t.start),
-                                          static_cast<uint32_t>(t.end),
-                                          e->line + w.breaks,
-                                          static_cast<uint32_t>(line_start),
-                                          t.type,
-                                          static_cast<uint8_t>(t.escaped)};
-    }
-    if (step == 1) break;
-  }
-  if (step != 1) return 0;
-  uint64_t close = w.root_end;
+  walk_outcome walked;
+  if (!walk(e, open, &walked)) return 0;
+  uint64_t close = walked.close;
   if (key_after(e->text, e->size, close)) return 0;
-  // The walk measured the indentation of every line after a break.
-  if (e->floor_check && w.min_indent <= e->floor_indent) return 0;
+  if (e->floor_check && walked.min_indent <= e->floor_indent) return 0;
   line_walk lw{e->line, e->line_start_offset};
   int r = emit_root(e, open, anchor, tag, anchor_id, lw);
-  if (r == 0) r = deliver_rest(e, open, close, recorded ? count : k_not_recorded, &lw);
+  if (r == 0) r = deliver_rest(e, open, close, walked.count, &lw);
   if (r < 0) return r;
   step_past(e, lw, close);
   return 1;

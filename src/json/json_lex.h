@@ -2,6 +2,7 @@
 // the walker: byte classes, and inline scanners that the hot loops inline.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -102,14 +103,28 @@ inline size_t js_escape_length(const unsigned char *p, size_t len, size_t i) noe
 inline bool js_string(const zrn_text_kernels *kernels, const unsigned char *p, size_t len, size_t pos,
                       size_t *close, uint32_t *escaped) noexcept {
   size_t i = pos + 1;
-  // Short strings are decided here, without a kernel call.
-  size_t fast_end = len - i < 8 ? len : i + 8;
-  for (; i < fast_end; ++i) {
-    if (js_is(p[i], JS_STRING_STOP)) {
-      if (p[i] != '"') break;
-      *close = i;
-      *escaped = 0;
-      return true;
+  // Short strings are decided here, eight bytes at once, without a kernel call.
+  if (len - i >= 8) {
+    uint64_t w = swar_load(p + i);
+    uint64_t stops = swar_eq(w, '"') | swar_eq(w, '\\') | swar_below_space(w);
+    if (stops == 0) {
+      i += 8;
+    } else {
+      i += swar_first_lane(stops);
+      if (p[i] == '"') {
+        *close = i;
+        *escaped = 0;
+        return true;
+      }
+    }
+  } else {
+    for (; i < len; ++i) {
+      if (js_is(p[i], JS_STRING_STOP)) {
+        if (p[i] != '"') break;
+        *close = i;
+        *escaped = 0;
+        return true;
+      }
     }
   }
   uint32_t any_escape = 0;
@@ -249,6 +264,18 @@ inline const char *js_literal_word(unsigned char first) noexcept {
 // Offset of the first byte at or after i that is no JSON whitespace.
 inline size_t js_skip_ws(const unsigned char *p, size_t len, size_t i) noexcept {
   while (i < len && js_is(p[i], JS_WS)) ++i;
+  return i;
+}
+
+// Past the spaces from i, eight at a time: the indentation of
+// pretty-printed text.
+inline size_t js_skip_spaces(const unsigned char *p, size_t len, size_t i) noexcept {
+  while (len - i >= 8) {
+    uint64_t other = swar_ne(swar_load(p + i), ' ');
+    if (other) return i + static_cast<size_t>(std::countr_zero(other)) / 8;
+    i += 8;
+  }
+  while (i < len && p[i] == ' ') ++i;
   return i;
 }
 

@@ -1,28 +1,13 @@
 // The structural walker.
 #include "json/json_walk.h"
 
-#include <bit>
-
 #include "json/json_scan.h"
-#include "text/swar.h"
 
 namespace {
 
 // States in which the open collection may close: just opened, or after a value.
 constexpr bool k_jw_close_ok[] = {true, false, true, false, false, true};
 constexpr uint8_t k_jw_state_count = sizeof k_jw_close_ok;
-
-// Past the spaces from i, eight at a time: the indentation of
-// pretty-printed text.
-size_t jw_skip_spaces(const unsigned char *p, size_t len, size_t i) noexcept {
-  while (len - i >= 8) {
-    uint64_t other = swar_ne(swar_load(p + i), ' ');
-    if (other) return i + static_cast<size_t>(std::countr_zero(other)) / 8;
-    i += 8;
-  }
-  while (i < len && p[i] == ' ') ++i;
-  return i;
-}
 
 // Past spaces and line breaks from i, counting the breaks and measuring the
 // indentation of the lines they begin. Most tokens follow the last one at once.
@@ -31,14 +16,14 @@ size_t jw_skip_space(zrn_json_walker *w, const unsigned char *p, size_t len, siz
     unsigned char c = p[i];
     if (c > ' ') return i;
     if (c == ' ') {
-      i = jw_skip_spaces(p, len, i);
+      i = js_skip_spaces(p, len, i);
       continue;
     }
     if (c != '\n' && c != '\r') return i;
     if (c == '\r' && i + 1 < len && p[i + 1] == '\n') ++i;
     ++w->breaks;
     w->line_start = ++i;
-    i = jw_skip_spaces(p, len, i);
+    i = js_skip_spaces(p, len, i);
     bool holds = i < len && p[i] != '\n' && p[i] != '\r';
     if (holds && i - w->line_start < w->min_indent) w->min_indent = static_cast<uint32_t>(i - w->line_start);
   }

@@ -3,6 +3,7 @@
 // own walk of them give exactly the events of the general parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -205,7 +206,11 @@ TEST(FastSlots, DeclinedPairsGiveTheGeneralEventsAndPositions) {
 std::string json_of_size(size_t target, unsigned seed, bool multiline) {
   std::mt19937 rng(seed);
   static const char *const k_atoms[] = {
-      "1", "-2.5", "3e4", "true", "false", "null", "\"s\"", "\"e\\n\\u0041\"", "\"\xC3\xA9\"", "[]", "{}"};
+      // numbers and literals
+      "1", "-2.5", "3e4", "0", "-0", "-17", "1024", "0.5", "true", "false", "null",
+      // strings shorter and longer than eight bytes, escaped or not, and collections
+      "\"s\"", "\"e\\n\\u0041\"", "\"\xC3\xA9\"", "\"eight by\"", "\"longer than eight\"",
+      "\"tab\\tat nine\"", "[]", "{}"};
   std::string out = seed % 2 ? "{" : "[";
   const std::string sep = multiline ? ",\n   " : ", ";
   bool object = out[0] == '{';
@@ -286,6 +291,96 @@ TEST(JsonShaped, EngineWalkEqualsTheGeneralParserAroundTheThresholds) {
   }
   // Every collection with 24 bytes or more from its bracket on was taken whole.
   EXPECT_EQ(built, offered);
+}
+
+// Collections at the edges of what the walk accepts: numbers it must refuse
+// or take, keys that are no JSON keys in YAML, strings ending near eight
+// bytes and bytes JSON forbids inside them. Whichever path takes them, the
+// events are the general parser's.
+TEST(JsonShaped, EdgesOfTheWalkGiveTheGeneralParsersEvents) {
+  const char *const cases[] = {
+      "[01, 2, 3, 4, 5, 6, 7, 8, 9, 10]",
+      "[-0, -01, 1.5e3, 2E-2, 3, 4, 5, 6, 7]",
+      "[1-2, 3, 4, 5, 6, 7, 8, 9, 10, 11]",
+      "{1: 2, 3: 4, 5: 6, 7: 8, 9: 10}",
+      "{1:2, \"a\": 3, \"bb\": 4, \"c\": 5}",
+      "{true: 1, \"a\": 3, \"bb\": 4, \"c\": 5}",
+      "[\"1234567\", \"12345678\", \"123456789\", \"a\\\"b\"]",
+      "[\"tab\there and more\", 1, 2, 3, 4, 5, 6]",
+      "[\"\\u00e9 longer than eight\", \"x\\\\\", 1, 2]",
+  };
+  for (const char *json : cases) {
+    for (const json_placement &p : {k_placements[0], k_placements[1], k_placements[3]}) {
+      const std::string text = p.before + std::string(json) + p.after;
+      std::string general = json;
+      general.insert(general.size() - 1, " # c\n   ");
+      const std::string general_text = p.before + general + p.after;
+      engine_harness fast, slow;
+      ASSERT_EQ(fast.run(text), slow.run(general_text)) << text;
+      const auto &a = fast.events(), &b = slow.events();
+      ASSERT_EQ(a.size(), b.size()) << text;
+      for (size_t i = 0, end = root_flow_end(a); i < end && i < a.size(); ++i)
+        ASSERT_EQ(full_event(a[i].event), full_event(b[i].event)) << text;
+      expect_push_equals_engine(text);
+    }
+  }
+}
+
+// JSON-shaped collections with one byte replaced by one that JSON or YAML
+// reads specially: whatever the walk decides, a text that both paths accept
+// gives the same events, and the walk never accepts what the general parser
+// refuses.
+TEST(JsonShaped, MutatedCollectionsGiveTheGeneralParsersEvents) {
+  static const char k_bytes[] = " \t:,-0.eE\"\\[]{}x'!&*?|>%@`";
+  std::mt19937 rng(7);
+  int compared = 0;
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    std::string json = json_of_size(24 + seed % 60, seed, seed % 3 == 0);
+    // The first key of an object may be a number or literal, which YAML reads as a plain key.
+    static const char *const k_first_keys[] = {"\"k1\"", "1", "null", "-2"};
+    if (json[0] == '{' && json.compare(1, 4, "\"k1\"") == 0) json.replace(1, 4, k_first_keys[seed / 2 % 4]);
+    for (int m = 0; m < 6; ++m) {
+      std::string mutated = json;
+      // The closing bracket stays, so that the comment below lands inside the
+      // collection; every other mutation hits the first entry, where keys are read.
+      const size_t span = m % 2 ? 6 : mutated.size() - 2;
+      mutated[1 + rng() % span] = k_bytes[rng() % (sizeof k_bytes - 1)];
+      std::string general = mutated;
+      general.insert(general.size() - 1, " # c\n   ");
+      for (const json_placement &p : {k_placements[0], k_placements[1], k_placements[3]}) {
+        const std::string text = p.before + mutated + p.after;
+        const std::string general_text = p.before + general + p.after;
+        engine_harness fast, slow;
+        const int fast_status = fast.run(text), slow_status = slow.run(general_text);
+        if (slow_status != 0) {
+          // The comment cannot make a refused collection good: the walk must refuse it too.
+          EXPECT_NE(fast_status, 0) << text;
+          continue;
+        }
+        if (fast_status != 0) continue;
+        const auto &a = fast.events(), &b = slow.events();
+        const size_t end = root_flow_end(a);
+        ASSERT_GE(b.size(), end) << text;
+        // Events from the comment on stand elsewhere in the general text: their positions differ.
+        const size_t cut = std::strlen(p.before) + mutated.size() - 1;
+        const uint32_t cut_line =
+            1 + static_cast<uint32_t>(std::count(text.begin(), text.begin() + cut, '\n'));
+        const uint32_t cut_column = static_cast<uint32_t>(cut - text.rfind('\n', cut - 1));
+        for (size_t i = 0; i < end; ++i) {
+          const zrn_event &x = a[i].event;
+          const bool before_cut =
+              x.start_line < cut_line || (x.start_line == cut_line && x.start_column < cut_column);
+          if (before_cut)
+            ASSERT_EQ(full_event(x), full_event(b[i].event)) << text << "\n---\n" << general_text;
+          else
+            ASSERT_EQ(event_line(x), event_line(b[i].event)) << text << "\n---\n" << general_text;
+        }
+        ++compared;
+      }
+    }
+  }
+  // Most mutations leave a valid collection: the comparison above ran.
+  EXPECT_GT(compared, 500);
 }
 
 // A collection with more tokens than are recorded at once is delivered by a
