@@ -1,10 +1,13 @@
 // Throughput of UTF-8 validation, break normalization and the kernels over a
-// few MB of generated text, and of the line and stop-set kernels called the
-// way the engine calls them: on lines of 10 to 80 bytes and on short runs.
+// few MB of generated text (and validation on twitter.json of the test data
+// too), and of the line and stop-set kernels called the way the engine calls
+// them: on lines of 10 to 80 bytes and on short runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "core/alloc.h"
@@ -62,19 +65,53 @@ std::string mixed_yaml(bool with_breaks) {
   return s;
 }
 
+// Mostly kana and kanji between short runs of ASCII, as Japanese prose in
+// a YAML or JSON document looks.
+std::string japanese_text() {
+  std::mt19937 rng(5);
+  const uint32_t ranges[][2] = {{0x3041, 0x3096}, {0x30A1, 0x30FA}, {0x4E00, 0x9FFF}, {0xFF01, 0xFF5E}};
+  std::string s;
+  while (s.size() < k_size) {
+    if (rng() % 6 == 0) {
+      s.append(": \"ab\",\n", 1 + rng() % 8);
+      continue;
+    }
+    const uint32_t *r = ranges[rng() % 4];
+    uint32_t cp = r[0] + static_cast<uint32_t>(rng() % (r[1] - r[0] + 1));
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// A JSON document with much Japanese text; empty when the test data is absent.
+std::string twitter_json() {
+  std::ifstream in(std::string(VOZAREZAZ_TESTDATA) + "/json/twitter.json", std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return in ? all.str() : std::string();
+}
+
 const std::string &text(int kind) {
-  static const std::string texts[] = {ascii_yaml(), mixed_yaml(false), mixed_yaml(true)};
+  static const std::string texts[] = {ascii_yaml(), mixed_yaml(false), mixed_yaml(true), japanese_text(),
+                                      twitter_json()};
   return texts[kind];
 }
 
-enum { ASCII, MIXED, MIXED_BREAKS };
+enum { ASCII, MIXED, MIXED_BREAKS, JAPANESE, TWITTER };
 
 void BM_Validate(benchmark::State &state) {
   const std::string &t = text(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(zrn_utf8_validate(t.data(), t.size(), nullptr, 1));
+  if (t.empty()) {
+    state.SkipWithError("twitter.json is not in the test data");
+    return;
+  }
+  const zrn_text_kernels *k = table(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(k->utf8_fault(t.data(), t.size(), 1));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
-BENCHMARK(BM_Validate)->Arg(ASCII)->Arg(MIXED)->ArgNames({"text"});
+BENCHMARK(BM_Validate)->ArgsProduct({{ASCII, MIXED, JAPANESE, TWITTER}, {0, 1}})->ArgNames({"text", "table"});
 
 void BM_NormalizeBreaks(benchmark::State &state) {
   const std::string &t = text(static_cast<int>(state.range(0)));

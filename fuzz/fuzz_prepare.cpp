@@ -89,6 +89,9 @@ void check_kernels(const zrn_text_kernels &k, const char *d, size_t n) {
   require(std::memcmp(&got, &want, sizeof got) == 0);
   require(k.qbc_find(d, n) == naive::qbc_find(s));
   require(k.gate_scan(d, n) == naive::gate_scan(s));
+  // The portable validator is the reference of every table's.
+  for (int printable : {0, 1})
+    require(k.utf8_fault(d, n, printable) == zrn_text_utf8_fault_scalar(d, n, printable));
   for (size_t pos = 0; pos <= n; pos += 1 + pos / 8) {
     zrn_line_facts f{};
     k.line_facts(d, n, pos, &f);

@@ -88,6 +88,9 @@ struct zrn_text_kernels {
                       uint8_t *flags) noexcept;
   bool (*json_stage1_masks)(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                             uint8_t *flags) noexcept;
+  // The offset of the first byte that is not well-formed UTF-8 (or, with
+  // printable non-zero, not printable), as zrn_utf8_validate reports it.
+  ptrdiff_t (*utf8_fault)(const char *data, size_t len, int printable) noexcept;
 };
 
 // The process-wide table, chosen on first use from the processor's features.
@@ -117,6 +120,7 @@ bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, s
                             uint8_t *flags) noexcept;
 bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept;
+ptrdiff_t zrn_text_utf8_fault_scalar(const char *data, size_t len, int printable) noexcept;
 
 // The 32-byte-vector table and its kernels, for processors with AVX2; each
 // kernel gives exactly the result of the portable one in its slot.
@@ -144,6 +148,7 @@ bool zrn_text_json_stage1_avx2(const char *data, size_t len, uint32_t *positions
                                uint8_t *flags) noexcept;
 bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_block_masks *blocks,
                                      size_t *count, uint8_t *flags) noexcept;
+ptrdiff_t zrn_avx2_utf8_fault(const char *data, size_t len, int printable) noexcept;
 #endif
 
 // Line facts looking at no more than cap bytes from pos: 1 when the record

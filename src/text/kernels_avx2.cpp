@@ -421,4 +421,5 @@ constinit const zrn_text_kernels zrn_text_kernels_avx2 = {
     zrn_text_json_chunk_avx2,
     zrn_text_json_stage1_avx2,
     zrn_text_json_stage1_masks_avx2,
+    zrn_avx2_utf8_fault,
 };

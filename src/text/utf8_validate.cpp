@@ -117,26 +117,30 @@ bool check_run(const unsigned char *p, size_t len, size_t *pos, size_t stop, boo
 
 }  // namespace
 
+ptrdiff_t zrn_text_utf8_fault_scalar(const char *data, size_t len, int printable) noexcept {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
+  size_t pos = 0, bad = 0;
+  bool ok = true;
+  // Runs that the gate kernel finds to be printable ASCII are skipped whole;
+  // the others go through the byte checks, which pass over ASCII words.
+  while (ok && pos + k_run <= len) {
+    if (!zrn_text_gate_scan_scalar(data + pos, k_run))
+      pos += k_run;
+    else
+      ok = check_run(p, len, &pos, pos + k_run, printable != 0, &bad);
+  }
+  if (ok && pos < len) ok = check_run(p, len, &pos, len, printable != 0, &bad);
+  return ok ? -1 : static_cast<ptrdiff_t>(bad);
+}
+
 int zrn_utf8_validate(const char *text, uint64_t len, uint64_t *err_offset, int printable) noexcept {
   if (!text && len) {
     if (err_offset) *err_offset = 0;
     return 0;
   }
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  const size_t n = static_cast<size_t>(len);  // the bytes are in memory, so len fits
-  const zrn_text_kernels *kernels = zrn_text_active();
-  size_t pos = 0, bad = 0;
-  bool ok = true;
-  // Runs that the gate kernel finds to be printable ASCII are skipped whole;
-  // the others go through the byte checks, which pass over ASCII words.
-  while (ok && pos + k_run <= n) {
-    if (!kernels->gate_scan(text + pos, k_run))
-      pos += k_run;
-    else
-      ok = check_run(p, n, &pos, pos + k_run, printable != 0, &bad);
-  }
-  if (ok && pos < n) ok = check_run(p, n, &pos, n, printable != 0, &bad);
-  if (ok) return 1;
-  if (err_offset) *err_offset = bad;
+  // The bytes are in memory, so len fits.
+  ptrdiff_t fault = zrn_text_active()->utf8_fault(text, static_cast<size_t>(len), printable);
+  if (fault < 0) return 1;
+  if (err_offset) *err_offset = static_cast<uint64_t>(fault);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "text/kernels.h"
 #include "text/naive_kernels.h"
 #include "text/utf8_validate.h"
 
@@ -38,10 +39,23 @@ std::ostream &operator<<(std::ostream &os, const Outcome &o) {
   return os << (o.valid ? "valid" : "invalid at ") << (o.valid ? "" : std::to_string(o.offset));
 }
 
-// Runs the validator on an exact-size copy, so reads past the end are caught.
-Outcome validate(const std::string &s, int printable) {
+// The public entry runs the kernel table this processor chose; the portable
+// table's validator must give the same answers.
+enum class Via { active, portable };
+constexpr Via k_vias[] = {Via::active, Via::portable};
+
+std::ostream &operator<<(std::ostream &os, Via via) {
+  return os << (via == Via::active ? "active table" : "portable table");
+}
+
+// Runs a validator on an exact-size copy, so reads past the end are caught.
+Outcome validate(const std::string &s, int printable, Via via = Via::active) {
   std::unique_ptr<char[]> copy(new char[s.size()]);
   if (!s.empty()) std::memcpy(copy.get(), s.data(), s.size());
+  if (via == Via::portable) {
+    ptrdiff_t fault = zrn_text_kernels_scalar.utf8_fault(copy.get(), s.size(), printable);
+    return {fault < 0 ? 1 : 0, fault < 0 ? 0 : static_cast<uint64_t>(fault)};
+  }
   uint64_t offset = 12345;
   int valid = zrn_utf8_validate(copy.get(), s.size(), &offset, printable);
   return {valid, valid ? 0 : offset};
@@ -111,8 +125,10 @@ TEST(Utf8Validate, EdgeSequencesFailAtTheByteThatRulesThemOut) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
-    EXPECT_EQ(validate(c.bytes, 1), c.printable);
-    EXPECT_EQ(validate(c.bytes, 0), c.plain);
+    for (Via via : k_vias) {
+      EXPECT_EQ(validate(c.bytes, 1, via), c.printable) << via;
+      EXPECT_EQ(validate(c.bytes, 0, via), c.plain) << via;
+    }
     EXPECT_EQ(reference(c.bytes, true), c.printable);  // the reference agrees with the cases too
     EXPECT_EQ(reference(c.bytes, false), c.plain);
   }
@@ -131,20 +147,21 @@ TEST(Utf8Validate, EveryCodePointAsOneSequence) {
   // sequence is checked at the end of the text and with bytes after it,
   // where it is read as a whole word.
   for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp)
-    for (const std::string &after : {""s, "abc"s}) {
-      std::string s = encode(cp) + after;
-      bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-      Outcome plain = validate(s, 0), printable = validate(s, 1);
-      Outcome want_plain = surrogate ? Outcome{0, 1} : Outcome{1, 0};
-      Outcome want_printable = surrogate                   ? want_plain
-                               : naive::yaml_printable(cp) ? Outcome{1, 0}
-                                                           : Outcome{0, 0};
-      if (plain != want_plain || printable != want_printable) {
-        ADD_FAILURE() << "U+" << std::hex << cp << " then " << after.size() << " bytes: " << plain << " / "
-                      << printable;
-        return;
+    for (const std::string &after : {""s, "abc"s})
+      for (Via via : k_vias) {
+        std::string s = encode(cp) + after;
+        bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+        Outcome plain = validate(s, 0, via), printable = validate(s, 1, via);
+        Outcome want_plain = surrogate ? Outcome{0, 1} : Outcome{1, 0};
+        Outcome want_printable = surrogate                   ? want_plain
+                                 : naive::yaml_printable(cp) ? Outcome{1, 0}
+                                                             : Outcome{0, 0};
+        if (plain != want_plain || printable != want_printable) {
+          ADD_FAILURE() << via << ", U+" << std::hex << cp << " then " << after.size() << " bytes: " << plain
+                        << " / " << printable;
+          return;
+        }
       }
-    }
 }
 
 TEST(Utf8Validate, RandomSequencesAgreeWithTheReferenceDecoder) {
@@ -180,14 +197,15 @@ TEST(Utf8Validate, RandomSequencesAgreeWithTheReferenceDecoder) {
         }
       }
     }
-    for (int printable : {0, 1}) {
-      Outcome got = validate(s, printable), want = reference(s, printable != 0);
-      if (got != want) {
-        ADD_FAILURE() << testing::PrintToString(s) << " printable " << printable << ": " << got << " vs "
-                      << want;
-        return;
+    for (int printable : {0, 1})
+      for (Via via : k_vias) {
+        Outcome got = validate(s, printable, via), want = reference(s, printable != 0);
+        if (got != want) {
+          ADD_FAILURE() << via << ", " << testing::PrintToString(s) << " printable " << printable << ": "
+                        << got << " vs " << want;
+          return;
+        }
       }
-    }
   }
 }
 
