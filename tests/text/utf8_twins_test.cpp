@@ -13,28 +13,14 @@
 #include "text/cpu.h"
 #include "text/kernels.h"
 
+#include "utf8_encode.h"
+
 namespace {
 
 #ifdef ZRN_TEXT_HAVE_AVX2
 
 constexpr size_t k_max_len = 200;
 constexpr size_t k_alignments = 32;
-
-std::string encode(uint32_t cp) {
-  std::string s;
-  auto put = [&](uint32_t v) { s.push_back(static_cast<char>(v)); };
-  if (cp < 0x80) {
-    put(cp);
-  } else if (cp < 0x800) {
-    put(0xC0 | cp >> 6), put(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    put(0xE0 | cp >> 12), put(0x80 | (cp >> 6 & 0x3F)), put(0x80 | (cp & 0x3F));
-  } else {
-    put(0xF0 | cp >> 18), put(0x80 | (cp >> 12 & 0x3F)), put(0x80 | (cp >> 6 & 0x3F)),
-        put(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
 
 // Byte strings that break a rule: ill-formed ones, then ones that only the
 // printable test turns down.
@@ -101,7 +87,7 @@ class Soup {
           break;
         default: {
           const uint32_t *r = k_ranges[pick(0, std::size(k_ranges) - 1)];
-          s += encode(pick(r[0], r[1]));
+          s += encode_utf8(pick(r[0], r[1]));
         }
       }
     }
@@ -112,7 +98,7 @@ class Soup {
  private:
   std::string fault() {
     if (pick(0, 3) == 0) {  // a sound sequence cut short
-      std::string e = encode(pick(0x80, 0x10FFFF));
+      std::string e = encode_utf8(pick(0x80, 0x10FFFF));
       return e.substr(0, pick(1, static_cast<uint32_t>(e.size()) - 1));
     }
     return k_faults[pick(0, std::size(k_faults) - 1)];
@@ -168,7 +154,7 @@ TEST_F(Utf8Twins, AgreeOnByteSoupsOfEveryLength) {
 // vector code judges differently), and cut short by the end of the text.
 TEST_F(Utf8Twins, AgreeAcrossBlockEdges) {
   std::vector<std::string> pieces(std::begin(k_faults), std::end(k_faults));
-  for (uint32_t cp : {0x85u, 0xE9u, 0x20ACu, 0xFFFDu, 0x1F600u, 0x10FFFFu}) pieces.push_back(encode(cp));
+  for (uint32_t cp : {0x85u, 0xE9u, 0x20ACu, 0xFFFDu, 0x1F600u, 0x10FFFFu}) pieces.push_back(encode_utf8(cp));
   // Filler of exactly n bytes whose last bytes are three-byte characters.
   auto wide = [](size_t n) {
     std::string s = n % 3 == 1 ? "a" : n % 3 == 2 ? "\xc3\xa9" : "";
@@ -198,7 +184,7 @@ std::string japanese_text(size_t n, unsigned seed) {
       s.append(1 + rng() % 12, ascii[rng() % ascii.size()]);
     } else {
       const uint32_t *r = ranges[rng() % 4 + (rng() % 16 == 0)];
-      s += encode(r[0] + static_cast<uint32_t>(rng() % (r[1] - r[0] + 1)));
+      s += encode_utf8(r[0] + static_cast<uint32_t>(rng() % (r[1] - r[0] + 1)));
     }
   }
   s.resize(n, ' ');

@@ -9,25 +9,11 @@
 #include "text/naive_kernels.h"
 #include "text/utf8_validate.h"
 
+#include "utf8_encode.h"
+
 namespace {
 
 using namespace std::string_literals;
-
-std::string encode(uint32_t cp) {
-  std::string s;
-  auto put = [&](uint32_t v) { s.push_back(static_cast<char>(v)); };
-  if (cp < 0x80) {
-    put(cp);
-  } else if (cp < 0x800) {
-    put(0xC0 | cp >> 6), put(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    put(0xE0 | cp >> 12), put(0x80 | (cp >> 6 & 0x3F)), put(0x80 | (cp & 0x3F));
-  } else {
-    put(0xF0 | cp >> 18), put(0x80 | (cp >> 12 & 0x3F)), put(0x80 | (cp >> 6 & 0x3F)),
-        put(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
 
 struct Outcome {
   int valid;
@@ -149,7 +135,7 @@ TEST(Utf8Validate, EveryCodePointAsOneSequence) {
   for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp)
     for (const std::string &after : {""s, "abc"s})
       for (Via via : k_vias) {
-        std::string s = encode(cp) + after;
+        std::string s = encode_utf8(cp) + after;
         bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
         Outcome plain = validate(s, 0, via), printable = validate(s, 1, via);
         Outcome want_plain = surrogate ? Outcome{0, 1} : Outcome{1, 0};
@@ -181,7 +167,7 @@ TEST(Utf8Validate, RandomSequencesAgreeWithTheReferenceDecoder) {
           s.push_back(static_cast<char>(pick(0, 255)));
           break;   // any byte
         case 1: {  // a sequence cut short
-          std::string e = encode(pick(0x80, 0x10FFFF));
+          std::string e = encode_utf8(pick(0x80, 0x10FFFF));
           s += e.substr(0, pick(1, static_cast<uint32_t>(e.size()) - 1));
           break;
         }
@@ -193,7 +179,7 @@ TEST(Utf8Validate, RandomSequencesAgreeWithTheReferenceDecoder) {
           break;  // clean blocks
         default: {
           const uint32_t *r = ranges[pick(0, 7)];
-          s += encode(pick(r[0], r[1]));
+          s += encode_utf8(pick(r[0], r[1]));
         }
       }
     }
