@@ -115,6 +115,18 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
     if (directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, first);
     if (e_emit_simple(e, ZARNEL_EVENT_DOCUMENT_START, 0, first, first) < 0) return ZRN_STOP;
     *in_doc = true;
+  } else {
+    // What the line closes first: the line may then continue the collection it returns to.
+    if (e->depth > 0 && col < e->stack[e->depth - 1].indent) {
+      bool dash = c == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
+      if (int r = close_by_indent(e, col, c, dash, first)) return r;
+    }
+    if (int quick = e_quick_line(e, first)) {
+      if (quick < 0) return quick;
+      e->doc_content = 1;
+      if (quick != ZRN_QUICK_DONE) e_line_done(e, e->pos);
+      return ZRN_OK;
+    }
   }
   bool dash = c == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
   int r = close_by_indent(e, col, c, dash, first);

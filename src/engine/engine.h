@@ -121,6 +121,9 @@ struct zrn_engine {
   uint8_t lean_sink;
   // The sink reads no tag ids (it may read end positions).
   uint8_t no_tag_ids;
+  // Every line through the general node parser, none by the quick line
+  // paths: the reference those are held to.
+  uint8_t general_only;
   uint16_t nest_count;
   uint32_t floor_indent;
 
@@ -256,6 +259,15 @@ int e_open_map(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice 
 int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice anchor, zrn_slice tag,
                uint32_t anchor_id) noexcept;
 int e_classified(zrn_engine *e) noexcept;
+// A "key: ..." or "- ..." line at the column of the open mapping or
+// sequence, with no properties pending, read without the general node
+// parser: ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to
+// e->pos, 0 left to the general path (nothing moved), or a failure.
+constexpr int ZRN_QUICK_DONE = 2;
+int e_quick_line(zrn_engine *e, uint64_t first) noexcept;
+// The same for the first line of a collection opened below a value's
+// indicator, deeper than its parent: opens the collection too.
+int e_quick_open(zrn_engine *e, uint64_t first) noexcept;
 bool e_colon_at(const zrn_engine *e, uint64_t offset) noexcept;
 int e_key_too_long(zrn_engine *e, uint64_t key_start) noexcept;
 inline int e_simple_key_ok(zrn_engine *e, uint64_t key_start, uint64_t key_end) noexcept {

@@ -25,12 +25,12 @@ int plain_value(zrn_engine *e, const zrn_line_shape *s, uint32_t floor, zrn_slic
   return e_plain_multiline(e, run, s->plain_stop, floor, ev, 0);
 }
 
-zrn_event key_event(const zrn_engine *e, const zrn_line_shape *s) noexcept {
-  zrn_event key = e_event_at(e, ZARNEL_EVENT_SCALAR, s->key_start, s->key_end);
+zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end) noexcept {
+  zrn_event key = e_event_at(e, ZARNEL_EVENT_SCALAR, start, end);
   key.style = ZARNEL_STYLE_PLAIN;
   key.implicit = 1;
   key.in_source = 1;
-  key.value = zrn_slice{e->text + s->key_start, s->key_end - s->key_start};
+  key.value = zrn_slice{e->text + start, end - start};
   return key;
 }
 
@@ -75,6 +75,21 @@ uint8_t block_value_kind(const zrn_event &ev) noexcept {
   return ev.anchor.len ? ZRN_VALUE_ANCHORED_PLAIN : ZRN_VALUE_PLAIN;
 }
 
+// A one-line pair whose value is parsed, offered whole to the sink: 1 taken
+// or delivered as the key's and the value's events, or a failure.
+int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_t line, uint32_t g,
+               uint32_t value_column) noexcept {
+  const zrn_sink *sink = e->sink;
+  zrn_slice key_text{e->text + s->key_start, s->key_end - s->key_start};
+  zrn_block_value bv{block_value_kind(*value), value->in_source, value->value, value->anchor,
+                     value->anchor_id};
+  int r = sink->on_block_pair(sink->user, &key_text, &bv, line, g, value_column);
+  if (r < 0) return ZRN_STOP;
+  if (r == 1) return 1;
+  zrn_event key = key_event(e, s->key_start, s->key_end);
+  return emit_now(e, &key) < 0 || emit_now(e, value) < 0 ? ZRN_STOP : 1;
+}
+
 int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   uint32_t g = column_of(e, s->key_start);
   int r;
@@ -86,7 +101,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   if (!open_at(e, true, g) && (r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0)
     return r;
   if (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_FLOW) {
-    zrn_event key = key_event(e, s);
+    zrn_event key = key_event(e, s->key_start, s->key_end);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
     e->pos = s->value_kind == ZRN_VALUE_EMPTY ? s->colon + 1 : s->value_start;
     r = e_parse_value(e, ZRN_CTX_VALUE, g);
@@ -94,23 +109,28 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   }
   // The key's event is made only for a sink that does not take the pair
   // whole, and then before the value moves on to the next line.
-  bool whole = sink && sink->on_block_pair;
-  zrn_event key;
-  if (!whole) key = key_event(e, s);
   uint32_t line = e->line;
   uint32_t value_column = column_of(e, s->value_start);
   zrn_event value;
+  if (!(sink && sink->on_block_pair)) {
+    zrn_event key = key_event(e, s->key_start, s->key_end);
+    if ((r = pair_value(e, s, g, &value)) < 0) return r;
+    return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : 1;
+  }
   if ((r = pair_value(e, s, g, &value)) < 0) return r;
-  if (whole) {
-    zrn_slice key_text{e->text + s->key_start, s->key_end - s->key_start};
-    zrn_block_value bv{block_value_kind(value), value.in_source, value.value, value.anchor, value.anchor_id};
-    r = sink->on_block_pair(sink->user, &key_text, &bv, line, g, value_column);
+  return offer_pair(e, s, &value, line, g, value_column);
+}
+
+// A sequence entry's plain value, offered to a sink that takes items: 1 taken or delivered, or a failure.
+int deliver_item(zrn_engine *e, zrn_event *ev) noexcept {
+  const zrn_sink *sink = e->sink;
+  if (sink && sink->on_block_item) {
+    zrn_block_value bv{ZRN_VALUE_PLAIN, ev->in_source, ev->value, zrn_slice{}, 0};
+    int r = sink->on_block_item(sink->user, &bv, &ev->value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return 1;
-    key = key_event(e, s);
   }
-  if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0) return ZRN_STOP;
-  return 1;
+  return emit_now(e, ev) < 0 ? ZRN_STOP : 1;
 }
 
 int entry(zrn_engine *e, const zrn_line_shape *s) noexcept {
@@ -124,17 +144,232 @@ int entry(zrn_engine *e, const zrn_line_shape *s) noexcept {
   }
   zrn_event ev;
   if ((r = plain_value(e, s, col, zrn_slice{}, 0, &ev)) < 0) return r;
-  const zrn_sink *sink = e->sink;
-  if (sink && sink->on_block_item) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, ev.in_source, ev.value, zrn_slice{}, 0};
-    r = sink->on_block_item(sink->user, &bv, &ev.value);
-    if (r < 0) return ZRN_STOP;
-    if (r == 1) return 1;
+  return deliver_item(e, &ev);
+}
+
+// How a byte may lead the key or the value of a quick line: k_quick_unblank
+// leads a plain value only when no blank, break or end of text follows it;
+// k_quick_general values take the general path (their fast callbacks differ).
+constexpr uint8_t k_quick_key = 1;
+constexpr uint8_t k_quick_plain = 2;
+constexpr uint8_t k_quick_unblank = 4;
+constexpr uint8_t k_quick_general = 8;
+struct quick_lead_table {
+  uint8_t bits[256];
+  constexpr quick_lead_table() : bits{} {
+    for (unsigned c = 0; c < 256; ++c)
+      bits[c] = static_cast<uint8_t>((k_key_start.bits[c] ? k_quick_key : 0) | k_quick_plain);
+    for (const char *c = "!\"&'*?[{"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_key;
+    for (const char *c = "!\"#%&'*,>@[]`{|}"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_plain;
+    for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_unblank;
+    for (const char *c = "*&"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_general;
   }
-  return emit_now(e, &ev) < 0 ? ZRN_STOP : 1;
+};
+constexpr quick_lead_table k_quick_lead{};
+
+// Values at most this long are looked through byte by byte; longer ones by the plain scanner.
+constexpr uint32_t k_quick_short = 24;
+
+uint32_t skip_blanks(const char *text, uint32_t i, uint32_t end) noexcept {
+  while (i < end && zrn_is_blank(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
+// What follows an indicator on a quick line.
+enum quick_value : int {
+  QUICK_NONE,   // the general path decides
+  QUICK_PLAIN,  // a plain scalar ending with its line or a comment
+  QUICK_NODE,   // any other node, parsed as the general path would after the indicator
+};
+
+// The value at v (past the indicator's blanks) of a line ending at end; for
+// QUICK_PLAIN its trimmed end in *value_end.
+[[gnu::always_inline]] inline int quick_value_at(const zrn_engine *e, uint32_t v, uint32_t end,
+                                                 uint32_t *value_end) noexcept {
+  const char *text = e->text;
+  if (v >= end || text[v] == '#') return QUICK_NODE;
+  uint8_t lead = k_quick_lead.bits[static_cast<unsigned char>(text[v])];
+  if (lead & k_quick_general) return QUICK_NONE;
+  if (!(lead & (k_quick_plain | k_quick_unblank)) ||
+      ((lead & k_quick_unblank) && zrn_is_blank_or_end(text, e->size, v + 1)))
+    return QUICK_NODE;
+  if (end - v <= k_quick_short) {
+    uint32_t i = v;
+    while (i < end && text[i] != ':' && text[i] != '#') ++i;
+    if (i == end) {
+      while (zrn_is_blank(static_cast<unsigned char>(text[end - 1]))) --end;
+      *value_end = end;
+      return QUICK_PLAIN;
+    }
+  }
+  unsigned stop = 0;
+  uint64_t run = zrn_scan_plain(text, e->size, v, 0, &stop);
+  // A key or nothing where the value should be is no plain value at all.
+  if (stop == ZRN_PLAIN_KEY || zrn_run_end(run) == v) return QUICK_NODE;
+  *value_end = zrn_run_end(run);
+  return QUICK_PLAIN;
+}
+
+// The event of a plain scalar text[v, value_end) within one line.
+void one_line_plain(const zrn_engine *e, uint32_t v, uint32_t value_end, zrn_event *ev) noexcept {
+  e_event_init(e, ev, ZARNEL_EVENT_SCALAR, v, v);
+  ev->style = ZARNEL_STYLE_PLAIN;
+  ev->implicit = 1;
+  ev->in_source = 1;
+  ev->value = zrn_slice{e->text + v, value_end - v};
+  e_set_end(e, ev, value_end);
+}
+
+// Moves past the line of a one-line plain value ending at end, unless the next
+// line may go on with it (content deeper than floor, a blank or a tab-led
+// line; comments and document markers end it): then the engine is left on
+// the value's line. True when moved.
+[[gnu::always_inline]] inline bool quick_leave_line(zrn_engine *e, uint32_t end, uint32_t floor) noexcept {
+  e->line_count = 0;
+  e->pos = end;
+  if (end >= e->size) return true;
+  uint32_t line = e->line;
+  uint64_t line_start = e->line_start_offset;
+  e_line_done(e, end);
+  const zrn_line *next = e_line_info_here(e);
+  constexpr uint16_t k_ends = ZRN_LINE_COMMENT | ZRN_LINE_DOC_START | ZRN_LINE_DOC_END;
+  if (next->flags == 0 ? next->indent <= floor : (next->flags & ~k_ends) == 0) return true;
+  e->line = line;
+  e->line_start_offset = line_start;
+  return false;
+}
+
+// "key: value" in the open mapping whose keys stand at the key's column, or,
+// opening, as the first pair of a new mapping there.
+int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) noexcept {
+  const char *text = e->text;
+  const zrn_line_facts &f = e->facts;
+  if (!f.has_mark || text[f.first_mark] != ':' ||
+      !(k_quick_lead.bits[static_cast<unsigned char>(text[key_start])] & k_quick_key))
+    return 0;
+  uint32_t colon = f.first_mark;
+  if (colon + 1 < end && !zrn_is_blank(static_cast<unsigned char>(text[colon + 1]))) return 0;
+  uint32_t key_end = colon;
+  while (key_end > key_start && zrn_is_blank(static_cast<unsigned char>(text[key_end - 1]))) --key_end;
+  if (key_end - key_start > ZRN_KEY_LENGTH_MAX) return 0;
+  uint32_t v = skip_blanks(text, colon + 1, end), value_end = 0;
+  int kind = quick_value_at(e, v, end, &value_end);
+  if (kind == QUICK_NONE) return 0;
+  uint32_t g = column_of(e, key_start);
+  const zrn_sink *sink = e->sink;
+  if (opening) {
+    // A sink may take "key:" with its mapping whole: the general path offers that.
+    if (v >= end || text[v] == '#') {
+      if (sink && sink->on_block_open) return 0;
+    }
+    if (int r = e_open_map(e, g, key_start, zrn_slice{}, zrn_slice{}, 0, 0)) return r;
+  }
+  if (kind == QUICK_NODE) {
+    zrn_event key = key_event(e, key_start, key_end);
+    if (emit_now(e, &key) < 0) return ZRN_STOP;
+    e->pos = colon + 1;
+    int r = e_parse_value(e, ZRN_CTX_VALUE, g);
+    return r < 0 ? r : 1;
+  }
+  // Without the pair slot both events are made while the engine still stands
+  // on their line, and go out only once the value is whole, as in pair().
+  const bool whole = sink && sink->on_block_pair;
+  zrn_event key, value;
+  if (!whole) {
+    key = key_event(e, key_start, key_end);
+    one_line_plain(e, v, value_end, &value);
+  }
+  uint32_t line = e->line;
+  uint32_t value_column = column_of(e, v);
+  if (!quick_leave_line(e, end, g)) {
+    zrn_line_shape s{};
+    s.key_start = key_start;
+    s.key_end = key_end;
+    s.plain_start = v;
+    s.plain_end = value_end;
+    s.plain_stop = ZRN_PLAIN_BREAK;
+    int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
+    if (r < 0) return r;
+    if (whole)
+      r = offer_pair(e, &s, &value, line, g, value_column);
+    else if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0)
+      r = ZRN_STOP;
+    return r < 0 ? r : 1;
+  }
+  if (whole) {
+    zrn_slice key_text{text + key_start, key_end - key_start};
+    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0};
+    int r = sink->on_block_pair(sink->user, &key_text, &bv, line, g, value_column);
+    if (r < 0) return ZRN_STOP;
+    if (r == 1) return ZRN_QUICK_DONE;
+    // Declined: the general events, positioned from the line already left behind.
+    one_line_plain(e, v, value_end, &value);
+    key = key_event(e, key_start, key_end);
+  }
+  return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : ZRN_QUICK_DONE;
+}
+
+// "- value" in the open sequence whose entries stand at the dash's column,
+// or, opening, as the first entry of a new sequence there.
+int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening) noexcept {
+  const char *text = e->text;
+  uint32_t col = column_of(e, dash);
+  uint32_t v = skip_blanks(text, dash + 1, end), value_end = 0;
+  int kind = quick_value_at(e, v, end, &value_end);
+  if (kind == QUICK_NONE) return 0;
+  if (opening) {
+    if (int r = e_open_seq(e, col, dash, zrn_slice{}, zrn_slice{}, 0)) return r;
+  }
+  if (kind == QUICK_NODE) {
+    e->pos = dash + 1;
+    int r = e_parse_value(e, ZRN_CTX_ENTRY, col);
+    return r < 0 ? r : 1;
+  }
+  zrn_event ev;
+  one_line_plain(e, v, value_end, &ev);
+  bool moved = quick_leave_line(e, end, col);
+  if (!moved) {
+    zrn_line_shape s{};
+    s.plain_start = v;
+    s.plain_end = value_end;
+    s.plain_stop = ZRN_PLAIN_BREAK;
+    int r = plain_value(e, &s, col, zrn_slice{}, 0, &ev);
+    if (r < 0) return r;
+  }
+  int r = deliver_item(e, &ev);
+  return r < 0 ? r : moved ? ZRN_QUICK_DONE : 1;
 }
 
 }  // namespace
+
+int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
+  const zrn_line_facts &f = e->facts;
+  if (e->depth == 0 || e->general_only || !e->facts_valid || f.first_nonspace != first ||
+      e->cache_start != e->line_start_offset)
+    return 0;
+  // The line belongs to the innermost collection as it stands: nothing closes,
+  // nothing pending is owed to it.
+  const zrn_stack_entry &top = e->stack[e->depth - 1];
+  const uint32_t at = f.first_nonspace, end = f.line_end;
+  if (top.indent != column_of(e, at) || top.value_owed || top.on_marker_line || e->pending_anchor.len ||
+      e->pending_tag.len || e->pending_anchor_id)
+    return 0;
+  if (top.is_map) return quick_pair(e, at, end, false);
+  if (e->text[at] != '-' || !zrn_is_blank_or_end(e->text, e->size, at + 1)) return 0;
+  return quick_item(e, at, end, false);
+}
+
+int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
+  const zrn_line_facts &f = e->facts;
+  if (e->general_only || !e->facts_valid || f.first_nonspace != first ||
+      e->cache_start != e->line_start_offset || e->cls.flags != 0 || e->pending_anchor.len ||
+      e->pending_tag.len || e->pending_anchor_id)
+    return 0;
+  const uint32_t at = f.first_nonspace, end = f.line_end;
+  if (e->text[at] == '-' && zrn_is_blank_or_end(e->text, e->size, at + 1))
+    return quick_item(e, at, end, true);
+  return quick_pair(e, at, end, true);
+}
 
 int e_classified(zrn_engine *e) noexcept {
   // Only at the first non-space byte of a line whose facts are cached from its start.

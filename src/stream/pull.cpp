@@ -161,6 +161,30 @@ int pull_on_event(void *user, const zrn_event *ev) noexcept {
   return 0;
 }
 
+// A plain scalar within one line, recorded straight from its text: the way
+// of both halves of most one-line pairs.
+int put_plain(zarnel_pull *p, zrn_slice value, unsigned line, unsigned column, unsigned end_column) noexcept {
+  if (p->count == p->cap && !next_block(p)) [[unlikely]] {
+    p->rec.failed = 1;
+    return -1;
+  }
+  pull_rec *r = &p->records[p->count];
+  uint8_t flags = ZRN_REC_IMPLICIT;
+  r->kind = ZARNEL_EVENT_SCALAR;
+  r->style = ZARNEL_STYLE_PLAIN;
+  r->start_line = r->end_line = line;
+  r->start_column = column;
+  r->end_column = end_column;
+  if (!zrn_rec_keep_text(&p->rec, value, &r->value_off, &r->value_len, &flags, ZRN_REC_VALUE_IN_SOURCE))
+      [[unlikely]] {
+    p->rec.failed = 1;
+    return -1;
+  }
+  r->flags = flags;
+  p->count++;
+  return 0;
+}
+
 // A one-line pair "key: value" with a plain or aliased value, taken whole:
 // the engine then builds no key event and settles no tag. Both lie on the
 // given line, so their ends follow from their lengths. A value that is not
@@ -169,9 +193,13 @@ int pull_on_event(void *user, const zrn_event *ev) noexcept {
 int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
                        unsigned indent, unsigned value_column) noexcept {
   if (!value->in_source) return 0;
+  auto *p = static_cast<zarnel_pull *>(user);
+  if (put_plain(p, *key, line, indent + 1, indent + 1 + key->len)) return -1;
+  if (value->kind == ZRN_VALUE_PLAIN)
+    return put_plain(p, value->value, line, value_column + 1, value_column + 1 + value->value.len) ? -1 : 1;
   zrn_event ev;
   ev.kind = ZARNEL_EVENT_SCALAR;
-  ev.value = *key;
+  ev.value = value->value;
   ev.anchor = ev.tag = zrn_slice{nullptr, 0};
   ev.style = ZARNEL_STYLE_PLAIN;
   ev.implicit = 1;
@@ -179,10 +207,6 @@ int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
   ev.in_source = 1;
   ev.anchor_id = 0;
   ev.start_line = ev.end_line = line;
-  ev.start_column = indent + 1;
-  ev.end_column = ev.start_column + key->len;
-  if (pull_on_event(user, &ev)) return -1;
-  ev.value = value->value;
   ev.start_column = value_column + 1;
   if (value->kind == ZRN_VALUE_ALIAS) {
     ev.kind = ZARNEL_EVENT_ALIAS;

@@ -14,6 +14,7 @@
 
 #include "engine_harness.h"
 #include "fast_sink.h"
+#include "pair_edges.h"
 #include "suite_texts.h"
 #include "vozarezaz.h"
 
@@ -86,6 +87,10 @@ TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverTheSuite) {
   for (const std::string &text : texts) expect_same(text);
 }
 
+TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsAtThePairEdges) {
+  for (const std::string &text : pair_edge_texts()) expect_same(text);
+}
+
 TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverGeneratedDocuments) {
   int fast = 0, built = 0;
   for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -124,6 +129,7 @@ int describe_public(void *user, const zarnel_event *ev) {
 
 void expect_push_equals_engine(const std::string &text) {
   engine_harness h;
+  h.engine()->general_only = 1;
   int engine_result = h.run(text);
   std::vector<std::string> want;
   for (const recorded_event &r : h.events()) {
@@ -145,6 +151,7 @@ void expect_push_equals_engine(const std::string &text) {
 
 TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
   for (unsigned seed = 1; seed <= 200; ++seed) expect_push_equals_engine(generated_document(seed));
+  for (const std::string &text : pair_edge_texts()) expect_push_equals_engine(text);
   // Pairs whose values run over later lines, carry anchors or are aliases.
   for (const char *text : {"a: one\n  two\nb: &x v\nc: *x\n", "- k: v\n  l: w\n    more\n", "x: y\n..."})
     expect_push_equals_engine(text);
@@ -181,13 +188,24 @@ int declining_sink::on_event(void *u, const zrn_event *ev) noexcept {
   return 0;
 }
 
-TEST(FastSlots, DeclinedPairsGiveTheGeneralEventsAndPositions) {
-  for (unsigned seed = 1; seed <= 60; ++seed) {
-    const std::string text = generated_document(seed);
+// Pairs declined by the sink, and quick lines read for a sink with no fast
+// slot, against the general parser's events with their start and end.
+TEST(FastSlots, DeclinedPairsAndQuickLinesGiveTheGeneralEventsAndPositions) {
+  std::vector<std::string> texts = pair_edge_texts();
+  for (unsigned seed = 1; seed <= 60; ++seed) texts.push_back(generated_document(seed));
+  for (const std::string &text : texts) {
     engine_harness h;
+    h.engine()->general_only = 1;
     int want_result = h.run(text);
     std::vector<std::string> want;
     for (const recorded_event &r : h.events()) want.push_back(positioned(r.event));
+    engine_harness quick;
+    ASSERT_EQ(quick.run(text), want_result) << text;
+    std::vector<std::string> quick_events;
+    for (const recorded_event &r : quick.events()) quick_events.push_back(positioned(r.event));
+    ASSERT_EQ(quick_events, want) << text;
+    ASSERT_EQ(quick.error().line, h.error().line) << text;
+    ASSERT_EQ(quick.error().column, h.error().column) << text;
     declining_sink d;
     zrn_sink sink{};
     sink.on_event = declining_sink::on_event;

@@ -168,6 +168,7 @@ class expanding_sink {
 // The events of a sink with no fast slot, as lines.
 inline run_record plain_run(const std::string &text) {
   engine_harness h;
+  h.engine()->general_only = 1;
   run_record rec;
   rec.result = h.run(text);
   for (const auto &r : h.events()) rec.lines.push_back(r.line);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/pair_edges.h"
 #include "../engine/suite_texts.h"
 #include "generated_streams.h"
 #include "stream_runs.h"
@@ -33,6 +34,7 @@ std::vector<std::string> all_texts() {
   std::vector<std::string> texts = suite_texts();
   for (unsigned seed = 1; seed <= 120; ++seed) texts.push_back(generated_stream(seed));
   for (unsigned seed = 1; seed <= 20; ++seed) texts.push_back(with_unicode_breaks(generated_stream(seed)));
+  for (const std::string &text : pair_edge_texts()) texts.push_back(text);
   return texts;
 }
 

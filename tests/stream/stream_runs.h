@@ -79,6 +79,7 @@ inline stream_run engine_full(const std::string &text, const zrn_schema *schema 
   sink.on_event = collect;
   sink.user = &run;
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  e->general_only = 1;
   if (schema) {
     e->schema = schema;
     e->compat = 1;
