@@ -37,21 +37,67 @@ struct node_span {
 
 int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept;
 
-// Delivers an event: while nothing is held, a sink that takes public records
-// gets one straight away, sparing it the conversion of its generic callback.
-int deliver(zrn_engine *e, zrn_event *ev) noexcept {
-  const zrn_sink *s = e->sink;
-  if (e->hold_depth > 0 || !s || !s->on_public || !e->lean_sink)
-    return emit_now(e, ev) < 0 ? ZRN_STOP : ZRN_OK;
-  zarnel_event out;
-  zrn_public_event(ev, &out);
-  return s->on_public(s->public_user, &out) ? ZRN_STOP : ZRN_OK;
+// Every token of the parser starts on the engine's current line, which it
+// keeps as it steps over breaks: a position needs no search of the lines.
+uint32_t column_here(const zrn_engine *e, uint64_t offset) noexcept {
+  return static_cast<uint32_t>(offset - e->line_start_offset + 1);
 }
 
-int deliver_simple(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
+// Makes *ev an event of kind from start to end, both on the current line,
+// every other field empty.
+void event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start, uint64_t end) noexcept {
+  ev->kind = kind;
+  ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
+  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
+  ev->anchor_id = 0;
+  ev->start_line = e->line;
+  ev->start_column = column_here(e, start);
+  // A lean sink reads no end positions: they stay 0, as elsewhere.
+  ev->end_line = e->lean_sink ? 0 : e->line;
+  ev->end_column = e->lean_sink ? 0 : column_here(e, end);
+}
+
+// While nothing is held, a sink that takes public records gets them straight
+// away, sparing it the conversion of its generic callback.
+bool public_now(const zrn_engine *e) noexcept {
+  const zrn_sink *s = e->sink;
+  return e->hold_depth == 0 && s && s->on_public && e->lean_sink;
+}
+
+int deliver(zrn_engine *e, zrn_event *ev) noexcept {
+  if (!public_now(e)) return emit_now(e, ev) < 0 ? ZRN_STOP : ZRN_OK;
+  zarnel_event out;
+  zrn_public_event(ev, &out);
+  return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
+}
+
+int deliver_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
+                 zrn_slice tag, uint32_t anchor_id) noexcept {
+  if (public_now(e)) {
+    zarnel_event out;
+    out.kind = static_cast<int32_t>(kind);
+    out.style = out.explicit_ = out.implicit = 0;
+    out.flow = flow;
+    out.value = nullptr;
+    out.value_len = 0;
+    zrn_public_span(anchor, &out.anchor, &out.anchor_len);
+    zrn_public_span(tag, &out.tag, &out.tag_len);
+    out.start_line = e->line;
+    out.start_column = column_here(e, start);
+    out.end_line = out.end_column = 0;
+    return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
+  }
   zrn_event ev;
-  e_event_init(e, &ev, kind, start, end);
-  return deliver(e, &ev);
+  event_here(e, &ev, kind, start, end);
+  ev.flow = flow;
+  ev.anchor = anchor;
+  ev.tag = tag;
+  ev.anchor_id = anchor_id;
+  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
+}
+
+int deliver_end(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
+  return deliver_mark(e, kind, start, end, 0, zrn_slice{}, zrn_slice{}, 0);
 }
 
 int fail_end(zrn_engine *e) noexcept {
@@ -267,7 +313,7 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
   }
   zrn_event local;
   zrn_event &ev = out ? *out : local;
-  e_event_init(e, &ev, ZARNEL_EVENT_SCALAR, n, n);
+  event_here(e, &ev, ZARNEL_EVENT_SCALAR, n, n);
   ev.anchor = anchor;
   ev.tag = tag;
   ev.anchor_id = anchor_id;
@@ -347,13 +393,11 @@ int map_entry(zrn_engine *e, int level) noexcept {
 
 int emit_pair_end(zrn_engine *e) noexcept {
   if (flow_ws(e) < 0) return ZRN_FAIL;
-  return deliver_simple(e, ZARNEL_EVENT_MAPPING_END, e->pos, e->pos);
+  return deliver_end(e, ZARNEL_EVENT_MAPPING_END, e->pos, e->pos);
 }
 
 int open_pair(zrn_engine *e, uint64_t at) noexcept {
-  zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, at, at);
-  ev.flow = 1;
-  return deliver(e, &ev);
+  return deliver_mark(e, ZARNEL_EVENT_MAPPING_START, at, at, 1, zrn_slice{}, zrn_slice{}, 0);
 }
 
 // An entry of a sequence. A node followed by ':' on its line is the key of a
@@ -384,7 +428,8 @@ int seq_entry(zrn_engine *e, int level) noexcept {
     if (deliver(e, &key) < 0) return ZRN_STOP;
   } else {
     if (pair) {
-      zrn_event ev = e_event_at(e, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
+      zrn_event ev;
+      event_here(e, &ev, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
       ev.flow = 1;
       if (e_hold_insert(e, mark, &ev) < 0) return ZRN_STOP;
     }
@@ -400,13 +445,9 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
   uint64_t open = e->pos;
   bool is_map = e->text[open] == '{';
   if (level > e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
-  zrn_event start =
-      e_event_at(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1);
-  start.flow = 1;
-  start.anchor = anchor;
-  start.tag = tag;
-  start.anchor_id = anchor_id;
-  if (deliver(e, &start) < 0) return ZRN_STOP;
+  if (deliver_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
+                   anchor, tag, anchor_id) < 0)
+    return ZRN_STOP;
   e->pos = open + 1;
   bool after_entry = false;
   for (;;) {
@@ -417,8 +458,7 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
     if (c == ']' || c == '}') {
       if ((c == '}') != is_map) return e_fail(e, ZRN_ERR_STATE, e->pos);
       uint64_t close = e->pos;
-      if (deliver_simple(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, close, close + 1) <
-          0)
+      if (deliver_end(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, close, close + 1) < 0)
         return ZRN_STOP;
       e->pos = close + 1;
       return ZRN_OK;
@@ -438,6 +478,11 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
 }
 
 }  // namespace
+
+int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
+                zrn_slice tag, uint32_t anchor_id) noexcept {
+  return deliver_mark(e, kind, start, end, flow, anchor, tag, anchor_id);
+}
 
 int e_flow_line_ok(zrn_engine *e) noexcept {
   uint64_t start = e->pos;

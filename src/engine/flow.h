@@ -14,6 +14,12 @@ int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) n
 // blanks after it), 0 when it is left to the general parser, -1 or -2.
 int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
 
+// Delivers the start or end of a collection or of a single-pair mapping,
+// start and end on the engine's current line: to a sink of public records built as
+// one while nothing is held, else as an engine event. ZRN_STOP when stopped.
+int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
+                zrn_slice tag, uint32_t anchor_id) noexcept;
+
 // Checks a line inside a flow collection, pos at its start: no document
 // marker, and content indented past the enclosing block when that is checked.
 int e_flow_line_ok(zrn_engine *e) noexcept;

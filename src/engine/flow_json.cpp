@@ -2,6 +2,7 @@
 // to the sink, or walked and delivered without the general parser's state.
 // It takes a collection only where the general parser would deliver exactly
 // the same events; everything else is left to that parser untouched.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/chartype.h"
@@ -134,6 +135,23 @@ struct token_form_table {
 };
 constexpr token_form_table k_token_forms{};
 
+// The leading fields of the public event of each token type, copied at once.
+struct public_head {
+  int32_t kind, style, flow, explicit_, implicit;
+};
+static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16 &&
+              offsetof(zarnel_event, value) >= sizeof(public_head));
+struct public_head_table {
+  public_head heads[256];
+  constexpr public_head_table() : heads{} {
+    for (int c = 0; c < 256; ++c) {
+      const token_form &f = k_token_forms.forms[c];
+      heads[c] = public_head{f.kind, f.style, f.flow, 0, f.implicit};
+    }
+  }
+};
+constexpr public_head_table k_public_heads{};
+
 // The value of a scalar token text[start, end), a string's escapes undone.
 int token_value(zrn_engine *e, const token_form &f, uint32_t escaped, uint64_t start, uint64_t end,
                 zrn_slice *value, uint8_t *in_source) noexcept {
@@ -164,7 +182,6 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   zarnel_push_callback callback = e->sink->on_public;
   void *user = e->sink->public_user;
   zarnel_event out;
-  out.explicit_ = 0;
   out.anchor = out.tag = nullptr;
   out.anchor_len = out.tag_len = 0;
   out.end_line = out.end_column = 0;
@@ -175,10 +192,7 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
     uint8_t in_source = 0;
     if (f.kind == ZARNEL_EVENT_SCALAR && token_value(e, f, t.escaped, t.start, t.end, &value, &in_source) < 0)
       return ZRN_FAIL;
-    out.kind = f.kind;
-    out.style = f.style;
-    out.flow = f.flow;
-    out.implicit = f.implicit;
+    std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
     out.value = value.len ? value.ptr : nullptr;
     out.value_len = value.len;
     out.start_line = t.line;
@@ -187,18 +201,6 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   }
   if (count) *last_line = token_line(tokens[count - 1]);
   return ZRN_OK;
-}
-
-int emit_root(zrn_engine *e, uint64_t open, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id,
-              const line_walk &lw) noexcept {
-  bool is_map = e->text[open] == '{';
-  zrn_event ev =
-      token_event(is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, lw, open, open + 1);
-  ev.flow = 1;
-  ev.anchor = anchor;
-  ev.tag = tag;
-  ev.anchor_id = anchor_id;
-  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
 }
 
 // Delivers the events of the collection text[open, close], which the walker
@@ -528,7 +530,9 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
   if (key_after(e->text, e->size, close)) return 0;
   if (e->floor_check && walked.min_indent <= e->floor_indent) return 0;
   line_walk lw{e->line, e->line_start_offset};
-  int r = emit_root(e, open, anchor, tag, anchor_id, lw);
+  bool is_map = e->text[open] == '{';
+  int r = e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
+                      anchor, tag, anchor_id);
   if (r == 0) r = deliver_rest(e, open, close, walked.count, &lw);
   if (r < 0) return r;
   step_past(e, lw, close);
