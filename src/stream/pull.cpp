@@ -1,4 +1,5 @@
 // The pull parser: one run records every event, handed out on demand.
+#include <cstddef>
 #include <cstring>
 
 #include "core/limits.h"
@@ -9,14 +10,16 @@
 #include "text/kernels.h"
 
 // A recorded event, kept smaller than a zrn_rec: a pull parser hands out no
-// tag ids, and anchors and tags are rare enough to live aside.
+// tag ids, and anchors and tags are rare enough to live aside. The positions
+// lead, as in the public event, so that they move as one block.
 struct pull_rec {
-  uint8_t kind;
-  uint8_t style;
-  uint8_t flags;  // ZRN_REC_* bits, and k_has_props when props were kept aside
   uint32_t start_line, start_column;
   uint32_t end_line, end_column;
   uint32_t value_off, value_len;
+  uint8_t kind;
+  uint8_t style;
+  uint8_t flags;  // ZRN_REC_* bits, and k_has_props when props were kept aside
+  uint8_t base;   // where value_off counts from: one of pull_base
 };
 
 // The anchor and tag of a record that has either, in the order of the records.
@@ -40,9 +43,12 @@ struct zarnel_pull {
   pull_block *blocks;
   size_t block_count;
   size_t block_cap;
+  size_t recorded;  // in the filled blocks
   pull_props *props;
   size_t props_count;
   size_t props_cap;
+  const zrn_engine *engine;     // while it runs: how far it has read
+  const char *bases[3];         // by pull_base, once the run is over
   size_t block;                 // being read; block_count stands for the last one
   const pull_rec *reading;      // the next record to hand out in it
   const pull_rec *reading_end;  // the end of its records
@@ -67,9 +73,15 @@ constexpr kind_keep k_kind_keep[ZARNEL_EVENT_ALIAS + 1] = {
     {0, 0}, {0, 0},    {0, 0}, {0, ZRN_REC_EXPLICIT}, {0, ZRN_REC_EXPLICIT}, {0, 0}, {0, 0}, {0, 0},
     {0, 0}, {0xff, 0}, {0, 0}};
 
-// The first block is sized for the text: block YAML gives two or three
-// events a line. Pages of a guess that is too large are never touched.
-constexpr size_t k_events_per_line_guess = 3;
+// Where a recorded text lies: value_off counts from bases[base], and an
+// absent text counts from null, so that handing out needs no test.
+enum pull_base : uint8_t { k_no_text, k_in_arena, k_in_source };
+
+// The first block is sized for the text: block YAML gives about two events a
+// line. Later blocks are sized for what is left at the rate seen so far.
+// Pages of a guess that is too large are never touched; a smaller guess also
+// keeps the block small enough for the allocator to hand it out again.
+constexpr size_t k_events_per_line_guess = 2;
 constexpr size_t k_first_guess = 64;
 constexpr size_t k_first_props = 16;
 
@@ -78,7 +90,22 @@ pull_rec *new_records(const zarnel_pull *p, size_t cap) noexcept {
   return static_cast<pull_rec *>(zrn_alloc(p->rec.alloc, cap * sizeof(pull_rec)));
 }
 
-// Room for one more record: the first block, or a fresh one twice as large.
+// The size of the block after the filled ones: the events still to come at
+// the rate seen so far, with a margin, and at least an eighth of those
+// recorded so that blocks stay few whatever the estimate.
+size_t next_block_size(const zarnel_pull *p) noexcept {
+  const size_t done = p->recorded + p->count;
+  size_t cap = done / 8 + k_first_guess;
+  const zrn_engine *e = p->engine;
+  if (e && e->pos > 0 && e->pos < e->size) {
+    // Texts are under 2^31 bytes, with a few events a byte at most: no wrap.
+    const uint64_t rest = static_cast<uint64_t>(done) * (e->size - e->pos) / e->pos;
+    if (rest + rest / 8 > cap) cap = static_cast<size_t>(rest + rest / 8);
+  }
+  return cap;
+}
+
+// Room for one more record: the first block, or a fresh one.
 bool next_block(zarnel_pull *p) noexcept {
   const zrn_allocator *alloc = p->rec.alloc;
   if (!p->cap) {
@@ -96,16 +123,44 @@ bool next_block(zarnel_pull *p) noexcept {
     p->blocks = grown;
     p->block_cap = cap;
   }
-  // Blocks double, so that their count stays small.
-  if (p->cap > SIZE_MAX / 2) return false;
-  const size_t cap = p->cap * 2;
+  const size_t cap = next_block_size(p);
   pull_rec *fresh = new_records(p, cap);
   if (!fresh) return false;
   p->blocks[p->block_count++] = pull_block{p->records, p->count};
+  p->recorded += p->count;
   p->records = fresh;
   p->count = 0;
   p->cap = cap;
   return true;
+}
+
+// A text outside the caller's bytes, copied to the arena: rare, and kept
+// out of line so that the common path saves no registers for its call.
+[[gnu::noinline, gnu::cold]] bool keep_in_arena(zarnel_pull *p, const zrn_slice &text, pull_rec *r) noexcept {
+  uint8_t in_source = 0;
+  if (!zrn_rec_keep_text(&p->rec, text, &r->value_off, &r->value_len, &in_source, 1)) return false;
+  r->base = k_in_arena;
+  return true;
+}
+
+// Keeps one text as an offset from one of the bases; false when the arena
+// cannot grow. The source is always set, so one unsigned compare covers both
+// of its ends.
+inline bool keep_value(zarnel_pull *p, const zrn_slice &text, pull_rec *r) noexcept {
+  const uint64_t at = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text.ptr) -
+                                            reinterpret_cast<uintptr_t>(p->rec.source));
+  r->value_len = text.len;
+  if (!text.len || !text.ptr) {
+    r->value_len = r->value_off = 0;
+    r->base = k_no_text;
+    return true;
+  }
+  if (at < p->rec.source_len && text.len <= p->rec.source_len - at) [[likely]] {
+    r->value_off = static_cast<uint32_t>(at);
+    r->base = k_in_source;
+    return true;
+  }
+  return keep_in_arena(p, text, r);
 }
 
 // Keeps the anchor and tag of ev aside; false when memory runs out.
@@ -147,8 +202,7 @@ int pull_on_event(void *user, const zrn_event *ev) noexcept {
   r->start_column = ev->start_column;
   r->end_line = ev->end_line;
   r->end_column = ev->end_column;
-  bool kept =
-      zrn_rec_keep_text(&p->rec, ev->value, &r->value_off, &r->value_len, &flags, ZRN_REC_VALUE_IN_SOURCE);
+  bool kept = keep_value(p, ev->value, r);
   // Most events have neither anchor nor tag: one test for both.
   if ((ev->anchor.len | ev->tag.len) != 0) [[unlikely]]
     kept = kept && keep_props(p, ev, &flags);
@@ -169,34 +223,25 @@ int put_plain(zarnel_pull *p, zrn_slice value, unsigned line, unsigned column, u
     return -1;
   }
   pull_rec *r = &p->records[p->count];
-  uint8_t flags = ZRN_REC_IMPLICIT;
   r->kind = ZARNEL_EVENT_SCALAR;
   r->style = ZARNEL_STYLE_PLAIN;
+  r->flags = ZRN_REC_IMPLICIT;
   r->start_line = r->end_line = line;
   r->start_column = column;
   r->end_column = end_column;
-  if (!zrn_rec_keep_text(&p->rec, value, &r->value_off, &r->value_len, &flags, ZRN_REC_VALUE_IN_SOURCE))
-      [[unlikely]] {
+  if (!keep_value(p, value, r)) [[unlikely]] {
     p->rec.failed = 1;
     return -1;
   }
-  r->flags = flags;
   p->count++;
   return 0;
 }
 
-// A one-line pair "key: value" with a plain or aliased value, taken whole:
-// the engine then builds no key event and settles no tag. Both lie on the
-// given line, so their ends follow from their lengths. A value that is not
-// a slice of the text was folded over later lines: that pair is left to the
-// engine, which alone knows where it ends.
-int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                       unsigned indent, unsigned value_column) noexcept {
-  if (!value->in_source) return 0;
-  auto *p = static_cast<zarnel_pull *>(user);
-  if (put_plain(p, *key, line, indent + 1, indent + 1 + key->len)) return -1;
-  if (value->kind == ZRN_VALUE_PLAIN)
-    return put_plain(p, value->value, line, value_column + 1, value_column + 1 + value->value.len) ? -1 : 1;
+// The value of a one-line pair that is an alias or carries an anchor, as
+// the engine would have given it: kept apart so that plain pairs need no
+// event built on the stack.
+[[gnu::noinline]] int put_alias_or_anchored(zarnel_pull *p, const zrn_block_value *value, unsigned line,
+                                            unsigned value_column) noexcept {
   zrn_event ev;
   ev.kind = ZARNEL_EVENT_SCALAR;
   ev.value = value->value;
@@ -218,35 +263,62 @@ int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
     ev.anchor = value->anchor;
     ev.end_column = ev.start_column + static_cast<uint32_t>(value->value.ptr + value->value.len - start);
   }
-  return pull_on_event(user, &ev) ? -1 : 1;
+  return pull_on_event(p, &ev) ? -1 : 1;
 }
+
+// A one-line pair "key: value" with a plain or aliased value, taken whole:
+// the engine then builds no key event and settles no tag. Both lie on the
+// given line, so their ends follow from their lengths. A value that is not
+// a slice of the text was folded over later lines: that pair is left to the
+// engine, which alone knows where it ends.
+int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
+                       unsigned indent, unsigned value_column) noexcept {
+  if (!value->in_source) return 0;
+  auto *p = static_cast<zarnel_pull *>(user);
+  if (put_plain(p, *key, line, indent + 1, indent + 1 + key->len)) return -1;
+  if (value->kind == ZRN_VALUE_PLAIN)
+    return put_plain(p, value->value, line, value_column + 1, value_column + 1 + value->value.len) ? -1 : 1;
+  return put_alias_or_anchored(p, value, line, value_column);
+}
+
+// The flow, explicit and implicit fields of a public event, by the low
+// three flag bits of a record: copied whole instead of taken apart.
+struct flag_fields {
+  int32_t flow, explicit_, implicit;
+};
+constexpr flag_fields k_flag_fields[8] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                          {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+static_assert(offsetof(zarnel_event, explicit_) == offsetof(zarnel_event, flow) + 4 &&
+                  offsetof(zarnel_event, implicit) == offsetof(zarnel_event, flow) + 8,
+              "the flag fields of an event follow each other");
+static_assert(offsetof(zarnel_event, anchor_len) == offsetof(zarnel_event, anchor) + 8 &&
+                  offsetof(zarnel_event, tag) == offsetof(zarnel_event, anchor) + 16 &&
+                  offsetof(zarnel_event, tag_len) == offsetof(zarnel_event, anchor) + 24,
+              "the anchor and tag of an event follow each other");
+static_assert(offsetof(zarnel_event, end_column) == offsetof(zarnel_event, start_line) + 12 &&
+                  offsetof(pull_rec, end_column) == offsetof(pull_rec, start_line) + 12,
+              "positions lie in the same order in a record and an event");
 
 // The public event of the next record r, whose props are the next ones kept.
 [[gnu::always_inline]] inline void to_event(zarnel_pull *p, const pull_rec *r, zarnel_event *out) noexcept {
-  // Each text lies in the arena or the source, as its flag bit tells.
-  const char *const bases[2] = {p->rec.arena, p->rec.source};
   const unsigned f = r->flags;
   out->kind = r->kind;
   out->style = r->style;
-  out->flow = f & ZRN_REC_FLOW;
-  out->explicit_ = (f >> 1) & 1;
-  out->implicit = (f >> 2) & 1;
-  out->value = r->value_len ? bases[(f >> 3) & 1] + r->value_off : nullptr;
+  std::memcpy(&out->flow, &k_flag_fields[f & 7], sizeof(flag_fields));
+  out->value = p->bases[r->base] + r->value_off;
   out->value_len = r->value_len;
   if (f & k_has_props) [[unlikely]] {
+    // Each text lies in the arena or the source, as its flag bit tells.
+    const char *const bases[2] = {p->rec.arena, p->rec.source};
     const pull_props &pp = p->props[p->props_next++];
     out->anchor = pp.anchor_len ? bases[(f >> 4) & 1] + pp.anchor_off : nullptr;
     out->anchor_len = pp.anchor_len;
     out->tag = pp.tag_len ? bases[(f >> 5) & 1] + pp.tag_off : nullptr;
     out->tag_len = pp.tag_len;
   } else {
-    out->anchor = out->tag = nullptr;
-    out->anchor_len = out->tag_len = 0;
+    std::memset(static_cast<void *>(&out->anchor), 0, 4 * sizeof(uint64_t));
   }
-  out->start_line = r->start_line;
-  out->start_column = r->start_column;
-  out->end_line = r->end_line;
-  out->end_column = r->end_column;
+  std::memcpy(&out->start_line, &r->start_line, 4 * sizeof(uint32_t));
 }
 
 // The records of block b and their count.
@@ -287,8 +359,14 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   // engine's and dies with it, so texts in it land in the arena.
   p->rec.source = data;
   p->rec.source_len = len;
+  p->engine = e;
   zrn_run_outcome out = zrn_run_outcome_of(engine_run_impl(e, data, len, &sink, 1, 1), &p->rec, e);
+  p->engine = nullptr;
   zrn_engine_destroy(e);
+  // The arena moves no more.
+  p->bases[k_no_text] = nullptr;
+  p->bases[k_in_arena] = p->rec.arena;
+  p->bases[k_in_source] = p->rec.source;
   p->status = out.status;
   p->error_line = out.line;
   p->error_column = out.column;
@@ -312,7 +390,7 @@ extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
   if (lines > k_first_guess / k_events_per_line_guess) {
     // A failed guess is harmless: recording then grows from nothing. Lines
     // are fewer than 2^31, so the product cannot wrap.
-    size_t cap = lines * k_events_per_line_guess;
+    size_t cap = lines * k_events_per_line_guess + lines / 8;
     p->records = new_records(p, cap);
     if (p->records) p->cap = cap;
   }

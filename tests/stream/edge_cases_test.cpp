@@ -142,7 +142,7 @@ TEST(StreamEdges, BatchesHandOutWhatIsLeft) {
   zarnel_pull_free(p);
 }
 
-// One line of many events outgrows the first block of records several times;
+// One line of many events outgrows the first block of records;
 // anchors and tags, kept apart from the records, are spread over every block.
 TEST(StreamEdges, PullHandsOutEventsAcrossItsBlocks) {
   std::string text = "- [";
