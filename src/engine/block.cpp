@@ -422,7 +422,8 @@ int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept {
     if (k == ':' && zrn_is_blank_or_end(e->text, e->size, first + 1))
       return empty_key_entry(e, first, ZARNEL_STYLE_PLAIN);
     if ((r = e_nest_enter(e)) < 0) return r;
-    r = h == ZRN_CTX_VALUE_BELOW && j > indent ? e_quick_open(e, first) : 0;
+    // Deeper than its parent, a line reads alike below a key and below a dash.
+    r = (h == ZRN_CTX_VALUE_BELOW || h == ZRN_CTX_ENTRY) && j > indent ? e_quick_open(e, first) : 0;
     r = r == 0 ? e_node(e, h, indent) : r < 0 ? r : ZRN_OK;
     e_nest_leave(e);
     return r;

@@ -82,7 +82,8 @@ int end_marker_line(zrn_engine *e, const zrn_line *cls, bool *in_doc) noexcept {
   return ZRN_OK;
 }
 
-// Closes the collections that a content line at column I with first byte c ends.
+// Closes the collections that a content line at column I with first byte c
+// at first ends; the line's blanks lie before first, so the ends stand there.
 int close_by_indent(zrn_engine *e, uint32_t col, unsigned char c, bool dash, uint64_t first) noexcept {
   while (e->depth > 0) {
     const zrn_stack_entry &top = e->stack[e->depth - 1];
@@ -102,7 +103,7 @@ int close_by_indent(zrn_engine *e, uint32_t col, unsigned char c, bool dash, uin
       close = !dash;
     }
     if (!close) break;
-    if (e_close_to(e, e->depth - 1) < 0) return ZRN_STOP;
+    if (e_close_at(e, e->depth - 1, first) < 0) return ZRN_STOP;
   }
   return ZRN_OK;
 }

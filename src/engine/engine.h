@@ -201,6 +201,8 @@ inline void e_position(const zrn_engine *e, uint64_t offset, uint32_t *line, uin
   e_position_slow(e, offset, line, column);
 }
 int e_close_to(zrn_engine *e, int target) noexcept;
+// The same with the ends placed at offset, the first byte past pos's blanks.
+int e_close_at(zrn_engine *e, int target, uint64_t at) noexcept;
 // The end position of an event, unless the sink never reads it.
 inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
   if (e->lean_sink) return;

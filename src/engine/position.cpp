@@ -82,6 +82,10 @@ void e_shape_fill(zrn_engine *e) noexcept {
 int e_close_to(zrn_engine *e, int target) noexcept {
   uint64_t at = e->pos;
   while (at < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[at]))) ++at;
+  return e_close_at(e, target, at);
+}
+
+int e_close_at(zrn_engine *e, int target, uint64_t at) noexcept {
   while (e->depth > target) {
     if (e_flush_q_value(e) < 0) return ZRN_STOP;
     bool is_map = e->stack[e->depth - 1].is_map;

@@ -34,6 +34,15 @@ zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end) noexcept 
   return key;
 }
 
+// A double-quoted key text[start, end) without escapes, its quotes included.
+zrn_event quoted_key_event(const zrn_engine *e, uint32_t start, uint32_t end) noexcept {
+  zrn_event key = e_event_at(e, ZARNEL_EVENT_SCALAR, start, end);
+  key.style = ZARNEL_STYLE_DOUBLE_QUOTED;
+  key.in_source = 1;
+  key.value = zrn_slice{e->text + start + 1, end - start - 2};
+  return key;
+}
+
 // The innermost collection is a mapping (or a sequence) with its entries at column.
 bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
   return e->depth > 0 && e->stack[e->depth - 1].is_map == is_map && e->stack[e->depth - 1].indent == column;
@@ -149,11 +158,13 @@ int entry(zrn_engine *e, const zrn_line_shape *s) noexcept {
 
 // How a byte may lead the key or the value of a quick line: k_quick_unblank
 // leads a plain value only when no blank, break or end of text follows it;
-// k_quick_general values take the general path (their fast callbacks differ).
+// k_quick_general values take the general path (their fast callbacks differ);
+// k_quick_quote leads a quoted value.
 constexpr uint8_t k_quick_key = 1;
 constexpr uint8_t k_quick_plain = 2;
 constexpr uint8_t k_quick_unblank = 4;
 constexpr uint8_t k_quick_general = 8;
+constexpr uint8_t k_quick_quote = 16;
 struct quick_lead_table {
   uint8_t bits[256];
   constexpr quick_lead_table() : bits{} {
@@ -163,6 +174,7 @@ struct quick_lead_table {
     for (const char *c = "!\"#%&'*,>@[]`{|}"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_plain;
     for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_unblank;
     for (const char *c = "*&"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_general;
+    for (const char *c = "\"'"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_quote;
   }
 };
 constexpr quick_lead_table k_quick_lead{};
@@ -177,9 +189,10 @@ uint32_t skip_blanks(const char *text, uint32_t i, uint32_t end) noexcept {
 
 // What follows an indicator on a quick line.
 enum quick_value : int {
-  QUICK_NONE,   // the general path decides
-  QUICK_PLAIN,  // a plain scalar ending with its line or a comment
-  QUICK_NODE,   // any other node, parsed as the general path would after the indicator
+  QUICK_NONE,    // the general path decides
+  QUICK_PLAIN,   // a plain scalar ending with its line or a comment
+  QUICK_QUOTED,  // a quoted scalar
+  QUICK_NODE,    // any other node, parsed as the general path would after the indicator
 };
 
 // The value at v (past the indicator's blanks) of a line ending at end; for
@@ -189,13 +202,17 @@ enum quick_value : int {
   const char *text = e->text;
   if (v >= end || text[v] == '#') return QUICK_NODE;
   uint8_t lead = k_quick_lead.bits[static_cast<unsigned char>(text[v])];
-  if (lead & k_quick_general) return QUICK_NONE;
+  if (lead & (k_quick_general | k_quick_quote)) return lead & k_quick_general ? QUICK_NONE : QUICK_QUOTED;
   if (!(lead & (k_quick_plain | k_quick_unblank)) ||
       ((lead & k_quick_unblank) && zrn_is_blank_or_end(text, e->size, v + 1)))
     return QUICK_NODE;
   if (end - v <= k_quick_short) {
     uint32_t i = v;
-    while (i < end && text[i] != ':' && text[i] != '#') ++i;
+    // A line without marks needs no look at its value.
+    if (e->facts.has_mark)
+      while (i < end && text[i] != ':' && text[i] != '#') ++i;
+    else
+      i = end;
     if (i == end) {
       while (zrn_is_blank(static_cast<unsigned char>(text[end - 1]))) --end;
       *value_end = end;
@@ -241,17 +258,66 @@ void one_line_plain(const zrn_engine *e, uint32_t v, uint32_t value_end, zrn_eve
 
 // "key: value" in the open mapping whose keys stand at the key's column, or,
 // opening, as the first pair of a new mapping there.
-int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) noexcept {
+// The key of a quick pair: plain, or double-quoted on its line without escapes.
+struct quick_key {
+  uint32_t end;  // past the closing quote of a quoted key
+  uint32_t colon;
+  bool quoted;
+};
+
+// The key at key_start of a line ending at end, and its ':'; false when the
+// line is no quick pair.
+[[gnu::always_inline]] inline bool quick_key_at(const zrn_engine *e, uint32_t key_start, uint32_t end,
+                                                quick_key *k) noexcept {
   const char *text = e->text;
   const zrn_line_facts &f = e->facts;
-  if (!f.has_mark || text[f.first_mark] != ':' ||
-      !(k_quick_lead.bits[static_cast<unsigned char>(text[key_start])] & k_quick_key))
-    return 0;
-  uint32_t colon = f.first_mark;
-  if (colon + 1 < end && !zrn_is_blank(static_cast<unsigned char>(text[colon + 1]))) return 0;
-  uint32_t key_end = colon;
-  while (key_end > key_start && zrn_is_blank(static_cast<unsigned char>(text[key_end - 1]))) --key_end;
-  if (key_end - key_start > ZRN_KEY_LENGTH_MAX) return 0;
+  uint32_t colon;
+  if (k_quick_lead.bits[static_cast<unsigned char>(text[key_start])] & k_quick_key) {
+    if (!f.has_mark || text[f.first_mark] != ':') return false;
+    colon = f.first_mark;
+    uint32_t key_end = colon;
+    while (key_end > key_start && zrn_is_blank(static_cast<unsigned char>(text[key_end - 1]))) --key_end;
+    if (key_end - key_start > ZRN_KEY_LENGTH_MAX) return false;
+    k->end = key_end;
+    k->quoted = false;
+  } else if (text[key_start] == '"') {
+    // Keys are short: a byte loop beats a call. An escape leaves the key to the general path.
+    uint32_t close = key_start + 1;
+    while (close < end && text[close] != '"' && text[close] != '\\') ++close;
+    if (close >= end || text[close] != '"') return false;
+    k->end = close + 1;
+    colon = skip_blanks(text, k->end, end);
+    if (colon >= end || text[colon] != ':') return false;
+    // As for a plain key, the blanks before the ':' count to the key's length.
+    if (colon - key_start > ZRN_KEY_LENGTH_MAX) return false;
+    k->quoted = true;
+  } else {
+    return false;
+  }
+  if (colon + 1 < end && !zrn_is_blank(static_cast<unsigned char>(text[colon + 1]))) return false;
+  k->colon = colon;
+  return true;
+}
+
+zrn_event quick_key_event(const zrn_engine *e, uint32_t key_start, const quick_key &k) noexcept {
+  return k.quoted ? quoted_key_event(e, key_start, k.end) : key_event(e, key_start, k.end);
+}
+
+// A quoted value at v on its key's line, read as the general path reads it there.
+int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
+  zrn_event value = e_event_at(e, ZARNEL_EVENT_SCALAR, v, v);
+  e->pos = v;
+  if (int r = e_quoted_floor(e, &value, g, 1)) return r;
+  // Nothing may follow it on its key's line, a ':' that would make it a key neither.
+  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  return emit_now(e, &value) < 0 ? ZRN_STOP : 1;
+}
+
+int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) noexcept {
+  const char *text = e->text;
+  quick_key k;
+  if (!quick_key_at(e, key_start, end, &k)) return 0;
+  const uint32_t key_end = k.end, colon = k.colon;
   uint32_t v = skip_blanks(text, colon + 1, end), value_end = 0;
   int kind = quick_value_at(e, v, end, &value_end);
   if (kind == QUICK_NONE) return 0;
@@ -260,23 +326,25 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
   if (opening) {
     // A sink may take "key:" with its mapping whole: the general path offers that.
     if (v >= end || text[v] == '#') {
-      if (sink && sink->on_block_open) return 0;
+      if (sink && sink->on_block_open && !k.quoted) return 0;
     }
     if (int r = e_open_map(e, g, key_start, zrn_slice{}, zrn_slice{}, 0, 0)) return r;
   }
-  if (kind == QUICK_NODE) {
-    zrn_event key = key_event(e, key_start, key_end);
+  if (kind == QUICK_NODE || kind == QUICK_QUOTED) {
+    zrn_event key = quick_key_event(e, key_start, k);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
+    if (kind == QUICK_QUOTED) return quick_quoted(e, v, g);
     e->pos = colon + 1;
     int r = e_parse_value(e, ZRN_CTX_VALUE, g);
     return r < 0 ? r : 1;
   }
   // Without the pair slot both events are made while the engine still stands
   // on their line, and go out only once the value is whole, as in pair().
-  const bool whole = sink && sink->on_block_pair;
+  // The pair slot takes plain keys only.
+  const bool whole = sink && sink->on_block_pair && !k.quoted;
   zrn_event key, value;
   if (!whole) {
-    key = key_event(e, key_start, key_end);
+    key = quick_key_event(e, key_start, k);
     one_line_plain(e, v, value_end, &value);
   }
   uint32_t line = e->line;
@@ -320,7 +388,8 @@ int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening) noexcep
   if (opening) {
     if (int r = e_open_seq(e, col, dash, zrn_slice{}, zrn_slice{}, 0)) return r;
   }
-  if (kind == QUICK_NODE) {
+  // A quoted item may still be a key: the general path tells.
+  if (kind == QUICK_NODE || kind == QUICK_QUOTED) {
     e->pos = dash + 1;
     int r = e_parse_value(e, ZRN_CTX_ENTRY, col);
     return r < 0 ? r : 1;

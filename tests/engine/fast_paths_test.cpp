@@ -64,7 +64,9 @@ std::string generated_document(unsigned seed) {
         if (indents.size() > 1) indents.pop_back();
         break;
       default:
-        out += pad + "v" + std::to_string(line) + ": " + k_values[pick(8)] + "\n";
+        // Keys plain or double-quoted.
+        out += pad + (pick(2) ? "v" + std::to_string(line) : "\"q " + std::to_string(line) + "\"") + ": " +
+               k_values[pick(8)] + "\n";
         break;
     }
   }

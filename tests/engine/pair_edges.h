@@ -53,16 +53,33 @@ inline std::vector<std::string> pair_edge_texts() {
       "k:\n  - 1\n  - two words\n  -\n  - - x\n  - y: z\nl: w\n",  // items: plain, empty, nested, pairs
       "k:\n- 1\n- 2\nl:\n  - 3\n",                                 // items at the key's column, then deeper
       "- a\n- b #c\n- *x\n- &y z\n- [1]\n- \"q\"\n- 'r'\n",        // items of every value kind
-      "- a\n  b\n- c\n\n- d\n# x\n- e\n",                  // items continued, then blank and comment lines
-      "- a\n- x\n - y\nk:\n  - x\n   - y\n",               // a deeper dash under a plain item
-      "- x\n-y\n",                                         // a dash without a blank is no item
-      "k:\n  # c\n\n  a: 1\nl:\n\t- x\n",                  // comment and blank lines before the first line
-      "k: &a\n  b: 1\nl: !t\n  - 2\n",                     // properties before a collection opens
-      "k:\n  a:\n    b:\n      - c\n      - d\n  e: f\n",  // openings nested in openings
-      "k:\n  a: 1\n   b: 2\n",                             // a line deeper than the new mapping
-      "k:\n  a: 1\n b: 2\n",                               // a line between two columns
-      "--- k:\n  a: 1\n",                                  // a key on the marker line, opening below
-      "k:\n  " + key_1024 + "k: v\n",                      // a key too long on the opening line
+      "- a\n  b\n- c\n\n- d\n# x\n- e\n",                   // items continued, then blank and comment lines
+      "- a\n- x\n - y\nk:\n  - x\n   - y\n",                // a deeper dash under a plain item
+      "- x\n-y\n",                                          // a dash without a blank is no item
+      "k:\n  # c\n\n  a: 1\nl:\n\t- x\n",                   // comment and blank lines before the first line
+      "k: &a\n  b: 1\nl: !t\n  - 2\n",                      // properties before a collection opens
+      "k:\n  a:\n    b:\n      - c\n      - d\n  e: f\n",   // openings nested in openings
+      "k:\n  a: 1\n   b: 2\n",                              // a line deeper than the new mapping
+      "k:\n  a: 1\n b: 2\n",                                // a line between two columns
+      "--- k:\n  a: 1\n",                                   // a key on the marker line, opening below
+      "k:\n  " + key_1024 + "k: v\n",                       // a key too long on the opening line
+      "\"k\": v\n\"l\" : w #c\n\"\": x\n\"m\":\n",          // quoted keys: blanks, comment, empty, no value
+      "\"a\\tb\": v\n\"\\u00e9\": w\n\"\\q\": x\n",         // quoted keys with escapes, one of them bad
+      "\"a:b #c\": v\n\"x\"y: w\n\"z\":w\n",                // marks inside the key, no ':' or blank after it
+      "\"k\": \"v\"\n\"l\": 'w' #c\n\"m\": \"x\": y\n",     // quoted keys and values, a value used as a key
+      "\"k\": \"v\" w\n",                                   // something after a quoted value
+      "\"k\": \"a\n  b\"\n\"l\": \"open\n",                 // a quoted value over lines, one left open
+      "\"k\": \"a\nb\"\n",                                  // a quoted value's next line not indented
+      "\"k\n\": v\n",                                       // a quoted key over two lines
+      "\"k\":\n  \"a\": 1\n  \"b\":\n    - 2\n\"l\": 3\n",  // quoted keys opening collections
+      "\"" + key_1024.substr(2) + "\": v\n\"" + key_1024.substr(2) +
+          "\" : v\n",                                      // at the key limit, then past it
+      "-\n  - 1\n  - 2\n-\n  - - 3\n-\n  k: v\n  l: w\n",  // a dash alone, then deeper items or pairs
+      "-\n-\n  -\n-\n- x\n",  // dashes alone followed by equal and shallower lines
+      "-\n  # c\n\n  - 1\n-\n  \"k\": v\n-\n  k:\n    - 2\n",  // comment and blank lines first, keys
+      "-\n    - 1\n    - 2\n  - 3\n",  // the first deeper line sets the column, a bad one after
+      "- x\n-",                        // a dash alone at the end of the text
+      "-\n  - -65.6\n  - 43.4\n",      // numbers with a leading '-' under a dash alone
   };
   // The first line of a document opens its collection on the general path:
   // each case again after a line that opened it, so the quick one reads it.
