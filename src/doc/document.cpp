@@ -76,6 +76,8 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
+  // The store keeps no positions: errors carry their own.
+  e->no_positions = 1;
   if (presize_anchors && len) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(text, len, '&'));
   const zrn_sink sink = zrn_dom_sink(store, true);
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {

@@ -121,6 +121,8 @@ struct zrn_engine {
   uint8_t lean_sink;
   // The sink reads no tag ids (it may read end positions).
   uint8_t no_tag_ids;
+  // The sink reads no positions at all: events carry 0 for every one.
+  uint8_t no_positions;
   // Every line through the general node parser, none by the quick line
   // paths: the reference those are held to.
   uint8_t general_only;
@@ -205,7 +207,7 @@ int e_close_to(zrn_engine *e, int target) noexcept;
 int e_close_at(zrn_engine *e, int target, uint64_t at) noexcept;
 // The end position of an event, unless the sink never reads it.
 inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
-  if (e->lean_sink) return;
+  if (e->lean_sink | e->no_positions) return;
   e_position(e, offset, &ev->end_line, &ev->end_column);
 }
 
@@ -241,8 +243,12 @@ inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint
   ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
   ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
   ev->anchor_id = 0;
-  e_position(e, start, &ev->start_line, &ev->start_column);
   ev->end_line = ev->end_column = 0;
+  if (e->no_positions) {
+    ev->start_line = ev->start_column = 0;
+    return;
+  }
+  e_position(e, start, &ev->start_line, &ev->start_column);
   e_set_end(e, ev, end);
 }
 // An event of kind from start to end, every other field empty. Inline: every event starts here.
