@@ -9,12 +9,21 @@ int nomem(zrn_dom *s) noexcept {
 }
 
 constexpr uint8_t k_plain_flags = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
+constexpr uint8_t k_double_quoted_flags =
+    zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
 
 // A plain scalar of a block fast path, its tag resolved by the store's schema.
 uint32_t plain_scalar(zrn_dom *s, const zrn_slice &text, bool source_ok) noexcept {
   zrn_span value;
   if (dom_text_span(s, text.ptr, text.len, source_ok, &value) < 0) return ZRN_NONE;
   return dom_append_leaf(s, k_plain_flags, dom_resolve(s, text.ptr, text.len), 0, value);
+}
+
+// A double-quoted scalar in the source without escapes: a string by its style.
+uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
+  zrn_span value;
+  if (dom_text_span(s, text.ptr, text.len, true, &value) < 0) return ZRN_NONE;
+  return dom_append_leaf(s, k_double_quoted_flags, ZARNEL_TAG_STR, 0, value);
 }
 
 // A scalar and its properties, the arena filled in the order tag, anchor, text.
@@ -130,14 +139,15 @@ int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice 
   return 1;
 }
 
-int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-                      unsigned) noexcept {
-  auto *s = static_cast<zrn_dom *>(store);
+namespace {
+
+// A one-line pair whose key is plain, or else double-quoted (a string by its style).
+int block_pair(zrn_dom *s, const zrn_slice &key, bool quoted_key, const zrn_block_value *value) noexcept {
   const bool is_alias = value->kind == 3;
   uint32_t target = is_alias ? dom_anchor_get(s, value->anchor_id) : ZRN_NONE;
   // An alias the store cannot resolve is left to the general path, which reports it.
   if (is_alias && target == ZRN_NONE) return 0;
-  uint32_t k = plain_scalar(s, *key, true);
+  uint32_t k = quoted_key ? quoted_scalar(s, key) : plain_scalar(s, key, true);
   if (k == ZRN_NONE || dom_place(s, k) < 0) return nomem(s);
   if (is_alias) {
     zrn_span name;
@@ -154,6 +164,18 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
              : 1;
 }
 
+}  // namespace
+
+int dom_on_block_quoted_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned,
+                             unsigned, unsigned) noexcept {
+  return block_pair(static_cast<zrn_dom *>(store), *key, true, value);
+}
+
+int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
+                      unsigned) noexcept {
+  return block_pair(static_cast<zrn_dom *>(store), *key, false, value);
+}
+
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
   zrn_sink sink{};
   sink.on_event = zrn_dom_on_event;
@@ -163,6 +185,7 @@ zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
     sink.on_flow_commit = dom_on_flow_commit;
     sink.on_flow_rollback = dom_on_flow_rollback;
     sink.on_block_pair = dom_on_block_pair;
+    sink.on_block_quoted_pair = dom_on_block_quoted_pair;
     sink.on_block_open = dom_on_block_open;
     sink.on_block_item = dom_on_block_item;
     sink.on_scalar = dom_on_scalar;

@@ -48,6 +48,10 @@ struct zrn_sink {
   void (*on_flow_rollback)(void *user) noexcept;
   int (*on_block_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
                        unsigned indent, unsigned value_column) noexcept;
+  // on_block_pair for a key that was double-quoted without escapes on its
+  // line: key is the text between the quotes.
+  int (*on_block_quoted_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
+                              unsigned indent, unsigned value_column) noexcept;
   int (*on_block_open)(void *user, const zrn_slice *key, unsigned line, unsigned indent,
                        uint64_t key_offset) noexcept;
   int (*on_block_item)(void *user, const zrn_block_value *item, const zrn_slice *value) noexcept;

@@ -50,6 +50,8 @@ bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
 
 // "key:" opening a mapping, offered to the sink whole. 1 taken, 0 not, or a failure.
 int offer_open(zrn_engine *e, const zrn_line_shape *s, uint32_t g) noexcept {
+  // A mapping past the nesting limit fails before the sink is handed any of it.
+  if (e->depth >= e->depth_limit) return 0;
   const zrn_sink *sink = e->sink;
   zrn_slice key{e->text + s->key_start, s->key_end - s->key_start};
   int r = sink->on_block_open(sink->user, &key, e->line, g, s->key_start);
@@ -84,18 +86,29 @@ uint8_t block_value_kind(const zrn_event &ev) noexcept {
   return ev.anchor.len ? ZRN_VALUE_ANCHORED_PLAIN : ZRN_VALUE_PLAIN;
 }
 
+// The text a pair slot gets of the key text[start, end), quotes included when quoted.
+zrn_slice pair_key_text(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted) noexcept {
+  return quoted ? zrn_slice{e->text + start + 1, end - start - 2} : zrn_slice{e->text + start, end - start};
+}
+
+// The sink's slot for one-line pairs with such a key, or null.
+auto pair_slot(const zrn_sink *sink, bool quoted) noexcept {
+  return !sink ? nullptr : quoted ? sink->on_block_quoted_pair : sink->on_block_pair;
+}
+
 // A one-line pair whose value is parsed, offered whole to the sink: 1 taken
 // or delivered as the key's and the value's events, or a failure.
 int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_t line, uint32_t g,
-               uint32_t value_column) noexcept {
+               uint32_t value_column, bool quoted) noexcept {
   const zrn_sink *sink = e->sink;
-  zrn_slice key_text{e->text + s->key_start, s->key_end - s->key_start};
+  zrn_slice key_text = pair_key_text(e, s->key_start, s->key_end, quoted);
   zrn_block_value bv{block_value_kind(*value), value->in_source, value->value, value->anchor,
                      value->anchor_id};
-  int r = sink->on_block_pair(sink->user, &key_text, &bv, line, g, value_column);
+  int r = pair_slot(sink, quoted)(sink->user, &key_text, &bv, line, g, value_column);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
-  zrn_event key = key_event(e, s->key_start, s->key_end);
+  zrn_event key =
+      quoted ? quoted_key_event(e, s->key_start, s->key_end) : key_event(e, s->key_start, s->key_end);
   return emit_now(e, &key) < 0 || emit_now(e, value) < 0 ? ZRN_STOP : 1;
 }
 
@@ -127,7 +140,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
     return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : 1;
   }
   if ((r = pair_value(e, s, g, &value)) < 0) return r;
-  return offer_pair(e, s, &value, line, g, value_column);
+  return offer_pair(e, s, &value, line, g, value_column, false);
 }
 
 // A sequence entry's plain value, offered to a sink that takes items: 1 taken or delivered, or a failure.
@@ -340,8 +353,8 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
   }
   // Without the pair slot both events are made while the engine still stands
   // on their line, and go out only once the value is whole, as in pair().
-  // The pair slot takes plain keys only.
-  const bool whole = sink && sink->on_block_pair && !k.quoted;
+  const auto slot = pair_slot(sink, k.quoted);
+  const bool whole = slot != nullptr;
   zrn_event key, value;
   if (!whole) {
     key = quick_key_event(e, key_start, k);
@@ -359,20 +372,20 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
     int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
     if (r < 0) return r;
     if (whole)
-      r = offer_pair(e, &s, &value, line, g, value_column);
+      r = offer_pair(e, &s, &value, line, g, value_column, k.quoted);
     else if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0)
       r = ZRN_STOP;
     return r < 0 ? r : 1;
   }
   if (whole) {
-    zrn_slice key_text{text + key_start, key_end - key_start};
+    zrn_slice key_text = pair_key_text(e, key_start, key_end, k.quoted);
     zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0};
-    int r = sink->on_block_pair(sink->user, &key_text, &bv, line, g, value_column);
+    int r = slot(sink->user, &key_text, &bv, line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
     // Declined: the general events, positioned from the line already left behind.
     one_line_plain(e, v, value_end, &value);
-    key = key_event(e, key_start, key_end);
+    key = quick_key_event(e, key_start, k);
   }
   return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : ZRN_QUICK_DONE;
 }

@@ -64,6 +64,13 @@ bool bare_plain(const zrn_event &ev) {
          !ev.flow && ev.in_source;
 }
 
+// A double-quoted scalar without properties whose text is a slice of the
+// source: one written without escapes, as the quoted-key slot takes it.
+bool bare_double_quoted(const zrn_event &ev) {
+  return ev.kind == ZARNEL_EVENT_SCALAR && ev.style == ZARNEL_STYLE_DOUBLE_QUOTED && !ev.tag.len &&
+         !ev.anchor.len && !ev.flow && ev.in_source && !ev.multiline;
+}
+
 struct level {
   bool is_map, flow;
   uint64_t children = 0;
@@ -112,7 +119,8 @@ class replayer {
       }
       return r < 0 ? r : 0;
     }
-    if (block_map_key_position() && bare_plain(ev) && next &&
+    const bool quoted_key = bare_double_quoted(ev);
+    if (block_map_key_position() && (bare_plain(ev) || quoted_key) && next &&
         ((next->kind == ZARNEL_EVENT_SCALAR && next->style == ZARNEL_STYLE_PLAIN && !next->tag.len &&
           !next->flow && next->in_source) ||
          next->kind == ZARNEL_EVENT_ALIAS)) {
@@ -122,7 +130,7 @@ class replayer {
       v.value = next->value;
       v.anchor = next->anchor;
       v.anchor_id = next->anchor_id;
-      int r = dom_on_block_pair(s_, &ev.value, &v, 0, 0, 0);
+      int r = (quoted_key ? dom_on_block_quoted_pair : dom_on_block_pair)(s_, &ev.value, &v, 0, 0, 0);
       if (r == 1) {
         levels_.back().children += 2;
         ++taken[1];
@@ -277,6 +285,9 @@ class generator {
       // Now and then a JSON-shaped key, which the fast path builds ahead and must roll back.
       if (next(8) == 0)
         out += "[\"k" + std::to_string(k) + "\", 1]:";
+      else if (next(3) == 0)
+        // A double-quoted key, now and then with an escape.
+        out += "\"k" + std::string(next(4) == 0 ? "\\t" : "") + std::to_string(k) + "\":";
       else
         out += "k" + std::to_string(k) + (next(4) == 0 ? " x" : "") + ":";
       value(out, col, depth);

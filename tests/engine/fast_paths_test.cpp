@@ -93,6 +93,32 @@ TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsAtThePairEdges) {
   for (const std::string &text : pair_edge_texts()) expect_same(text);
 }
 
+// A collection past the nesting limit fails before a fast slot is offered
+// any of it: the events up to the failure are the plain ones.
+TEST(FastSlots, NestingLimitFailsBeforeAnySlotIsOffered) {
+  const char *const texts[] = {
+      "a:\n b:\n  c:\n   d: 1\n",
+      ":\n :\n  x:\n",
+      "- - - - x\n",
+      "-\n -\n  - x\n",
+      "a:\n - b:\n   - c\n",
+      "k: [[[1]]]\n",
+      "k: {a: {b: {c: 1}}}\n",
+      "\"q\":\n  \"r\":\n    \"s\": 1\n",
+  };
+  for (const char *text : texts) {
+    for (int limit = 1; limit <= 4; ++limit) {
+      const run_record plain = plain_run(text, limit);
+      for (flow_mode mode : {flow_mode::decline, flow_mode::build}) {
+        expanding_sink sink(mode);
+        const run_record fast = sink.run(text, limit);
+        EXPECT_EQ(fast.result, plain.result) << text << " limit " << limit;
+        EXPECT_EQ(fast.lines, plain.lines) << text << " limit " << limit;
+      }
+    }
+  }
+}
+
 TEST(FastSlots, ExpandedFastCallbacksGiveThePlainEventsOverGeneratedDocuments) {
   int fast = 0, built = 0;
   for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -211,7 +237,7 @@ TEST(FastSlots, DeclinedPairsAndQuickLinesGiveTheGeneralEventsAndPositions) {
     declining_sink d;
     zrn_sink sink{};
     sink.on_event = declining_sink::on_event;
-    sink.on_block_pair = declining_sink::on_block_pair;
+    sink.on_block_pair = sink.on_block_quoted_pair = declining_sink::on_block_pair;
     sink.user = &d;
     zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
     int got_result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);

@@ -27,6 +27,7 @@ class expanding_sink {
     sink_.on_flow_commit = on_flow_commit;
     sink_.on_flow_rollback = on_flow_rollback;
     sink_.on_block_pair = on_block_pair;
+    sink_.on_block_quoted_pair = on_block_quoted_pair;
     sink_.on_block_open = on_block_open;
     sink_.on_block_item = on_block_item;
     sink_.on_scalar = on_scalar;
@@ -35,8 +36,9 @@ class expanding_sink {
   expanding_sink(const expanding_sink &) = delete;
   expanding_sink &operator=(const expanding_sink &) = delete;
 
-  run_record run(const std::string &text) {
+  run_record run(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
     zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+    e->depth_limit = depth_limit;
     rec_ = run_record{};
     pending_.clear();
     rec_.result = engine_run_impl(e, text.data(), text.size(), &sink_, 1, 1);
@@ -86,6 +88,13 @@ class expanding_sink {
                            unsigned) noexcept {
     self(u)->fast_calls++;
     self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN));
+    self(u)->rec_.lines.push_back(value_line(*value));
+    return 1;
+  }
+  static int on_block_quoted_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned,
+                                  unsigned, unsigned) noexcept {
+    self(u)->fast_calls++;
+    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_DOUBLE_QUOTED));
     self(u)->rec_.lines.push_back(value_line(*value));
     return 1;
   }
@@ -166,9 +175,10 @@ class expanding_sink {
 };
 
 // The events of a sink with no fast slot, as lines.
-inline run_record plain_run(const std::string &text) {
+inline run_record plain_run(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
   engine_harness h;
   h.engine()->general_only = 1;
+  h.engine()->depth_limit = depth_limit;
   run_record rec;
   rec.result = h.run(text);
   for (const auto &r : h.events()) rec.lines.push_back(r.line);
