@@ -121,7 +121,7 @@ struct zrn_engine {
   uint8_t lean_sink;
   // The sink reads no tag ids (it may read end positions).
   uint8_t no_tag_ids;
-  // The sink reads no positions at all: events carry 0 for every one.
+  // The sink reads no positions at all: they need not be worked out.
   uint8_t no_positions;
   // Every line through the general node parser, none by the quick line
   // paths: the reference those are held to.

@@ -43,6 +43,13 @@ uint32_t column_here(const zrn_engine *e, uint64_t offset) noexcept {
   return static_cast<uint32_t>(offset - e->line_start_offset + 1);
 }
 
+// The end of *ev at offset on the current line, unless the sink never reads it.
+void end_here(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
+  if (e->lean_sink) return;
+  ev->end_line = e->line;
+  ev->end_column = column_here(e, offset);
+}
+
 // Makes *ev an event of kind from start to end, both on the current line,
 // every other field empty.
 void event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start, uint64_t end) noexcept {
@@ -60,8 +67,9 @@ void event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t star
 // While nothing is held, a sink that takes public records gets them straight
 // away, sparing it the conversion of its generic callback.
 bool public_now(const zrn_engine *e) noexcept {
+  // Tested first, lean_sink turns away every other sink at once.
   const zrn_sink *s = e->sink;
-  return e->hold_depth == 0 && s && s->on_public && e->lean_sink;
+  return e->lean_sink && e->hold_depth == 0 && s && s->on_public;
 }
 
 int deliver(zrn_engine *e, zrn_event *ev) noexcept {
@@ -80,8 +88,7 @@ int deliver_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uin
     out.flow = flow;
     out.value = nullptr;
     out.value_len = 0;
-    zrn_public_span(anchor, &out.anchor, &out.anchor_len);
-    zrn_public_span(tag, &out.tag, &out.tag_len);
+    zrn_public_props(anchor, tag, &out);
     out.start_line = e->line;
     out.start_column = column_here(e, start);
     out.end_line = out.end_column = 0;
@@ -239,7 +246,7 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
   ev->implicit = 1;
   ev->in_source = 1;
   ev->value = zrn_slice{e->text + rs, re - rs};
-  e_set_end(e, ev, re);
+  end_here(e, ev, re);
   span->end = re;
   // Most scalars keep to one line: the first run is recorded only when another follows.
   e->line_count = 0;
@@ -266,7 +273,7 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
         (r = e_record_line(e, e->text + first_start, first_end - first_start, 0, 0)) < 0)
       return r;
     if ((r = e_record_line(e, e->text + rs, re - rs, breaks, 0)) < 0) return r;
-    e_set_end(e, ev, re);
+    end_here(e, ev, re);
     span->end = re;
     e->pos = re;
   }

@@ -176,7 +176,25 @@ int emit_token(zrn_engine *e, unsigned char type, uint32_t escaped, uint64_t sta
   return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
 }
 
-// The recorded tokens as public events, straight to a sink that takes them.
+// The recorded tokens, each made into the sink's record by put, which
+// answers non-zero to stop; last_line is left on the line of the last token.
+template <class Put>
+int deliver_tokens(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, line_walk *last_line,
+                   Put put) noexcept {
+  for (uint32_t i = 0; i < count; ++i) {
+    const zrn_flow_token &t = tokens[i];
+    const token_form &f = k_token_forms.forms[t.type];
+    zrn_slice value{};
+    uint8_t in_source = 0;
+    if (f.kind == ZARNEL_EVENT_SCALAR && token_value(e, f, t.escaped, t.start, t.end, &value, &in_source) < 0)
+      return ZRN_FAIL;
+    if (put(t, f, value, in_source)) return ZRN_STOP;
+  }
+  if (count) *last_line = token_line(tokens[count - 1]);
+  return ZRN_OK;
+}
+
+// Public events, straight to a sink that takes them.
 int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
                    line_walk *last_line) noexcept {
   zarnel_push_callback callback = e->sink->on_public;
@@ -185,22 +203,40 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   out.anchor = out.tag = nullptr;
   out.anchor_len = out.tag_len = 0;
   out.end_line = out.end_column = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const zrn_flow_token &t = tokens[i];
-    const token_form &f = k_token_forms.forms[t.type];
-    zrn_slice value{};
-    uint8_t in_source = 0;
-    if (f.kind == ZARNEL_EVENT_SCALAR && token_value(e, f, t.escaped, t.start, t.end, &value, &in_source) < 0)
-      return ZRN_FAIL;
-    std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
-    out.value = value.len ? value.ptr : nullptr;
-    out.value_len = value.len;
-    out.start_line = t.line;
-    out.start_column = t.column;
-    if (callback(user, &out)) return ZRN_STOP;
-  }
-  if (count) *last_line = token_line(tokens[count - 1]);
-  return ZRN_OK;
+  return deliver_tokens(e, tokens, count, last_line,
+                        [&](const zrn_flow_token &t, const token_form &, zrn_slice value, uint8_t) noexcept {
+                          std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
+                          out.value = value.len ? value.ptr : nullptr;
+                          out.value_len = value.len;
+                          out.start_line = t.line;
+                          out.start_column = t.column;
+                          return callback(user, &out);
+                        });
+}
+
+// Engine events to a sink that settles nothing in them, as emit_now would
+// hand each over, the fields no token sets written once.
+int deliver_engine(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
+                   line_walk *last_line) noexcept {
+  const zrn_sink *s = e->sink;
+  zrn_event ev;
+  ev.anchor = ev.tag = zrn_slice{nullptr, 0};
+  ev.multiline = ev.tag_id = 0;
+  ev.anchor_id = 0;
+  return deliver_tokens(
+      e, tokens, count, last_line,
+      [&](const zrn_flow_token &t, const token_form &f, zrn_slice value, uint8_t in_source) noexcept {
+        ev.kind = f.kind;
+        ev.style = f.style;
+        ev.flow = f.flow;
+        ev.implicit = f.implicit;
+        ev.value = value;
+        ev.in_source = in_source;
+        ev.start_line = ev.end_line = t.line;
+        ev.start_column = t.column;
+        ev.end_column = t.column + (t.end - t.start);
+        return s->on_event(s->user, &ev);
+      });
 }
 
 // Delivers the events of the collection text[open, close], which the walker
@@ -273,12 +309,16 @@ bool token_room(zrn_engine *e, uint32_t count) noexcept {
 }
 
 // The events after the opening one, count recorded tokens or none: straight
-// to a sink of public events, through the engine's records, or by a rescan.
+// to a sink of public events or of engine events, through the engine's
+// delivery while anything is held or settled there, or by a rescan.
 constexpr uint32_t k_not_recorded = UINT32_MAX;
 
 int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, line_walk *lw) noexcept {
   if (count == k_not_recorded) return deliver_rescan(e, open, close, lw);
-  if (e->sink && e->sink->on_public && e->hold_depth == 0) return deliver_public(e, e->tokens, count, lw);
+  const zrn_sink *s = e->sink;
+  if (!s || e->hold_depth > 0) return deliver_recorded(e, e->tokens, count, lw);
+  if (s->on_public) return deliver_public(e, e->tokens, count, lw);
+  if ((e->lean_sink | e->no_tag_ids) && !s->on_scalar) return deliver_engine(e, e->tokens, count, lw);
   return deliver_recorded(e, e->tokens, count, lw);
 }
 
@@ -294,7 +334,7 @@ struct walk_outcome {
 };
 
 // How the walk reads a byte where a token may start.
-enum : uint8_t { W_OTHER, W_OPEN, W_CLOSE, W_STRING, W_SCALAR, W_COMMA, W_COLON };
+enum : uint8_t { W_OTHER, W_OPEN, W_CLOSE_SEQ, W_CLOSE_MAP, W_STRING, W_SCALAR, W_COMMA, W_COLON, W_CLASSES };
 struct walk_class_table {
   uint8_t cls[256];
   constexpr void set(const char *bytes, uint8_t c) {
@@ -302,7 +342,8 @@ struct walk_class_table {
   }
   constexpr walk_class_table() : cls{} {
     set("[{", W_OPEN);
-    set("]}", W_CLOSE);
+    set("]", W_CLOSE_SEQ);
+    set("}", W_CLOSE_MAP);
     set("\"", W_STRING);
     set("-0123456789tfn", W_SCALAR);
     set(",", W_COMMA);
@@ -310,6 +351,52 @@ struct walk_class_table {
   }
 };
 constexpr walk_class_table k_walk_class{};
+
+// Where the walk stands in the innermost collection, which the state tells
+// apart: an array or an object.
+enum : uint8_t {
+  S_ARR_FIRST,  // after '['
+  S_ARR_VALUE,  // after ','
+  S_ARR_AFTER,  // after a value
+  S_OBJ_FIRST,  // after '{'
+  S_OBJ_KEY,    // after ','
+  S_OBJ_COLON,  // after a key
+  S_OBJ_VALUE,  // after ':'
+  S_OBJ_AFTER,  // after a value
+  S_STATES
+};
+
+// What a token of each class does in each state.
+enum : uint8_t { A_FAIL, A_CLOSE, A_COMMA, A_COLON, A_OPEN, A_STRING, A_SCALAR };
+struct walk_action_table {
+  uint8_t action[S_STATES][W_CLASSES];
+  // The state after a value, and after the ',' that may follow it at once.
+  uint8_t after_value[S_STATES];
+  uint8_t after_comma[S_STATES];
+  constexpr void values(uint8_t state, uint8_t after, uint8_t comma) {
+    action[state][W_OPEN] = A_OPEN;
+    action[state][W_STRING] = A_STRING;
+    action[state][W_SCALAR] = A_SCALAR;
+    after_value[state] = after;
+    after_comma[state] = comma;
+  }
+  constexpr walk_action_table() : action{}, after_value{}, after_comma{} {
+    values(S_ARR_FIRST, S_ARR_AFTER, S_ARR_VALUE);
+    values(S_ARR_VALUE, S_ARR_AFTER, S_ARR_VALUE);
+    values(S_OBJ_VALUE, S_OBJ_AFTER, S_OBJ_KEY);
+    action[S_ARR_FIRST][W_CLOSE_SEQ] = action[S_ARR_AFTER][W_CLOSE_SEQ] = A_CLOSE;
+    action[S_OBJ_FIRST][W_CLOSE_MAP] = action[S_OBJ_AFTER][W_CLOSE_MAP] = A_CLOSE;
+    action[S_ARR_AFTER][W_COMMA] = action[S_OBJ_AFTER][W_COMMA] = A_COMMA;
+    after_comma[S_ARR_AFTER] = S_ARR_VALUE;
+    after_comma[S_OBJ_AFTER] = S_OBJ_KEY;
+    action[S_OBJ_COLON][W_COLON] = A_COLON;
+    // Keys are strings; a number or literal may stand only as the first,
+    // and a collection never.
+    action[S_OBJ_FIRST][W_STRING] = action[S_OBJ_KEY][W_STRING] = A_STRING;
+    action[S_OBJ_FIRST][W_SCALAR] = A_SCALAR;
+  }
+};
+constexpr walk_action_table k_walk{};
 
 struct json_walk {
   const unsigned char *p;
@@ -374,12 +461,10 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
   json_walk w{reinterpret_cast<const unsigned char *>(e->text), e->size, e->line, e->line_start_offset,
               UINT32_MAX};
   const zrn_text_kernels *kernels = zrn_text_active();
-  // Per open level, whether it is an object; the state of the innermost.
-  uint8_t objects[ZRN_JSON_DEPTH_MAX + 1];
+  // Per open level, the state its parent goes on in once it closes.
+  uint8_t resume[ZRN_JSON_DEPTH_MAX + 1];
   int32_t depth = 1;
-  bool object = e->text[open] == '{';
-  objects[0] = object;
-  uint8_t state = object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
+  uint8_t state = e->text[open] == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
   const int32_t depth_max = e->depth_limit <= ZRN_JSON_DEPTH_MAX ? e->depth_limit : ZRN_JSON_DEPTH_MAX + 1;
   // The next record and the end of the room; once recording stopped, next
   // stays at the end and every later token stops at the check.
@@ -406,69 +491,62 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
     i = w.skip_gap(i);
     if (i >= w.len) return false;
     const unsigned char c = w.p[i];
-    const uint8_t cls = k_walk_class.cls[c];
-    if (cls == W_CLOSE) {
-      bool may_close = state == ZRN_JW_ARRAY_FIRST || state == ZRN_JW_OBJECT_FIRST || state == ZRN_JW_AFTER;
-      if (!may_close || object != (c == '}')) return false;
-      record(c, i, i + 1, 0);
-      if (--depth == 0) break;
-      // Collections never stand in key position, so the parent awaited a value.
-      object = objects[depth - 1];
-      state = ZRN_JW_AFTER;
-      ++i;
-      continue;
-    }
-    if (state == ZRN_JW_AFTER) {
-      if (cls != W_COMMA) return false;
-      state = object ? ZRN_JW_KEY : ZRN_JW_VALUE;
-      ++i;
-      continue;
-    }
-    if (state == ZRN_JW_COLON) {
-      if (cls != W_COLON) return false;
-      state = ZRN_JW_VALUE;
-      ++i;
-      continue;
-    }
-    const bool key = state == ZRN_JW_OBJECT_FIRST || state == ZRN_JW_KEY;
-    if (cls == W_OPEN) {
-      // A collection key could only be delivered as a value: refuse it.
-      if (key || depth >= depth_max) return false;
-      record(c, i, i + 1, 0);
-      object = c == '{';
-      objects[depth++] = object;
-      state = object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
-      ++i;
-      continue;
-    }
     size_t end;
-    if (cls == W_STRING) {
-      size_t quote;
-      uint32_t escaped;
-      if (!js_string(kernels, w.p, w.len, i, &quote, &escaped)) return false;
-      end = quote + 1;
-      record('"', i, end, escaped);
-    } else {
-      // Only the first key of an object may be a number or literal.
-      if (cls != W_SCALAR || state == ZRN_JW_KEY) return false;
-      end = w.scalar_end(i);
-      if (end == 0 || (key && !w.plain_key_separated(end))) return false;
-      record('#', i, end, 0);
+    switch (k_walk.action[state][k_walk_class.cls[c]]) {
+      case A_CLOSE:
+        record(c, i, i + 1, 0);
+        if (--depth == 0) {
+          out->close = i;
+          out->count = recording ? static_cast<uint32_t>(next - e->tokens) : k_not_recorded;
+          out->min_indent = w.min_indent;
+          return true;
+        }
+        state = resume[depth];
+        ++i;
+        continue;
+      case A_COMMA:
+        state = k_walk.after_comma[state];
+        ++i;
+        continue;
+      case A_COLON:
+        state = S_OBJ_VALUE;
+        ++i;
+        continue;
+      case A_OPEN:
+        if (depth >= depth_max) return false;
+        record(c, i, i + 1, 0);
+        resume[depth++] = k_walk.after_value[state];
+        state = c == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
+        ++i;
+        continue;
+      case A_STRING: {
+        size_t quote;
+        uint32_t escaped;
+        if (!js_string(kernels, w.p, w.len, i, &quote, &escaped)) return false;
+        end = quote + 1;
+        record('"', i, end, escaped);
+        break;
+      }
+      case A_SCALAR:
+        end = w.scalar_end(i);
+        if (end == 0 || (state == S_OBJ_FIRST && !w.plain_key_separated(end))) return false;
+        record('#', i, end, 0);
+        break;
+      default:
+        return false;
     }
     i = end;
     // The separator right after a key or value, taken without a turn of the loop.
-    if (key) {
-      state = ZRN_JW_COLON;
-      if (i < w.len && w.p[i] == ':') state = ZRN_JW_VALUE, ++i;
+    if (state == S_OBJ_FIRST || state == S_OBJ_KEY) {
+      state = S_OBJ_COLON;
+      if (i < w.len && w.p[i] == ':') state = S_OBJ_VALUE, ++i;
+    } else if (i < w.len && w.p[i] == ',') {
+      state = k_walk.after_comma[state];
+      ++i;
     } else {
-      state = ZRN_JW_AFTER;
-      if (i < w.len && w.p[i] == ',') state = object ? ZRN_JW_KEY : ZRN_JW_VALUE, ++i;
+      state = k_walk.after_value[state];
     }
   }
-  out->close = i;
-  out->count = recording ? static_cast<uint32_t>(next - e->tokens) : k_not_recorded;
-  out->min_indent = w.min_indent;
-  return true;
 }
 
 // Bytes that can follow an opening bracket, past spaces, in a collection

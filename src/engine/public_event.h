@@ -8,6 +8,17 @@ inline void zrn_public_span(const zrn_slice &s, const char **ptr, uint64_t *len)
   *len = s.len;
 }
 
+// The anchor and tag, both absent on most events: tested together.
+inline void zrn_public_props(const zrn_slice &anchor, const zrn_slice &tag, zarnel_event *out) noexcept {
+  if ((anchor.len | tag.len) == 0) {
+    out->anchor = out->tag = nullptr;
+    out->anchor_len = out->tag_len = 0;
+    return;
+  }
+  zrn_public_span(anchor, &out->anchor, &out->anchor_len);
+  zrn_public_span(tag, &out->tag, &out->tag_len);
+}
+
 // Every field is set one by one: zeroing the whole record first costs a slow
 // string store. End positions are never reported.
 inline void zrn_public_event(const zrn_event *ev, zarnel_event *out) noexcept {
@@ -19,8 +30,7 @@ inline void zrn_public_event(const zrn_event *ev, zarnel_event *out) noexcept {
       (ev->kind == ZARNEL_EVENT_DOCUMENT_START || ev->kind == ZARNEL_EVENT_DOCUMENT_END) && ev->style == 1;
   out->implicit = scalar ? ev->implicit : 0;
   zrn_public_span(ev->value, &out->value, &out->value_len);
-  zrn_public_span(ev->anchor, &out->anchor, &out->anchor_len);
-  zrn_public_span(ev->tag, &out->tag, &out->tag_len);
+  zrn_public_props(ev->anchor, ev->tag, out);
   out->start_line = ev->start_line;
   out->start_column = ev->start_column;
   out->end_line = 0;

@@ -286,6 +286,13 @@ std::string full_event(const zrn_event &ev) {
          std::to_string(ev.end_column);
 }
 
+// Gives both runs the same sink kind: one whose tag ids the engine settles,
+// or one that reads none (as the pull parser), to which the walked
+// collection's events go straight.
+void read_tag_ids(engine_harness &a, engine_harness &b, bool read) {
+  a.engine()->no_tag_ids = b.engine()->no_tag_ids = !read;
+}
+
 // Index of the end event of the first flow collection.
 size_t root_flow_end(const std::vector<recorded_event> &events) {
   int depth = 0;
@@ -313,6 +320,7 @@ TEST(JsonShaped, EngineWalkEqualsTheGeneralParserAroundTheThresholds) {
           general.insert(general.size() - 1, " # c\n   ");
           const std::string general_text = p.before + general + p.after;
           engine_harness fast, slow;
+          read_tag_ids(fast, slow, seed % 4 < 2);
           ASSERT_EQ(fast.run(text), 0) << text;
           ASSERT_EQ(slow.run(general_text), 0) << general_text;
           const auto &a = fast.events(), &b = slow.events();
@@ -361,12 +369,15 @@ TEST(JsonShaped, EdgesOfTheWalkGiveTheGeneralParsersEvents) {
       std::string general = json;
       general.insert(general.size() - 1, " # c\n   ");
       const std::string general_text = p.before + general + p.after;
-      engine_harness fast, slow;
-      ASSERT_EQ(fast.run(text), slow.run(general_text)) << text;
-      const auto &a = fast.events(), &b = slow.events();
-      ASSERT_EQ(a.size(), b.size()) << text;
-      for (size_t i = 0, end = root_flow_end(a); i < end && i < a.size(); ++i)
-        ASSERT_EQ(full_event(a[i].event), full_event(b[i].event)) << text;
+      for (bool tag_ids : {true, false}) {
+        engine_harness fast, slow;
+        read_tag_ids(fast, slow, tag_ids);
+        ASSERT_EQ(fast.run(text), slow.run(general_text)) << text;
+        const auto &a = fast.events(), &b = slow.events();
+        ASSERT_EQ(a.size(), b.size()) << text;
+        for (size_t i = 0, end = root_flow_end(a); i < end && i < a.size(); ++i)
+          ASSERT_EQ(full_event(a[i].event), full_event(b[i].event)) << text;
+      }
       expect_push_equals_engine(text);
     }
   }
@@ -397,6 +408,7 @@ TEST(JsonShaped, MutatedCollectionsGiveTheGeneralParsersEvents) {
         const std::string text = p.before + mutated + p.after;
         const std::string general_text = p.before + general + p.after;
         engine_harness fast, slow;
+        read_tag_ids(fast, slow, seed % 4 < 2);
         const int fast_status = fast.run(text), slow_status = slow.run(general_text);
         if (slow_status != 0) {
           // The comment cannot make a refused collection good: the walk must refuse it too.
