@@ -88,6 +88,7 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     // The budget bounds what a text can make the parse build; later edits
     // through the building interface are the caller's to size.
     store->input_len = 0;
+    zrn_dom_trim(store);
   }
   zrn_engine_destroy(e);
   return store;

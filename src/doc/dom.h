@@ -189,6 +189,8 @@ struct zrn_dom {
 zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept;
 void zrn_dom_destroy(zrn_dom *store) noexcept;
 void zrn_dom_reserve(zrn_dom *store, uint64_t nodes, uint64_t bytes) noexcept;
+// Gives back the node array's unused reservation when it is large.
+void zrn_dom_trim(zrn_dom *store) noexcept;
 // Appends len bytes to the arena and stores their span; the text may lie in
 // the arena itself. 0, or -1 (nothing stored) when the arena cannot hold it.
 int zrn_dom_str_put(zrn_dom *store, const char *text, uint64_t len, zrn_span *out) noexcept;

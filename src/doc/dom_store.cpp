@@ -12,6 +12,8 @@ constexpr uint32_t k_first_arena_cap = 256;
 constexpr uint32_t k_first_root_cap = 16;
 constexpr uint32_t k_first_anchor_cap = 64;
 constexpr uint32_t k_first_props_cap = 16;
+// Spare nodes worth handing back after a parse: 96 KiB of them.
+constexpr uint32_t k_trim_min_spare = 4096;
 
 // Doubles cap from first until it reaches want; 0 when that passes 2^32 - 2.
 uint32_t doubled_capacity(uint32_t cap, uint32_t first, uint64_t want) noexcept {
@@ -111,6 +113,17 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
   zrn_release(alloc, s->child_cache);
   zrn_pool_destroy(s->pool);
   zrn_release(alloc, s);
+}
+
+void zrn_dom_trim(zrn_dom *s) noexcept {
+  const uint32_t keep = s->node_count > k_first_node_cap ? s->node_count : k_first_node_cap;
+  const uint32_t spare = s->node_cap > keep ? s->node_cap - keep : 0;
+  // A small spare is kept for edits; a large one is the parse's guess for a denser text.
+  if (spare < k_trim_min_spare || spare < keep / 8) return;
+  auto *kept = static_cast<zrn_node *>(zrn_shrink(s->alloc, s->nodes, uint64_t{keep} * sizeof(zrn_node)));
+  if (!kept) return;
+  s->nodes = kept;
+  s->node_cap = keep;
 }
 
 void zrn_dom_reserve(zrn_dom *s, uint64_t nodes, uint64_t bytes) noexcept {

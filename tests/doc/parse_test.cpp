@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/error.h"
+#include "doc/document.h"
+#include "doc/dom.h"
 #include "doc/parse.h"
 #include "support/counting_allocator.h"
 
@@ -157,6 +159,32 @@ TEST(parse, node_dense_texts_grow_past_the_reservation) {
     EXPECT_EQ(value_of(last), "1") << c.name;
     zarnel_document_free(doc);
   }
+}
+
+// A text of few nodes leaves most of the parse's node reservation unused: it
+// is given back, and the document still reads and grows as before.
+TEST(parse, unused_node_reservation_is_given_back) {
+  const std::string long_value(400000, 'x');
+  const std::string text = "a: " + long_value + "\nb: [1, 2]\n";
+  int status = 77;
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+  ASSERT_EQ(status, ZARNEL_OK);
+  const zrn_dom *store = zrn_doc_dom(doc);
+  ASSERT_NE(store, nullptr);
+  EXPECT_LT(store->node_cap, text.size() / 8 / 4);
+  zarnel_node *root = zarnel_document_root(doc, 0);
+  EXPECT_EQ(value_of(zarnel_node_map_get(root, "a", 1)), long_value);
+  zarnel_node *seq = zarnel_node_map_get(root, "b", 1);
+  constexpr int added = 5000;
+  for (int i = 0; i < added; ++i) {
+    const std::string v = std::to_string(i);
+    ASSERT_EQ(zarnel_node_seq_add(seq, zarnel_node_new_scalar(doc, v.data(), v.size(), ZARNEL_STYLE_PLAIN)),
+              ZARNEL_OK);
+  }
+  EXPECT_EQ(zarnel_node_seq_count(seq), 2u + added);
+  EXPECT_EQ(value_of(zarnel_node_seq_at(seq, 1)), "2");
+  EXPECT_EQ(value_of(zarnel_node_seq_at(seq, 1 + added)), std::to_string(added - 1));
+  zarnel_document_free(doc);
 }
 
 TEST(parse, errors_leave_their_record) {

@@ -14,7 +14,7 @@ struct CountingAllocator {
   long releases = 0;     // blocks given back
   long fail_after = -1;  // fail every allocation once this many succeeded (-1: never)
   size_t last_size = 0;
-  zrn_allocator alloc{allocate, release, this};  // refers to this object: not copyable
+  zrn_allocator alloc{allocate, release, this, nullptr};  // refers to this object: not copyable
 
   CountingAllocator() = default;
   explicit CountingAllocator(long fail_after_allocations) : fail_after(fail_after_allocations) {}

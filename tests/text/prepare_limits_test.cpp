@@ -70,7 +70,7 @@ TEST(PrepareLimits, TranscodedTextAboveTheLimitIsRefused) {
   std::memset(input.data(), 0x4E, AliasedRegion::k_window);
   std::memcpy(input.data(), "\xff\xfe", 2);  // every window starts with U+FEFF
   AliasedAllocator aliased;
-  zrn_allocator alloc{AliasedAllocator::allocate, AliasedAllocator::release, &aliased};
+  zrn_allocator alloc{AliasedAllocator::allocate, AliasedAllocator::release, &aliased, nullptr};
   zrn_prepared p{};
   EXPECT_EQ(zrn_prepare_input(&alloc, input.data(), len, &p), ZARNEL_ERR_ARGUMENT);
   EXPECT_NE(std::strstr(zrn_tls_error()->message, "exceeds the limit"), nullptr);
