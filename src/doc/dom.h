@@ -8,6 +8,7 @@
 
 #include "core/alloc.h"
 #include "core/pool.h"
+#include "core/within.h"
 #include "doc/schema.h"
 #include "engine/events.h"
 
@@ -263,12 +264,10 @@ inline uint32_t dom_append_leaf(zrn_dom *s, uint8_t flags, uint8_t tag_id, uint3
   return s->node_count++;
 }
 
-// Whether a text lies inside the source, and where. A text before the source
-// wraps to an offset past its end; without a source, base and source_len are
-// 0 and nothing lies inside.
+// Whether a text lies inside the source, and where; without a source,
+// source_len is 0 and nothing lies inside.
 inline bool dom_in_source(const zrn_dom *s, const char *text, uint32_t len, uint64_t *offset) noexcept {
-  *offset = reinterpret_cast<uintptr_t>(text) - reinterpret_cast<uintptr_t>(s->source);
-  return *offset <= s->source_len && len <= s->source_len - *offset;
+  return zrn_within(s->source, s->source_len, text, len, offset);
 }
 
 // A source span when source_ok and the text lies inside the source, else a

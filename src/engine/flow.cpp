@@ -79,8 +79,10 @@ int deliver(zrn_engine *e, zrn_event *ev) noexcept {
   return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
 }
 
-int deliver_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
-                 zrn_slice tag, uint32_t anchor_id) noexcept {
+}  // namespace
+
+int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
+                zrn_slice tag, uint32_t anchor_id) noexcept {
   if (public_now(e)) {
     zarnel_event out;
     out.kind = static_cast<int32_t>(kind);
@@ -103,8 +105,10 @@ int deliver_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uin
   return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
 }
 
+namespace {
+
 int deliver_end(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
-  return deliver_mark(e, kind, start, end, 0, zrn_slice{}, zrn_slice{}, 0);
+  return e_flow_mark(e, kind, start, end, 0, zrn_slice{}, zrn_slice{}, 0);
 }
 
 int fail_end(zrn_engine *e) noexcept {
@@ -404,7 +408,7 @@ int emit_pair_end(zrn_engine *e) noexcept {
 }
 
 int open_pair(zrn_engine *e, uint64_t at) noexcept {
-  return deliver_mark(e, ZARNEL_EVENT_MAPPING_START, at, at, 1, zrn_slice{}, zrn_slice{}, 0);
+  return e_flow_mark(e, ZARNEL_EVENT_MAPPING_START, at, at, 1, zrn_slice{}, zrn_slice{}, 0);
 }
 
 // An entry of a sequence. A node followed by ':' on its line is the key of a
@@ -452,8 +456,8 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
   uint64_t open = e->pos;
   bool is_map = e->text[open] == '{';
   if (level > e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
-  if (deliver_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
-                   anchor, tag, anchor_id) < 0)
+  if (e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
+                  anchor, tag, anchor_id) < 0)
     return ZRN_STOP;
   e->pos = open + 1;
   bool after_entry = false;
@@ -485,11 +489,6 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
 }
 
 }  // namespace
-
-int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
-                zrn_slice tag, uint32_t anchor_id) noexcept {
-  return deliver_mark(e, kind, start, end, flow, anchor, tag, anchor_id);
-}
 
 int e_flow_line_ok(zrn_engine *e) noexcept {
   uint64_t start = e->pos;

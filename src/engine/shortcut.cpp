@@ -25,21 +25,18 @@ int plain_value(zrn_engine *e, const zrn_line_shape *s, uint32_t floor, zrn_slic
   return e_plain_multiline(e, run, s->plain_stop, floor, ev, 0);
 }
 
-zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end) noexcept {
-  zrn_event key = e_event_at(e, ZARNEL_EVENT_SCALAR, start, end);
-  key.style = ZARNEL_STYLE_PLAIN;
-  key.implicit = 1;
-  key.in_source = 1;
-  key.value = zrn_slice{e->text + start, end - start};
-  return key;
+// The text of the key text[start, end): plain, or double-quoted without
+// escapes and its quotes included.
+zrn_slice key_text_of(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted) noexcept {
+  return quoted ? zrn_slice{e->text + start + 1, end - start - 2} : zrn_slice{e->text + start, end - start};
 }
 
-// A double-quoted key text[start, end) without escapes, its quotes included.
-zrn_event quoted_key_event(const zrn_engine *e, uint32_t start, uint32_t end) noexcept {
+zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted = false) noexcept {
   zrn_event key = e_event_at(e, ZARNEL_EVENT_SCALAR, start, end);
-  key.style = ZARNEL_STYLE_DOUBLE_QUOTED;
+  key.style = quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN;
+  key.implicit = !quoted;
   key.in_source = 1;
-  key.value = zrn_slice{e->text + start + 1, end - start - 2};
+  key.value = key_text_of(e, start, end, quoted);
   return key;
 }
 
@@ -86,11 +83,6 @@ uint8_t block_value_kind(const zrn_event &ev) noexcept {
   return ev.anchor.len ? ZRN_VALUE_ANCHORED_PLAIN : ZRN_VALUE_PLAIN;
 }
 
-// The text a pair slot gets of the key text[start, end), quotes included when quoted.
-zrn_slice pair_key_text(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted) noexcept {
-  return quoted ? zrn_slice{e->text + start + 1, end - start - 2} : zrn_slice{e->text + start, end - start};
-}
-
 // The sink's slot for one-line pairs with such a key, or null.
 auto pair_slot(const zrn_sink *sink, bool quoted) noexcept {
   return !sink ? nullptr : quoted ? sink->on_block_quoted_pair : sink->on_block_pair;
@@ -101,14 +93,13 @@ auto pair_slot(const zrn_sink *sink, bool quoted) noexcept {
 int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_t line, uint32_t g,
                uint32_t value_column, bool quoted) noexcept {
   const zrn_sink *sink = e->sink;
-  zrn_slice key_text = pair_key_text(e, s->key_start, s->key_end, quoted);
+  zrn_slice key_text = key_text_of(e, s->key_start, s->key_end, quoted);
   zrn_block_value bv{block_value_kind(*value), value->in_source, value->value, value->anchor,
                      value->anchor_id};
   int r = pair_slot(sink, quoted)(sink->user, &key_text, &bv, line, g, value_column);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
-  zrn_event key =
-      quoted ? quoted_key_event(e, s->key_start, s->key_end) : key_event(e, s->key_start, s->key_end);
+  zrn_event key = key_event(e, s->key_start, s->key_end, quoted);
   return emit_now(e, &key) < 0 || emit_now(e, value) < 0 ? ZRN_STOP : 1;
 }
 
@@ -312,10 +303,6 @@ struct quick_key {
   return true;
 }
 
-zrn_event quick_key_event(const zrn_engine *e, uint32_t key_start, const quick_key &k) noexcept {
-  return k.quoted ? quoted_key_event(e, key_start, k.end) : key_event(e, key_start, k.end);
-}
-
 // A quoted value at v on its key's line, read as the general path reads it there.
 int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
   zrn_event value = e_event_at(e, ZARNEL_EVENT_SCALAR, v, v);
@@ -344,7 +331,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
     if (int r = e_open_map(e, g, key_start, zrn_slice{}, zrn_slice{}, 0, 0)) return r;
   }
   if (kind == QUICK_NODE || kind == QUICK_QUOTED) {
-    zrn_event key = quick_key_event(e, key_start, k);
+    zrn_event key = key_event(e, key_start, k.end, k.quoted);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
     if (kind == QUICK_QUOTED) return quick_quoted(e, v, g);
     e->pos = colon + 1;
@@ -357,7 +344,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
   const bool whole = slot != nullptr;
   zrn_event key, value;
   if (!whole) {
-    key = quick_key_event(e, key_start, k);
+    key = key_event(e, key_start, k.end, k.quoted);
     one_line_plain(e, v, value_end, &value);
   }
   uint32_t line = e->line;
@@ -378,14 +365,14 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
     return r < 0 ? r : 1;
   }
   if (whole) {
-    zrn_slice key_text = pair_key_text(e, key_start, key_end, k.quoted);
+    zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
     zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0};
     int r = slot(sink->user, &key_text, &bv, line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
     // Declined: the general events, positioned from the line already left behind.
     one_line_plain(e, v, value_end, &value);
-    key = quick_key_event(e, key_start, k);
+    key = key_event(e, key_start, k.end, k.quoted);
   }
   return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : ZRN_QUICK_DONE;
 }

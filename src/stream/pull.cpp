@@ -144,18 +144,16 @@ bool next_block(zarnel_pull *p) noexcept {
 }
 
 // Keeps one text as an offset from one of the bases; false when the arena
-// cannot grow. The source is always set, so one unsigned compare covers both
-// of its ends.
+// cannot grow. The source is always set.
 inline bool keep_value(zarnel_pull *p, const zrn_slice &text, pull_rec *r) noexcept {
-  const uint64_t at = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text.ptr) -
-                                            reinterpret_cast<uintptr_t>(p->rec.source));
   r->value_len = text.len;
   if (!text.len || !text.ptr) {
     r->value_len = r->value_off = 0;
     r->base = k_no_text;
     return true;
   }
-  if (at < p->rec.source_len && text.len <= p->rec.source_len - at) [[likely]] {
+  uint64_t at;
+  if (zrn_within(p->rec.source, p->rec.source_len, text.ptr, text.len, &at)) [[likely]] {
     r->value_off = static_cast<uint32_t>(at);
     r->base = k_in_source;
     return true;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/within.h"
 #include "engine/events.h"
 #include "vozarezaz.h"
 
@@ -57,10 +58,8 @@ inline bool zrn_rec_keep_text(zrn_rec_state *s, const zrn_slice &text, uint32_t 
   *off = 0;
   *len = 0;
   if (!text.len || !text.ptr) return true;
-  // One unsigned compare covers both ends: an address below the source wraps to a huge distance.
-  uint64_t at =
-      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text.ptr) - reinterpret_cast<uintptr_t>(s->source));
-  if (s->source && at < s->source_len && text.len <= s->source_len - at) {
+  uint64_t at;
+  if (s->source && zrn_within(s->source, s->source_len, text.ptr, text.len, &at)) {
     *off = static_cast<uint32_t>(at);
     *len = text.len;
     *flags = static_cast<uint8_t>(*flags | in_source_bit);
