@@ -74,6 +74,10 @@ uint64_t scan_boundaries(zrn_feed *f) noexcept {
   const char *b = f->buf;
   for (; i < f->len; ++i) {
     char c = b[i];
+    // The quote and bracket states are guesses (a quote after '-' may belong
+    // to a plain scalar), so a directive line counts whatever they say: a
+    // split between a directive and its '---' would part them.
+    if (c == '%' && line_start(f, i)) f->directive_seen = 1;
     if (f->in_comment) {
       if (c == '\n' || c == '\r') f->in_comment = 0;
       continue;
@@ -114,9 +118,7 @@ uint64_t scan_boundaries(zrn_feed *f) noexcept {
       continue;
     }
     if (f->brackets || !line_start(f, i)) continue;
-    if (c == '%') {
-      f->directive_seen = 1;
-    } else if (c == '-') {
+    if (c == '-') {
       if (i + 4 > f->len) break;
       char after = b[i + 3];
       if (b[i + 1] == '-' && b[i + 2] == '-' &&

@@ -64,18 +64,33 @@ const char k_documents[] =
     "%YAML 1.2\n---\na: 1\n...\n--- &x\n- 'quoted\n  ---\n  still'\n- \"esc \\\" ---\"\n---\n"
     "[flow,\n  ---x, {k: v}]\n--- |\n  block\n---\n# it's a comment ---\nb: *nope\n";
 
+// Texts where the splitter's quote guess is wrong: the quote belongs to a
+// plain scalar or a tag, and the guess ends after a directive line.
+const char *const k_misleading_quotes[] = {
+    "--\"\n...\n%FOO \"x\"\n---\nb\n",
+    "a:\"b\n...\n%YAML 1.2 # \"\n---\nb\n",
+    "!\"x\n...\n%TAG !e! tag:example.com,2000:\n# \"\n---\n!e!c d\n",
+    "- -\"\n...\n%FOO\"\n---\nc\n",
+};
+
+void expect_every_split_gives_one_run(const std::string &text) {
+  const feed_record whole = one_run(text);
+  for (size_t k = 0; k <= text.size(); ++k) {
+    const feed_record parts = fed(text, {k});
+    ASSERT_EQ(parts.result, whole.result) << "split at " << k << " of\n" << text;
+    ASSERT_EQ(parts.lines, whole.lines) << "split at " << k << " of\n" << text;
+  }
+}
+
 TEST(Feed, EverySplitOfEverySuiteTextGivesOneRunsEvents) {
   std::vector<std::string> texts = suite_texts();
   if (texts.empty()) GTEST_SKIP() << "yaml-test-suite not found under " VOZAREZAZ_TESTDATA;
   texts.emplace_back(k_documents);
-  for (const std::string &text : texts) {
-    const feed_record whole = one_run(text);
-    for (size_t k = 0; k <= text.size(); ++k) {
-      const feed_record parts = fed(text, {k});
-      ASSERT_EQ(parts.result, whole.result) << "split at " << k << " of\n" << text;
-      ASSERT_EQ(parts.lines, whole.lines) << "split at " << k << " of\n" << text;
-    }
-  }
+  for (const std::string &text : texts) expect_every_split_gives_one_run(text);
+}
+
+TEST(Feed, QuoteGuessesDoNotPartADirectiveFromItsDocument) {
+  for (const char *text : k_misleading_quotes) expect_every_split_gives_one_run(text);
 }
 
 TEST(Feed, ByteByByteGivesOneRunsEvents) {
