@@ -373,6 +373,73 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
   return plain_node(e, context, parent_indent, n, pending, here);
 }
 
+namespace {
+
+// The value found on the line at first, deeper than the indicator or held
+// at its column: a deeper line reads alike below a key and below a dash.
+int value_on_line(zrn_engine *e, int h, int64_t indent, uint64_t first, int64_t j) noexcept {
+  e->pos = first;
+  int r = e_nest_enter(e);
+  if (r < 0) return r;
+  r = (h == ZRN_CTX_VALUE_BELOW || h == ZRN_CTX_ENTRY) && j > indent ? e_quick_open(e, first) : 0;
+  r = r == 0 ? e_node(e, h, indent) : r < 0 ? r : ZRN_OK;
+  e_nest_leave(e);
+  return r;
+}
+
+}  // namespace
+
+int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator_end) noexcept {
+  int h = context == ZRN_CTX_VALUE ? ZRN_CTX_VALUE_BELOW : context;
+  const zrn_line *cls = nullptr;
+  uint64_t first = 0;
+  // Mostly the very next line holds the value, deeper than its indicator.
+  if (e->pos < e->size) {
+    cls = e_line_info_here(e);
+    first = e->facts.first_nonspace;
+    if (cls->flags == 0 && cls->indent > indent && !e_colon_at(e, first))
+      return value_on_line(e, h, indent, first, cls->indent);
+  }
+  while (e->pos < e->size) {
+    cls = e_line_info_here(e);
+    first = e->facts.first_nonspace;
+    // Tabs may separate the value from its indentation, never make it.
+    while (first < cls->end && zrn_is_blank(byte_at(e, first))) ++first;
+    if (!(cls->flags & ZRN_LINE_BLANK) && e->text[first] != '#') break;
+    e_line_done(e, cls->end);
+  }
+  if (e->pos >= e->size || (cls->flags & (ZRN_LINE_DOC_START | ZRN_LINE_DOC_END)))
+    return empty_value(e, indicator_end);
+  int64_t j = cls->indent;
+  unsigned char k = byte_at(e, first);
+  if ((cls->flags & ZRN_LINE_TAB) && j <= indent) return empty_value(e, indicator_end);
+  bool open = e->depth > 0;
+  bool dash = k == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
+  if (j == indent && open && (context == ZRN_CTX_VALUE || context == ZRN_CTX_VALUE_BELOW) &&
+      (k == '&' || k == '!')) {
+    // Properties at the key's column can only belong to the next key.
+    bool keyish = false;
+    for (uint64_t i = first; i < cls->end && !keyish; ++i) {
+      unsigned char b = byte_at(e, i);
+      if (b == '#' && zrn_is_blank(byte_at(e, i - 1))) break;
+      keyish = b == ':' || b == '[' || b == ']' || b == '{' || b == '}';
+    }
+    if (!keyish) return e_fail(e, ZRN_ERR_STATE, first);
+  }
+  const zrn_stack_entry *top = open ? &e->stack[e->depth - 1] : nullptr;
+  bool holds = j > indent || !open || (j == indent && (k == '[' || k == '{')) ||
+               (h == ZRN_CTX_VALUE_BELOW && j == indent && (k == '|' || k == '>')) ||
+               (j == indent && dash &&
+                (h == ZRN_CTX_VALUE_BELOW || context == ZRN_CTX_KEY ||
+                 (context == ZRN_CTX_ENTRY && top->is_map && top->indent == indent)));
+  if (!holds) return empty_value(e, indicator_end);
+  if (k == ':' && zrn_is_blank_or_end(e->text, e->size, first + 1)) {
+    e->pos = first;
+    return empty_key_entry(e, first, ZARNEL_STYLE_PLAIN);
+  }
+  return value_on_line(e, h, indent, first, j);
+}
+
 int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept {
   uint64_t indicator_end = e->pos;
   e_skip_blanks(e);
@@ -382,51 +449,7 @@ int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept {
     // The value, if any, starts on a later line.
     e_skip_to_eol(e);
     e_line_done(e, e->pos);
-    const zrn_line *cls = nullptr;
-    uint64_t first = 0;
-    while (e->pos < e->size) {
-      cls = e_line_info_here(e);
-      first = e->facts.first_nonspace;
-      // Tabs may separate the value from its indentation, never make it.
-      while (first < cls->end && zrn_is_blank(byte_at(e, first))) ++first;
-      if (!(cls->flags & ZRN_LINE_BLANK) && e->text[first] != '#') break;
-      e_line_done(e, cls->end);
-    }
-    if (e->pos >= e->size || (cls->flags & (ZRN_LINE_DOC_START | ZRN_LINE_DOC_END)))
-      return empty_value(e, indicator_end);
-    int64_t j = cls->indent;
-    unsigned char k = byte_at(e, first);
-    if ((cls->flags & ZRN_LINE_TAB) && j <= indent) return empty_value(e, indicator_end);
-    int h = context == ZRN_CTX_VALUE ? ZRN_CTX_VALUE_BELOW : context;
-    bool open = e->depth > 0;
-    bool dash = k == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
-    if (j == indent && open && (context == ZRN_CTX_VALUE || context == ZRN_CTX_VALUE_BELOW) &&
-        (k == '&' || k == '!')) {
-      // Properties at the key's column can only belong to the next key.
-      bool keyish = false;
-      for (uint64_t i = first; i < cls->end && !keyish; ++i) {
-        unsigned char b = byte_at(e, i);
-        if (b == '#' && zrn_is_blank(byte_at(e, i - 1))) break;
-        keyish = b == ':' || b == '[' || b == ']' || b == '{' || b == '}';
-      }
-      if (!keyish) return e_fail(e, ZRN_ERR_STATE, first);
-    }
-    const zrn_stack_entry *top = open ? &e->stack[e->depth - 1] : nullptr;
-    bool holds = j > indent || !open || (j == indent && (k == '[' || k == '{')) ||
-                 (h == ZRN_CTX_VALUE_BELOW && j == indent && (k == '|' || k == '>')) ||
-                 (j == indent && dash &&
-                  (h == ZRN_CTX_VALUE_BELOW || context == ZRN_CTX_KEY ||
-                   (context == ZRN_CTX_ENTRY && top->is_map && top->indent == indent)));
-    if (!holds) return empty_value(e, indicator_end);
-    e->pos = first;
-    if (k == ':' && zrn_is_blank_or_end(e->text, e->size, first + 1))
-      return empty_key_entry(e, first, ZARNEL_STYLE_PLAIN);
-    if ((r = e_nest_enter(e)) < 0) return r;
-    // Deeper than its parent, a line reads alike below a key and below a dash.
-    r = (h == ZRN_CTX_VALUE_BELOW || h == ZRN_CTX_ENTRY) && j > indent ? e_quick_open(e, first) : 0;
-    r = r == 0 ? e_node(e, h, indent) : r < 0 ? r : ZRN_OK;
-    e_nest_leave(e);
-    return r;
+    return e_value_below(e, context, indent, indicator_end);
   }
 
   uint64_t v = e->pos;

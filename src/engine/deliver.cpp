@@ -76,8 +76,7 @@ int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor
   return emit_now(e, &ev);
 }
 
-int e_flush_q_value(zrn_engine *e) noexcept {
-  if (e->depth == 0 || !e->stack[e->depth - 1].value_owed) return ZRN_OK;
+int e_emit_owed_value(zrn_engine *e) noexcept {
   e->stack[e->depth - 1].value_owed = 0;
   return e_emit_empty(e, ZARNEL_STYLE_PLAIN, e->pos, zrn_slice{}, zrn_slice{}, 0);
 }

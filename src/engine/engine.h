@@ -216,11 +216,12 @@ inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexc
 // Delivers an event: its tag id settled unless the sink reads none, held back
 // while a flow entry is undecided, else to the sink.
 int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept;
-// Inline for a sink that reads no tag ids, with nothing held: the way of most events.
+// Inline for an event without a tag id to settle (all but scalars, and every
+// event for a sink that reads none), with nothing held: the way of most events.
 inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *s = e->sink;
-  if (!(e->lean_sink | e->no_tag_ids) || e->hold_depth > 0 || !s ||
-      (ev->kind == ZARNEL_EVENT_SCALAR && s->on_scalar))
+  if (e->hold_depth > 0 || !s ||
+      (ev->kind == ZARNEL_EVENT_SCALAR && (!(e->lean_sink | e->no_tag_ids) || s->on_scalar)))
     return e_emit_settled(e, ev);
   ev->tag_id = 0;
   return s->on_event(s->user, ev) ? ZRN_STOP : ZRN_OK;
@@ -232,8 +233,13 @@ void e_empty_event(const zrn_engine *e, zrn_event *ev, uint8_t style, uint64_t o
                    zrn_slice tag, uint32_t anchor_id) noexcept;
 int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor, zrn_slice tag,
                  uint32_t anchor_id) noexcept;
-// Delivers the empty value owed by the innermost mapping, if it owes one.
-int e_flush_q_value(zrn_engine *e) noexcept;
+// Delivers the empty value the innermost mapping owes.
+int e_emit_owed_value(zrn_engine *e) noexcept;
+// The same if it owes one. Inline: asked at every close, and seldom owed.
+inline int e_flush_q_value(zrn_engine *e) noexcept {
+  if (e->depth == 0 || !e->stack[e->depth - 1].value_owed) return ZRN_OK;
+  return e_emit_owed_value(e);
+}
 // Makes *ev an event of kind from start to end, every other field empty, in
 // place: a record built aside and copied costs a second pass over it.
 inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start,
@@ -249,7 +255,14 @@ inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint
     return;
   }
   e_position(e, start, &ev->start_line, &ev->start_column);
-  e_set_end(e, ev, end);
+  if (e->lean_sink) return;
+  // Most events start and end at one offset: collection starts and ends, empty nodes.
+  if (end == start) {
+    ev->end_line = ev->start_line;
+    ev->end_column = ev->start_column;
+    return;
+  }
+  e_position(e, end, &ev->end_line, &ev->end_column);
 }
 // An event of kind from start to end, every other field empty. Inline: every event starts here.
 inline zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
@@ -262,6 +275,9 @@ inline zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, 
 
 int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept;
 int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept;
+// The value of an indicator ending at indicator_end with nothing after it on
+// its line, parsed from pos, the start of the next line.
+int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator_end) noexcept;
 int e_open_map(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice anchor, zrn_slice tag,
                uint32_t anchor_id, int silent) noexcept;
 int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice anchor, zrn_slice tag,
@@ -269,7 +285,8 @@ int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice 
 int e_classified(zrn_engine *e) noexcept;
 // A "key: ..." or "- ..." line at the column of the open mapping or
 // sequence, with no properties pending, read without the general node
-// parser: ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to
+// parser, and the lines after it there while each holds a scalar on its
+// line: ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to
 // e->pos, 0 left to the general path (nothing moved), or a failure.
 constexpr int ZRN_QUICK_DONE = 2;
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept;

@@ -1,4 +1,4 @@
-// Flow collections: the general parser, the JSON-shaped path and the held-back events they share.
+// Flow collections: the general parser, its JSON-shaped and simple paths, and the held-back events.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,21 @@
 // leaves pos past it and the blanks after it.
 int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
 
+// A flow collection without properties as the value on its key's line, the
+// key at column indent of an open mapping, pos at '[' or '{': delivered as
+// the general node parser would, with nothing after it on the line.
+int e_flow_value(zrn_engine *e, uint32_t indent) noexcept;
+
 // The JSON-shaped path, pos at '[' or '{': 1 when the collection was taken
 // (built by the sink or delivered from the JSON walker; pos past it and the
 // blanks after it), 0 when it is left to the general parser, -1 or -2.
 int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
+
+// Flow collections of plain and simple double-quoted scalars, pos at '['
+// or '{', for a sink of public records while nothing is held: 1 when taken
+// (pos past the closing bracket, the engine on its line), 0 when left to the
+// general parser, or ZRN_STOP.
+int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
 
 // Delivers the start or end of a collection or of a single-pair mapping,
 // start and end on the engine's current line: to a sink of public records built as

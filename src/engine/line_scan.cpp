@@ -118,7 +118,8 @@ void shape_value(const char *text, uint64_t size, uint32_t v, uint32_t end, zrn_
 
 }  // namespace
 
-void zrn_scan_line_f(const char *text, uint32_t start, const zrn_line_facts *facts, zrn_line *out) noexcept {
+void zrn_scan_line_flagged(const char *text, uint32_t start, const zrn_line_facts *facts,
+                           zrn_line *out) noexcept {
   uint32_t b = facts->first_nonspace;
   uint32_t end = facts->line_end;
   out->start = start;

@@ -54,7 +54,38 @@ enum : unsigned {
   ZRN_PLAIN_FLOW = 4,     // a flow indicator, in flow context
 };
 
-void zrn_scan_line_f(const char *text, uint32_t start, const zrn_line_facts *facts, zrn_line *out) noexcept;
+// Bytes that, leading a line, may give it flags: anywhere, or in column 0 only.
+constexpr uint8_t ZRN_LEAD_ANYWHERE = 1;
+constexpr uint8_t ZRN_LEAD_COLUMN0 = 2;
+struct zrn_line_lead_table {
+  uint8_t bits[256];
+  constexpr zrn_line_lead_table() : bits{} {
+    bits[static_cast<unsigned char>('\t')] = bits[static_cast<unsigned char>('#')] = ZRN_LEAD_ANYWHERE;
+    for (const char *c = "%-."; *c; ++c) bits[static_cast<unsigned char>(*c)] = ZRN_LEAD_COLUMN0;
+  }
+};
+inline constexpr zrn_line_lead_table k_line_lead{};
+
+// The class of a line that is blank or whose lead byte may give it flags.
+void zrn_scan_line_flagged(const char *text, uint32_t start, const zrn_line_facts *facts,
+                           zrn_line *out) noexcept;
+
+// Inline: nearly every line is plain content, told by its lead byte alone.
+inline void zrn_scan_line_f(const char *text, uint32_t start, const zrn_line_facts *facts,
+                            zrn_line *out) noexcept {
+  const uint32_t b = facts->first_nonspace;
+  const uint8_t may_flag = b == start ? ZRN_LEAD_ANYWHERE | ZRN_LEAD_COLUMN0 : ZRN_LEAD_ANYWHERE;
+  if (b >= facts->line_end || (k_line_lead.bits[static_cast<unsigned char>(text[b])] & may_flag)) {
+    zrn_scan_line_flagged(text, start, facts, out);
+    return;
+  }
+  const unsigned char c = static_cast<unsigned char>(text[b]);
+  out->start = start;
+  out->end = facts->line_end;
+  out->indent = b - start;
+  out->flags = 0;
+  out->first = c;
+}
 
 // Fills out for a line whose flags are 0; all zero when it is not simple.
 void zrn_scan_shape_f(const char *text, uint64_t size, const zrn_line *line, const zrn_line_facts *facts,

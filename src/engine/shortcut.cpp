@@ -2,6 +2,7 @@
 // general node parser.
 #include "engine/chartype.h"
 #include "engine/engine.h"
+#include "engine/flow.h"
 
 namespace {
 
@@ -231,6 +232,26 @@ enum quick_value : int {
   return QUICK_PLAIN;
 }
 
+// The value after an indicator ending at indicator_end, in the collection at
+// column g: read from the next line when only blanks follow the indicator
+// (from v to the line's end), a flow collection after a key by the flow
+// parsers, else as the general path reads it.
+int value_after(zrn_engine *e, int context, uint32_t g, uint32_t indicator_end, uint32_t v,
+                uint32_t end) noexcept {
+  int r;
+  if (v == end) {
+    e_line_done(e, end);
+    r = e_value_below(e, context, g, indicator_end);
+  } else if (context == ZRN_CTX_VALUE && (e->text[v] == '[' || e->text[v] == '{')) {
+    e->pos = v;
+    r = e_flow_value(e, g);
+  } else {
+    e->pos = indicator_end;
+    r = e_parse_value(e, context, g);
+  }
+  return r < 0 ? r : 1;
+}
+
 // The event of a plain scalar text[v, value_end) within one line.
 void one_line_plain(const zrn_engine *e, uint32_t v, uint32_t value_end, zrn_event *ev) noexcept {
   e_event_init(e, ev, ZARNEL_EVENT_SCALAR, v, v);
@@ -310,17 +331,26 @@ int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
   if (int r = e_quoted_floor(e, &value, g, 1)) return r;
   // Nothing may follow it on its key's line, a ':' that would make it a key neither.
   if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
-  return emit_now(e, &value) < 0 ? ZRN_STOP : 1;
+  if (emit_now(e, &value) < 0) return ZRN_STOP;
+  if (e->pos >= e->size || !zrn_is_break(static_cast<unsigned char>(e->text[e->pos]))) return 1;
+  e_line_done(e, e->pos);
+  return ZRN_QUICK_DONE;
 }
 
-int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) noexcept {
+// How much of a line a quick path may take: QUICK_SCALAR_ONLY leaves to the
+// driver every value but a scalar read on the key's or the dash's line, so
+// that nothing nests.
+enum quick_reach : bool { QUICK_ANY = false, QUICK_SCALAR_ONLY = true };
+
+int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
+               quick_reach reach = QUICK_ANY) noexcept {
   const char *text = e->text;
   quick_key k;
   if (!quick_key_at(e, key_start, end, &k)) return 0;
   const uint32_t key_end = k.end, colon = k.colon;
   uint32_t v = skip_blanks(text, colon + 1, end), value_end = 0;
   int kind = quick_value_at(e, v, end, &value_end);
-  if (kind == QUICK_NONE) return 0;
+  if (kind == QUICK_NONE || (reach == QUICK_SCALAR_ONLY && kind == QUICK_NODE)) return 0;
   uint32_t g = column_of(e, key_start);
   const zrn_sink *sink = e->sink;
   if (opening) {
@@ -334,9 +364,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
     zrn_event key = key_event(e, key_start, k.end, k.quoted);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
     if (kind == QUICK_QUOTED) return quick_quoted(e, v, g);
-    e->pos = colon + 1;
-    int r = e_parse_value(e, ZRN_CTX_VALUE, g);
-    return r < 0 ? r : 1;
+    return value_after(e, ZRN_CTX_VALUE, g, colon + 1, v, end);
   }
   // Without the pair slot both events are made while the engine still stands
   // on their line, and go out only once the value is whole, as in pair().
@@ -377,36 +405,73 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening) no
   return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : ZRN_QUICK_DONE;
 }
 
-// "- value" in the open sequence whose entries stand at the dash's column,
-// or, opening, as the first entry of a new sequence there.
-int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening) noexcept {
-  const char *text = e->text;
-  uint32_t col = column_of(e, dash);
-  uint32_t v = skip_blanks(text, dash + 1, end), value_end = 0;
-  int kind = quick_value_at(e, v, end, &value_end);
-  if (kind == QUICK_NONE) return 0;
-  if (opening) {
-    if (int r = e_open_seq(e, col, dash, zrn_slice{}, zrn_slice{}, 0)) return r;
-  }
-  // A quoted item may still be a key: the general path tells.
-  if (kind == QUICK_NODE || kind == QUICK_QUOTED) {
-    e->pos = dash + 1;
-    int r = e_parse_value(e, ZRN_CTX_ENTRY, col);
-    return r < 0 ? r : 1;
-  }
+// The plain item text[v, value_end) of a line ending at end, in the
+// sequence at col: given whole to a sink that takes items, else as its event.
+int quick_plain_item(zrn_engine *e, uint32_t v, uint32_t value_end, uint32_t end, uint32_t col) noexcept {
+  const zrn_sink *sink = e->sink;
+  const bool whole = sink && sink->on_block_item;
   zrn_event ev;
-  one_line_plain(e, v, value_end, &ev);
-  bool moved = quick_leave_line(e, end, col);
-  if (!moved) {
+  // Without the item slot the event is made while the engine still stands on its line.
+  if (!whole) one_line_plain(e, v, value_end, &ev);
+  if (!quick_leave_line(e, end, col)) {
     zrn_line_shape s{};
     s.plain_start = v;
     s.plain_end = value_end;
     s.plain_stop = ZRN_PLAIN_BREAK;
     int r = plain_value(e, &s, col, zrn_slice{}, 0, &ev);
     if (r < 0) return r;
+    r = deliver_item(e, &ev);
+    return r < 0 ? r : 1;
   }
-  int r = deliver_item(e, &ev);
-  return r < 0 ? r : moved ? ZRN_QUICK_DONE : 1;
+  if (whole) {
+    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{e->text + v, value_end - v}, zrn_slice{}, 0};
+    int r = sink->on_block_item(sink->user, &bv, &bv.value);
+    if (r < 0) return ZRN_STOP;
+    if (r == 1) return ZRN_QUICK_DONE;
+    // Declined: the general event, positioned from the line already left behind.
+    one_line_plain(e, v, value_end, &ev);
+  }
+  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_QUICK_DONE;
+}
+
+// "- value" in the open sequence whose entries stand at the dash's column,
+// or, opening, as the first entry of a new sequence there.
+int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening,
+               quick_reach reach = QUICK_ANY) noexcept {
+  const char *text = e->text;
+  uint32_t col = column_of(e, dash);
+  uint32_t v = skip_blanks(text, dash + 1, end), value_end = 0;
+  int kind = quick_value_at(e, v, end, &value_end);
+  // A quoted item may still be a key, its value nesting: the general path tells.
+  if (kind == QUICK_NONE || (reach == QUICK_SCALAR_ONLY && kind != QUICK_PLAIN)) return 0;
+  if (opening) {
+    if (int r = e_open_seq(e, col, dash, zrn_slice{}, zrn_slice{}, 0)) return r;
+  }
+  if (kind == QUICK_PLAIN) return quick_plain_item(e, v, value_end, end, col);
+  return value_after(e, ZRN_CTX_ENTRY, col, dash + 1, v, end);
+}
+
+// A line of the innermost collection, a mapping or not, as e_quick_line takes it.
+int quick_entry_line(zrn_engine *e, bool is_map, uint32_t at, uint32_t end, quick_reach reach) noexcept {
+  if (is_map) return quick_pair(e, at, end, false, reach);
+  if (e->text[at] != '-' || !zrn_is_blank_or_end(e->text, e->size, at + 1)) return 0;
+  return quick_item(e, at, end, false, reach);
+}
+
+// After a quick line r that left the engine at the start of the next one:
+// the lines that follow at the innermost collection's column, each with a
+// scalar on its line, taken as the driver would take them one by one.
+int quick_siblings(zrn_engine *e, int r) noexcept {
+  while (r == ZRN_QUICK_DONE && e->pos < e->size) {
+    const zrn_line *cls = e_line_info_here(e);
+    const zrn_stack_entry &top = e->stack[e->depth - 1];
+    const uint32_t at = e->facts.first_nonspace;
+    if (cls->flags != 0 || column_of(e, at) != top.indent) break;
+    int next = quick_entry_line(e, top.is_map, at, e->facts.line_end, QUICK_SCALAR_ONLY);
+    if (next == 0) break;
+    r = next;
+  }
+  return r;
 }
 
 }  // namespace
@@ -423,9 +488,7 @@ int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
   if (top.indent != column_of(e, at) || top.value_owed || top.on_marker_line || e->pending_anchor.len ||
       e->pending_tag.len || e->pending_anchor_id)
     return 0;
-  if (top.is_map) return quick_pair(e, at, end, false);
-  if (e->text[at] != '-' || !zrn_is_blank_or_end(e->text, e->size, at + 1)) return 0;
-  return quick_item(e, at, end, false);
+  return quick_siblings(e, quick_entry_line(e, top.is_map, at, end, QUICK_ANY));
 }
 
 int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
@@ -435,9 +498,8 @@ int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
       e->pending_tag.len || e->pending_anchor_id)
     return 0;
   const uint32_t at = f.first_nonspace, end = f.line_end;
-  if (e->text[at] == '-' && zrn_is_blank_or_end(e->text, e->size, at + 1))
-    return quick_item(e, at, end, true);
-  return quick_pair(e, at, end, true);
+  bool dash = e->text[at] == '-' && zrn_is_blank_or_end(e->text, e->size, at + 1);
+  return quick_siblings(e, dash ? quick_item(e, at, end, true) : quick_pair(e, at, end, true));
 }
 
 int e_classified(zrn_engine *e) noexcept {

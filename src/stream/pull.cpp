@@ -16,10 +16,9 @@ struct pull_rec {
   uint32_t start_line, start_column;
   uint32_t end_line, end_column;
   uint32_t value_off, value_len;
-  uint8_t kind;
-  uint8_t style;
-  uint8_t flags;  // ZRN_REC_* bits, and k_has_props when props were kept aside
-  uint8_t base;   // where value_off counts from: one of pull_base
+  uint16_t head;      // the public kind, style and flags, packed as an index into k_heads
+  uint8_t prop_bits;  // k_has_props, and where the props lie as ZRN_REC_* bits
+  uint8_t base;       // where value_off counts from: one of pull_base
 };
 
 // The anchor and tag of a record that has either, in the order of the records.
@@ -36,10 +35,10 @@ struct pull_block {
 };
 
 struct zarnel_pull {
-  zrn_rec_state rec;  // the texts: arena, source and memory failure; no records
-  pull_rec *records;  // the block filled last
-  size_t count;
-  size_t cap;
+  zrn_rec_state rec;   // the texts: arena, source and memory failure; no records
+  pull_rec *records;   // the block filled last
+  pull_rec *fill;      // its next free record
+  pull_rec *fill_end;  // the end of its room
   pull_block *blocks;
   size_t block_count;
   size_t block_cap;
@@ -63,15 +62,43 @@ namespace {
 
 constexpr uint8_t k_has_props = 64;
 
-// What each event kind keeps of the engine's fields: the style of a scalar
-// only, the marker of a document start or end only.
-struct kind_keep {
-  uint8_t scalar_mask;   // 0xff for a scalar, else 0
-  uint8_t explicit_bit;  // ZRN_REC_EXPLICIT where style 1 means a marker line
+// The leading fields of a public event, kept by a record as one code that
+// packs the engine's kind, flow, implicit and style fields. The table makes
+// them what a public event carries: the style and implicit flag of a scalar
+// only, the marker of a document start or end only. Only the public kinds
+// are recorded, and engine styles are below 8.
+constexpr unsigned k_head_kind_shift = 5;
+constexpr unsigned k_head_flow = 16;
+constexpr unsigned k_head_implicit = 8;
+constexpr unsigned k_head_style_mask = 7;
+constexpr unsigned k_head_count = (ZARNEL_EVENT_ALIAS + 1u) << k_head_kind_shift;
+
+constexpr uint16_t head_code(unsigned kind, bool flow, bool implicit, unsigned style) {
+  return static_cast<uint16_t>(kind << k_head_kind_shift | (flow ? k_head_flow : 0) |
+                               (implicit ? k_head_implicit : 0) | (style & k_head_style_mask));
+}
+
+struct public_head {
+  int32_t kind, style, flow, explicit_, implicit;
 };
-constexpr kind_keep k_kind_keep[ZARNEL_EVENT_ALIAS + 1] = {
-    {0, 0}, {0, 0},    {0, 0}, {0, ZRN_REC_EXPLICIT}, {0, ZRN_REC_EXPLICIT}, {0, 0}, {0, 0}, {0, 0},
-    {0, 0}, {0xff, 0}, {0, 0}};
+struct public_head_table {
+  public_head heads[k_head_count];
+  constexpr public_head_table() : heads{} {
+    for (unsigned code = 0; code < k_head_count; ++code) {
+      const auto kind = static_cast<int32_t>(code >> k_head_kind_shift);
+      const auto style = static_cast<int32_t>(code & k_head_style_mask);
+      const bool scalar = kind == ZARNEL_EVENT_SCALAR;
+      const bool marker = kind == ZARNEL_EVENT_DOCUMENT_START || kind == ZARNEL_EVENT_DOCUMENT_END;
+      heads[code] = public_head{kind, scalar ? style : 0, (code & k_head_flow) != 0, marker && style == 1,
+                                scalar && (code & k_head_implicit) != 0};
+    }
+  }
+};
+constexpr public_head_table k_heads{};
+static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16,
+              "the leading fields of an event are those of a head");
+
+constexpr uint16_t k_plain_head = head_code(ZARNEL_EVENT_SCALAR, false, true, ZARNEL_STYLE_PLAIN);
 
 // Where a recorded text lies: value_off counts from bases[base], and an
 // absent text counts from null, so that handing out needs no test.
@@ -94,7 +121,7 @@ pull_rec *new_records(const zarnel_pull *p, size_t cap) noexcept {
 // the rate seen so far, with a margin, and at least an eighth of those
 // recorded so that blocks stay few whatever the estimate.
 size_t next_block_size(const zarnel_pull *p) noexcept {
-  const size_t done = p->recorded + p->count;
+  const size_t done = p->recorded + static_cast<size_t>(p->fill - p->records);
   size_t cap = done / 8 + k_first_guess;
   const zrn_engine *e = p->engine;
   if (e && e->pos > 0 && e->pos < e->size) {
@@ -108,10 +135,10 @@ size_t next_block_size(const zarnel_pull *p) noexcept {
 // Room for one more record: the first block, or a fresh one.
 bool next_block(zarnel_pull *p) noexcept {
   const zrn_allocator *alloc = p->rec.alloc;
-  if (!p->cap) {
-    p->records = new_records(p, k_first_guess);
+  if (!p->records) {
+    p->records = p->fill = new_records(p, k_first_guess);
     if (!p->records) return false;
-    p->cap = k_first_guess;
+    p->fill_end = p->records + k_first_guess;
     return true;
   }
   if (p->block_count == p->block_cap) {
@@ -126,11 +153,11 @@ bool next_block(zarnel_pull *p) noexcept {
   const size_t cap = next_block_size(p);
   pull_rec *fresh = new_records(p, cap);
   if (!fresh) return false;
-  p->blocks[p->block_count++] = pull_block{p->records, p->count};
-  p->recorded += p->count;
-  p->records = fresh;
-  p->count = 0;
-  p->cap = cap;
+  const auto count = static_cast<size_t>(p->fill - p->records);
+  p->blocks[p->block_count++] = pull_block{p->records, count};
+  p->recorded += count;
+  p->records = p->fill = fresh;
+  p->fill_end = fresh + cap;
   return true;
 }
 
@@ -162,7 +189,7 @@ inline bool keep_value(zarnel_pull *p, const zrn_slice &text, pull_rec *r) noexc
 }
 
 // Keeps the anchor and tag of ev aside; false when memory runs out.
-bool keep_props(zarnel_pull *p, const zrn_event *ev, uint8_t *flags) noexcept {
+bool keep_props(zarnel_pull *p, const zrn_event *ev, uint8_t *bits) noexcept {
   if (p->props_count == p->props_cap) {
     const size_t cap = p->props_cap ? p->props_cap * 2 : k_first_props;
     if (cap > SIZE_MAX / sizeof(pull_props)) return false;
@@ -174,56 +201,105 @@ bool keep_props(zarnel_pull *p, const zrn_event *ev, uint8_t *flags) noexcept {
     p->props_cap = cap;
   }
   pull_props *pp = &p->props[p->props_count];
-  if (!zrn_rec_keep_text(&p->rec, ev->anchor, &pp->anchor_off, &pp->anchor_len, flags,
+  if (!zrn_rec_keep_text(&p->rec, ev->anchor, &pp->anchor_off, &pp->anchor_len, bits,
                          ZRN_REC_ANCHOR_IN_SOURCE) ||
-      !zrn_rec_keep_text(&p->rec, ev->tag, &pp->tag_off, &pp->tag_len, flags, ZRN_REC_TAG_IN_SOURCE))
+      !zrn_rec_keep_text(&p->rec, ev->tag, &pp->tag_off, &pp->tag_len, bits, ZRN_REC_TAG_IN_SOURCE))
     return false;
   p->props_count++;
-  *flags = static_cast<uint8_t>(*flags | k_has_props);
+  *bits = static_cast<uint8_t>(*bits | k_has_props);
   return true;
 }
 
-int pull_on_event(void *user, const zrn_event *ev) noexcept {
-  if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS) return 0;
-  auto *p = static_cast<zarnel_pull *>(user);
-  if (p->count == p->cap && !next_block(p)) [[unlikely]] {
+static_assert(offsetof(zrn_event, end_column) == offsetof(zrn_event, start_line) + 12,
+              "the engine's positions follow each other");
+static_assert(offsetof(zrn_event, implicit) == offsetof(zrn_event, style) + 1 &&
+                  offsetof(zrn_event, flow) == offsetof(zrn_event, style) + 2,
+              "the style, implicit and flow bytes of an engine event follow each other");
+
+// The style, implicit and flow bytes of ev, read as one word.
+inline uint32_t flag_word(const zrn_event *ev) noexcept {
+  uint32_t word;
+  std::memcpy(&word, &ev->style, sizeof word);
+  return word;
+}
+// Bits of that word that are clear when the style is below 8 and both
+// flags are 0 or 1: the head code then packs the bytes as they are.
+constexpr uint32_t k_unusual_flags = 0x00fefef8;
+
+// The head code of an event whose flag word is usual. Shifted down 5, the
+// implicit byte lands on its bit of the code; shifted down 12, the flow
+// byte does. Every other bit those shifts bring into the code's low bits is
+// clear in a usual word.
+inline uint16_t head_of_usual(const zrn_event *ev, uint32_t word) noexcept {
+  static_assert((1u << 8) >> 5 == k_head_implicit && (1u << 16) >> 12 == k_head_flow);
+  constexpr uint32_t k_flag_bits = k_head_flow | k_head_implicit | k_head_style_mask;
+  const uint32_t flags = (word | word >> 5 | word >> 12) & k_flag_bits;
+  return static_cast<uint16_t>(ev->kind << k_head_kind_shift | flags);
+}
+
+// The head code of any event: its flags made 0 or 1, a style the engine
+// never gives dropped.
+uint16_t head_of(const zrn_event *ev) noexcept {
+  const unsigned style = ev->style <= k_head_style_mask ? ev->style : 0;
+  return head_of_usual(ev, style | (ev->implicit != 0) << 8 | (ev->flow != 0) << 16);
+}
+
+// Any event: a fresh block, props kept aside or a text copied to the arena.
+// Kept out of line so that the common path needs no registers saved for its calls.
+[[gnu::noinline]] int record_any(zarnel_pull *p, const zrn_event *ev) noexcept {
+  if (p->fill == p->fill_end && !next_block(p)) [[unlikely]] {
     p->rec.failed = 1;
     return -1;
   }
-  pull_rec *r = &p->records[p->count];
-  const kind_keep keep = k_kind_keep[ev->kind];
-  uint8_t flags = static_cast<uint8_t>((ev->flow != 0) | (ev->style == 1 ? keep.explicit_bit : 0) |
-                                       ((ev->implicit != 0) & keep.scalar_mask) << 2);
-  r->kind = static_cast<uint8_t>(ev->kind);
-  r->style = ev->style & keep.scalar_mask;
-  r->start_line = ev->start_line;
-  r->start_column = ev->start_column;
-  r->end_line = ev->end_line;
-  r->end_column = ev->end_column;
+  pull_rec *r = p->fill;
+  r->head = head_of(ev);
+  std::memcpy(&r->start_line, &ev->start_line, 4 * sizeof(uint32_t));
+  uint8_t prop_bits = 0;
   bool kept = keep_value(p, ev->value, r);
-  // Most events have neither anchor nor tag: one test for both.
-  if ((ev->anchor.len | ev->tag.len) != 0) [[unlikely]]
-    kept = kept && keep_props(p, ev, &flags);
+  if ((ev->anchor.len | ev->tag.len) != 0) kept = kept && keep_props(p, ev, &prop_bits);
   if (!kept) [[unlikely]] {
     p->rec.failed = 1;
     return -1;
   }
-  r->flags = flags;
-  p->count++;
+  r->prop_bits = prop_bits;
+  p->fill++;
+  return 0;
+}
+
+// Most events find room in the block, carry neither anchor nor tag, and
+// have no text or one in the caller's bytes: recorded here without a call.
+// A null text with a length lies nowhere in those bytes, and the general
+// way keeps it as absent.
+int pull_on_event(void *user, const zrn_event *ev) noexcept {
+  if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS) return 0;
+  auto *p = static_cast<zarnel_pull *>(user);
+  if (p->fill == p->fill_end || (ev->anchor.len | ev->tag.len) != 0 || (flag_word(ev) & k_unusual_flags) != 0)
+      [[unlikely]]
+    return record_any(p, ev);
+  const uint32_t len = ev->value.len;
+  uint64_t at = 0;
+  if (len && !zrn_within(p->rec.source, p->rec.source_len, ev->value.ptr, len, &at)) [[unlikely]]
+    return record_any(p, ev);
+  pull_rec *r = p->fill++;
+  r->head = head_of_usual(ev, flag_word(ev));
+  r->prop_bits = 0;
+  r->base = len ? k_in_source : k_no_text;
+  std::memcpy(&r->start_line, &ev->start_line, 4 * sizeof(uint32_t));
+  r->value_off = static_cast<uint32_t>(at);
+  r->value_len = len;
   return 0;
 }
 
 // A plain scalar within one line, recorded straight from its text: the way
 // of both halves of most one-line pairs.
 int put_plain(zarnel_pull *p, zrn_slice value, unsigned line, unsigned column, unsigned end_column) noexcept {
-  if (p->count == p->cap && !next_block(p)) [[unlikely]] {
+  if (p->fill == p->fill_end && !next_block(p)) [[unlikely]] {
     p->rec.failed = 1;
     return -1;
   }
-  pull_rec *r = &p->records[p->count];
-  r->kind = ZARNEL_EVENT_SCALAR;
-  r->style = ZARNEL_STYLE_PLAIN;
-  r->flags = ZRN_REC_IMPLICIT;
+  pull_rec *r = p->fill;
+  r->head = k_plain_head;
+  r->prop_bits = 0;
   r->start_line = r->end_line = line;
   r->start_column = column;
   r->end_column = end_column;
@@ -231,7 +307,7 @@ int put_plain(zarnel_pull *p, zrn_slice value, unsigned line, unsigned column, u
     p->rec.failed = 1;
     return -1;
   }
-  p->count++;
+  p->fill++;
   return 0;
 }
 
@@ -264,31 +340,53 @@ int put_plain(zarnel_pull *p, zrn_slice value, unsigned line, unsigned column, u
   return pull_on_event(p, &ev) ? -1 : 1;
 }
 
-// A one-line pair "key: value" with a plain or aliased value, taken whole:
-// the engine then builds no key event and settles no tag. Both lie on the
-// given line, so their ends follow from their lengths. A value that is not
-// a slice of the text was folded over later lines: that pair is left to the
-// engine, which alone knows where it ends.
-int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                       unsigned indent, unsigned value_column) noexcept {
-  if (!value->in_source) return 0;
-  auto *p = static_cast<zarnel_pull *>(user);
+// Any one-line pair: room made for its records, its texts kept wherever
+// they lie, an alias or anchored value built as the engine would give it.
+[[gnu::noinline]] int put_any_pair(zarnel_pull *p, const zrn_slice *key, const zrn_block_value *value,
+                                   unsigned line, unsigned indent, unsigned value_column) noexcept {
   if (put_plain(p, *key, line, indent + 1, indent + 1 + key->len)) return -1;
   if (value->kind == ZRN_VALUE_PLAIN)
     return put_plain(p, value->value, line, value_column + 1, value_column + 1 + value->value.len) ? -1 : 1;
   return put_alias_or_anchored(p, value, line, value_column);
 }
 
-// The flow, explicit and implicit fields of a public event, by the low
-// three flag bits of a record: copied whole instead of taken apart.
-struct flag_fields {
-  int32_t flow, explicit_, implicit;
-};
-constexpr flag_fields k_flag_fields[8] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                                          {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-static_assert(offsetof(zarnel_event, explicit_) == offsetof(zarnel_event, flow) + 4 &&
-                  offsetof(zarnel_event, implicit) == offsetof(zarnel_event, flow) + 8,
-              "the flag fields of an event follow each other");
+// A plain scalar of the caller's bytes at offset at, within one line.
+inline void set_plain_in_source(pull_rec *r, uint64_t at, uint32_t len, unsigned line,
+                                unsigned column) noexcept {
+  r->head = k_plain_head;
+  r->prop_bits = 0;
+  r->base = k_in_source;
+  r->start_line = r->end_line = line;
+  r->start_column = column;
+  r->end_column = column + len;
+  r->value_off = static_cast<uint32_t>(at);
+  r->value_len = len;
+}
+
+// A one-line pair "key: value" with a plain or aliased value, taken whole:
+// the engine then builds no key event and settles no tag. Both lie on the
+// given line, so their ends follow from their lengths. A value that is not
+// a slice of the text was folded over later lines: that pair is left to the
+// engine, which alone knows where it ends. Most pairs are two plain texts
+// in the caller's bytes with room for both in the block: recorded here
+// without a call.
+int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
+                       unsigned indent, unsigned value_column) noexcept {
+  if (!value->in_source) return 0;
+  auto *p = static_cast<zarnel_pull *>(user);
+  const zrn_rec_state &rec = p->rec;
+  uint64_t key_at, value_at;
+  if (value->kind != ZRN_VALUE_PLAIN || p->fill_end - p->fill < 2 || !key->len || !value->value.len ||
+      !zrn_within(rec.source, rec.source_len, key->ptr, key->len, &key_at) ||
+      !zrn_within(rec.source, rec.source_len, value->value.ptr, value->value.len, &value_at)) [[unlikely]]
+    return put_any_pair(p, key, value, line, indent, value_column);
+  pull_rec *r = p->fill;
+  set_plain_in_source(r, key_at, key->len, line, indent + 1);
+  set_plain_in_source(r + 1, value_at, value->value.len, line, value_column + 1);
+  p->fill += 2;
+  return 1;
+}
+
 static_assert(offsetof(zarnel_event, anchor_len) == offsetof(zarnel_event, anchor) + 8 &&
                   offsetof(zarnel_event, tag) == offsetof(zarnel_event, anchor) + 16 &&
                   offsetof(zarnel_event, tag_len) == offsetof(zarnel_event, anchor) + 24,
@@ -299,10 +397,8 @@ static_assert(offsetof(zarnel_event, end_column) == offsetof(zarnel_event, start
 
 // The public event of the next record r, whose props are the next ones kept.
 [[gnu::always_inline]] inline void to_event(zarnel_pull *p, const pull_rec *r, zarnel_event *out) noexcept {
-  const unsigned f = r->flags;
-  out->kind = r->kind;
-  out->style = r->style;
-  std::memcpy(&out->flow, &k_flag_fields[f & 7], sizeof(flag_fields));
+  const unsigned f = r->prop_bits;
+  std::memcpy(&out->kind, &k_heads.heads[r->head], sizeof(public_head));
   out->value = p->bases[r->base] + r->value_off;
   out->value_len = r->value_len;
   if (f & k_has_props) [[unlikely]] {
@@ -325,7 +421,7 @@ const pull_rec *block_records(const zarnel_pull *p, size_t b, size_t *count) noe
     *count = p->blocks[b].count;
     return p->blocks[b].records;
   }
-  *count = p->count;
+  *count = static_cast<size_t>(p->fill - p->records);
   return p->records;
 }
 
@@ -389,8 +485,8 @@ extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
     // A failed guess is harmless: recording then grows from nothing. Lines
     // are fewer than 2^31, so the product cannot wrap.
     size_t cap = lines * k_events_per_line_guess + lines / 8;
-    p->records = new_records(p, cap);
-    if (p->records) p->cap = cap;
+    p->records = p->fill = new_records(p, cap);
+    p->fill_end = p->records ? p->records + cap : nullptr;
   }
   if (run(p, data ? data : "", len) != ZARNEL_OK) {
     zarnel_pull_free(p);

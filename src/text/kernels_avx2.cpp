@@ -275,7 +275,7 @@ inline uint32_t mark_mask(__m256i v) noexcept {
   return mask_of(_mm256_or_si256(eq(v, ':'), eq(v, '#')));
 }
 
-// Line facts block by block from pos, for a line that the first block does
+// Line facts block by block from pos, for a line that the first two blocks do
 // not hold; the portable routine finishes what the blocks leave open over
 // the last bytes of the text.
 [[gnu::noinline]] void line_facts_blocks(const char *data, size_t len, size_t pos,
@@ -309,22 +309,45 @@ inline uint32_t mark_mask(__m256i v) noexcept {
   facts->has_mark = mark != k_npos || rest.has_mark;
 }
 
+// The facts of a line whose break is flagged in breaks (bit i for byte pos +
+// i), from the masks of the same bytes: a line break is itself a non-space
+// byte, and or-ing the breaks into the marks makes "no mark" come out as the
+// end.
+inline void facts_from_masks(size_t pos, uint64_t breaks, uint64_t marks, uint64_t nonspaces,
+                             zrn_line_facts *facts) noexcept {
+  uint64_t end = _tzcnt_u64(breaks);
+  uint64_t mark = _tzcnt_u64(marks | breaks);
+  facts->line_end = static_cast<uint32_t>(pos + end);
+  facts->first_nonspace = static_cast<uint32_t>(pos + _tzcnt_u64(nonspaces | breaks));
+  facts->first_mark = static_cast<uint32_t>(pos + mark);
+  facts->has_mark = mark < end;
+}
+
+inline uint64_t wide(uint32_t low, uint32_t high) noexcept {
+  return uint64_t{low} | (uint64_t{high} << 32);
+}
+
 }  // namespace
 
-// Lines are mostly shorter than a block, so one block usually settles all
-// three facts without a branch: a line break is itself a non-space byte,
-// and or-ing the breaks into the marks makes "no mark" come out as the end.
+// Lines are mostly shorter than two blocks, so one or two loads settle all
+// three facts without a loop.
 int zrn_avx2_line_facts(const char *data, size_t len, size_t pos, zrn_line_facts *facts) noexcept {
-  if (len - pos >= k_block) {
-    __m256i v = load(bytes_of(data) + pos);
-    if (uint32_t breaks = break_mask(v)) {
-      uint32_t end = _tzcnt_u32(breaks);
-      uint32_t mark = _tzcnt_u32(mark_mask(v) | breaks);
-      facts->line_end = static_cast<uint32_t>(pos + end);
-      facts->first_nonspace = static_cast<uint32_t>(pos + _tzcnt_u32(~eq_mask(v, ' ')));
-      facts->first_mark = static_cast<uint32_t>(pos + mark);
-      facts->has_mark = mark < end;
+  const unsigned char *s = bytes_of(data) + pos;
+  size_t avail = len - pos;
+  if (avail >= k_block) {
+    __m256i v = load(s);
+    uint32_t breaks = break_mask(v);
+    if (breaks) {
+      facts_from_masks(pos, breaks, mark_mask(v), ~eq_mask(v, ' '), facts);
       return 1;
+    }
+    if (avail >= 2 * k_block) {
+      __m256i w = load(s + k_block);
+      if (uint32_t later = break_mask(w)) {
+        facts_from_masks(pos, wide(0, later), wide(mark_mask(v), mark_mask(w)),
+                         wide(~eq_mask(v, ' '), ~eq_mask(w, ' ')), facts);
+        return 1;
+      }
     }
   }
   line_facts_blocks(data, len, pos, facts);

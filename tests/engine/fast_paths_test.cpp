@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/push.h"
 #include "engine_harness.h"
 #include "fast_sink.h"
 #include "pair_edges.h"
@@ -105,6 +106,13 @@ TEST(FastSlots, NestingLimitFailsBeforeAnySlotIsOffered) {
       "k: [[[1]]]\n",
       "k: {a: {b: {c: 1}}}\n",
       "\"q\":\n  \"r\":\n    \"s\": 1\n",
+      // Values below dashes and keys that follow plain entries nest no deeper
+      // than on the general path.
+      "-\n  - a\n  -\n    - b\n",
+      "-\n  -\n    - a\n    -\n      - b\n",
+      "-\n  -\n    - a\n    -\n      b\n",
+      "k:\n  l:\n    m: 1\n  n:\n    o: 2\n",
+      "k:\n  a: 1\n  n:\n    v\n",
   };
   for (const char *text : texts) {
     for (int limit = 1; limit <= 4; ++limit) {
@@ -155,9 +163,10 @@ int describe_public(void *user, const zarnel_event *ev) {
   return 0;
 }
 
-void expect_push_equals_engine(const std::string &text) {
+void expect_push_equals_engine(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
   engine_harness h;
   h.engine()->general_only = 1;
+  h.engine()->depth_limit = depth_limit;
   int engine_result = h.run(text);
   std::vector<std::string> want;
   for (const recorded_event &r : h.events()) {
@@ -167,7 +176,7 @@ void expect_push_equals_engine(const std::string &text) {
                              ev.start_line, ev.start_column));
   }
   std::vector<std::string> got;
-  int push_result = zarnel_push_parse(text.data(), text.size(), describe_public, &got);
+  int push_result = zrn_push_parse_limited(text.data(), text.size(), describe_public, &got, depth_limit);
   ASSERT_EQ(push_result == ZARNEL_OK, engine_result == 0) << text;
   size_t i = 0;
   while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
@@ -175,6 +184,11 @@ void expect_push_equals_engine(const std::string &text) {
                             << want[i] << "\n"
                             << text;
   ASSERT_EQ(got.size(), want.size()) << text;
+  if (push_result == ZARNEL_OK) return;
+  unsigned line = 0, column = 0;
+  zarnel_last_error(&line, &column);
+  ASSERT_EQ(line, h.error().line) << text;
+  ASSERT_EQ(column, h.error().column) << text;
 }
 
 TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
@@ -195,8 +209,8 @@ TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
   for (const std::string &text : suite_texts()) expect_push_equals_engine(text);
 }
 
-// A sink that is offered every one-line pair and declines it gets the key's
-// and the value's events as the general parser makes them, positions included.
+// A sink that is offered every one-line pair and plain item and declines
+// them gets their events as the general parser makes them, positions included.
 struct declining_sink {
   std::vector<std::string> events;
   static int on_event(void *u, const zrn_event *ev) noexcept;
@@ -204,6 +218,7 @@ struct declining_sink {
                            unsigned) noexcept {
     return 0;
   }
+  static int on_block_item(void *, const zrn_block_value *, const zrn_slice *) noexcept { return 0; }
 };
 
 std::string positioned(const zrn_event &ev) {
@@ -216,9 +231,9 @@ int declining_sink::on_event(void *u, const zrn_event *ev) noexcept {
   return 0;
 }
 
-// Pairs declined by the sink, and quick lines read for a sink with no fast
+// Pairs and items declined by the sink, and quick lines read for a sink with no fast
 // slot, against the general parser's events with their start and end.
-TEST(FastSlots, DeclinedPairsAndQuickLinesGiveTheGeneralEventsAndPositions) {
+TEST(FastSlots, DeclinedPairsItemsAndQuickLinesGiveTheGeneralEventsAndPositions) {
   std::vector<std::string> texts = pair_edge_texts();
   for (unsigned seed = 1; seed <= 60; ++seed) texts.push_back(generated_document(seed));
   for (const std::string &text : texts) {
@@ -238,6 +253,7 @@ TEST(FastSlots, DeclinedPairsAndQuickLinesGiveTheGeneralEventsAndPositions) {
     zrn_sink sink{};
     sink.on_event = declining_sink::on_event;
     sink.on_block_pair = sink.on_block_quoted_pair = declining_sink::on_block_pair;
+    sink.on_block_item = declining_sink::on_block_item;
     sink.user = &d;
     zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
     int got_result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
@@ -484,6 +500,135 @@ TEST(JsonShaped, LinesAtOrBelowTheBlockIndentationFailAsInTheGeneralParser) {
     EXPECT_EQ(h.run(c.text) == 0, c.ok) << c.text;
     expect_push_equals_engine(c.text);
   }
+}
+
+// Flow collections of plain and simple double-quoted scalars: read by the
+// simple path for the push parser, and handed from a key's line straight to
+// the flow parsers for any sink. Cases at the edges of what the simple path
+// takes, each placed where it is taken and where it is not.
+const char *const k_simple_flows[] = {
+    "[a, b]", "[ a , b , ]", "[]", "{}", "[ ]", "{x: 1, y: 2}", "[a b, c  d]", "[a: b, c]", "[a : b]",
+    "[a:b, c:, d: e]", "[a: [b, c], d: {e: f}]", "[[x]: 1]", "[[x] : 1, y]", "{a:1}", "{a: [b, {c: d}]}",
+    "{a, b: c}", "{a: }", "[a: ]", "[a:]", "{a: b: c}", "[a: b: c]", "[a#b, c #d]", "[a, b #c", "[a, b",
+    "[a\tb]", "[a,\tb]", "[-1, -a, ?b, :c]", "[- a]", "[? a]", "[: a]", "{?a: b, :c: d}", "{? a: b}",
+    "[a, , b]", "[, a]", "[a]]", "[a}", "{a]", "[a [b]]", "[a {b: c}]", "[&x a, *x]", "[!t a]", "['q', r]",
+    "[\"q\", \"\", \"a b\"]", "{\"a\":b, \"c\" :d}", "[\"a\":b, \"c\"]", "[\"a\" b]", "[\"a\\tb\"]",
+    "[\"tab\there\"]", "[\"open]", "{\"name\": \"w 12\", \"scores\": [1, 2, 3], \"active\": true}",
+    "[{a: b}: c]", "[{a: b} x]", "[a, [b, [c, [d]]]]", "[\xC3\xA9, \xC3\xA9: x]", "[%a, @b]", "[a%, b@]",
+    "[|a]", "[a|, b>]",
+    // Over lines: breaks after an opening bracket, a ',' or a nested
+    // collection; lines blank, commented, marked, tab-led, at or below the
+    // floor; line breaks of every kind; a break after a scalar or a key.
+    "[\n    [1, 2, 3],\n    [4, a: b, \"c\"]\n    ]", "{a: [1],\n    b: {c: d}\n    }", "[a,\n    b]",
+    "[a\n    , b]", "[[1]\n    , 2]", "[[1]\n    : 2]", "[x, [1]\n    ]", "{\"a\"\n    : 1}", "{a:\n    1}",
+    "[\n\n    a]", "[\n  \n    a]", "[\n# c\n    a]", "[ # c\n    a]", "[\n---\n]", "[\n...\n]", "[\n\ta]",
+    "[\n    \ta]", "[1,\n 2]", "[1,\n2]", "[1,\n  2]", "[1,\n   [2]\n  ]", "[\r\n    a,\r\n    [b]\r\n    ]",
+    "[\r    a,\r    [b]\r    ]", "[\n    a,", "[\n    a", "[\n"};
+
+// Each flow on a plain or quoted key's line of a mapping (the quick line
+// and simple paths), and where neither takes it: after a dash, at the root, with
+// properties, as a key, with something after it.
+std::vector<std::string> placed_flows(const std::string &flow) {
+  return {"k: " + flow + "\n",
+          "a:\n  k: " + flow + "\n  l: 1\n",
+          "a:\n  \"k\": " + flow + "\n",
+          "- k: " + flow + "\n  l: x\n",
+          "k: " + flow + " #c\nl: x\n",
+          "k: " + flow + "   \nl: x",
+          "k: " + flow,
+          "k: " + flow + " x\n",
+          "k: " + flow + ": v\n",
+          "k: &a " + flow + "\n",
+          "- " + flow + "\n",
+          flow + "\n"};
+}
+
+// The quick line reading a flow value against the general node parser, end
+// positions included, for a sink whose tag ids the engine settles and for
+// one that reads none (as the pull parser), which the simple path serves.
+void expect_quick_equals_general(const std::string &text) {
+  for (bool read : {true, false}) {
+    engine_harness general, quick;
+    general.engine()->general_only = 1;
+    read_tag_ids(general, quick, read);
+    ASSERT_EQ(quick.run(text), general.run(text)) << text;
+    std::vector<std::string> want, got;
+    for (const recorded_event &r : general.events()) want.push_back(full_event(r.event));
+    for (const recorded_event &r : quick.events()) got.push_back(full_event(r.event));
+    ASSERT_EQ(got, want) << text;
+    ASSERT_EQ(quick.error().line, general.error().line) << text;
+    ASSERT_EQ(quick.error().column, general.error().column) << text;
+  }
+}
+
+TEST(FlowSimple, CollectionsAtTheEdgesGiveTheGeneralParsersEvents) {
+  const std::string key_1024(1024, 'k');
+  std::vector<std::string> flows(std::begin(k_simple_flows), std::end(k_simple_flows));
+  // Keys of single pairs at the length limit and past it, plain and quoted.
+  flows.push_back("[" + key_1024 + ": v]");
+  flows.push_back("[" + key_1024 + "k: v]");
+  flows.push_back("[\"" + key_1024.substr(2) + "\": v]");
+  flows.push_back("[\"" + key_1024.substr(1) + "\": v]");
+  // More tokens than the simple path records.
+  std::string many = "[";
+  for (int i = 0; i < 300; ++i) many += "x, ";
+  flows.push_back(many + "y]");
+  for (const std::string &flow : flows) {
+    for (const std::string &text : placed_flows(flow)) {
+      expect_push_equals_engine(text);
+      expect_quick_equals_general(text);
+    }
+  }
+}
+
+TEST(FlowSimple, NestingLimitFailsAsInTheGeneralParser) {
+  for (const char *text : {"k: [[[a]]]\n", "k: {a: [b: {c: d}]}\n", "a:\n  k: [x, [y, [z]]]\n"})
+    for (int limit = 1; limit <= 6; ++limit) expect_push_equals_engine(text, limit);
+  // Deeper than the simple path goes, within the limit.
+  expect_push_equals_engine("k: " + std::string(70, '[') + std::string(70, ']') + "\n");
+}
+
+// Simple collections with a byte or two replaced by one that YAML reads
+// specially: whatever the simple path decides, the events and the outcome
+// are the general parser's.
+TEST(FlowSimple, MutatedCollectionsGiveTheGeneralParsersEvents) {
+  static const char k_bytes[] = " \t:,-#\"\\[]{}x'!&*?|>%@`\n";
+  static const char *const k_bases[] = {
+      "[alpha, b: c, {x: 1, y: [2, 3]}, -4, d e]",
+      "{\"name\": \"w 12\", \"scores\": [1, 2, 3], \"active\": true}",
+      "[first: w, second: 3, [k]: v, \"q\":r]",
+      "{a: b, c: {d: [e, f]}, g: h}",
+      "[\n    [1, 2, 3],\n    [a: b, \"c\"]\n    ]",
+  };
+  std::mt19937 rng(11);
+  for (unsigned round = 0; round < 600; ++round) {
+    std::string flow = k_bases[round % 5];
+    for (unsigned m = 0; m <= round % 2; ++m)
+      flow[1 + rng() % (flow.size() - 1)] = k_bytes[rng() % (sizeof k_bytes - 1)];
+    for (const std::string &text : {"k: " + flow + "\n", "- a: 1\n  k: " + flow + "\n  l: x\n"}) {
+      expect_push_equals_engine(text);
+      expect_quick_equals_general(text);
+    }
+  }
+}
+
+// Public events carry no value pointer for an empty value, whichever path wrote them.
+TEST(FlowSimple, EmptyQuotedScalarHasNoValuePointer) {
+  auto scalars = [](const std::string &text) {
+    std::vector<zarnel_event> out;
+    auto take = [](void *u, const zarnel_event *ev) {
+      if (ev->kind == ZARNEL_EVENT_SCALAR) static_cast<std::vector<zarnel_event> *>(u)->push_back(*ev);
+      return 0;
+    };
+    EXPECT_EQ(zarnel_push_parse(text.data(), text.size(), take, &out), ZARNEL_OK) << text;
+    return out;
+  };
+  const std::vector<zarnel_event> block = scalars("k: \"\"\n"), flow = scalars("k: [\"\", a]\n");
+  ASSERT_EQ(block.size(), 2u);
+  ASSERT_EQ(flow.size(), 3u);
+  EXPECT_EQ(block[1].value, nullptr);
+  EXPECT_EQ(flow[1].value, nullptr);
+  EXPECT_EQ(flow[1].value_len, 0u);
 }
 
 }  // namespace

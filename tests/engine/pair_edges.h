@@ -80,6 +80,15 @@ inline std::vector<std::string> pair_edge_texts() {
       "-\n    - 1\n    - 2\n  - 3\n",  // the first deeper line sets the column, a bad one after
       "- x\n-",                        // a dash alone at the end of the text
       "-\n  - -65.6\n  - 43.4\n",      // numbers with a leading '-' under a dash alone
+      "- a\n- b\n- *x\n- c\n- 'q'\n- d\n- [e]\n- f\n-\n- g\n",  // plain items, then items of other kinds
+      "k: 1\nl: 2\nm: &a x\nn: *a\no: \"q\"\np: 3\nq:\n  - 4\nr: 5\n",  // plain pairs, then other values
+      "- a\n- b\n  more\n- c\n  - d\n",                  // a later item continued, one with a dash under it
+      "-\n  - a\n  -\n    - b\n  - c\n-\n  - d\n",       // dashes alone among the items that follow
+      "-\n  - a\n  - b\n\t- c\n",                        // items, then a tab-led line
+      "-\n  : v\n-\n  ? k\n-\n  :x\n-\n  # c\n  - y\n",  // a dash alone, then a deeper ':', '?' or comment
+      "k:\n  : v\nl:\n  :x\nm:\n  - 1\n  - 2\nn: 3\n",   // a key alone, then a deeper ':' or items
+      "k:\n  a: 1\n  b: 2\n  c:\n    d: 3\n  e: 4\n",    // pairs that follow, one opening a mapping
+      "k: 1\nl: 'q'\nm: 2\nn: \"r\"  \no: 3\np: 'a\n  b'\nq: \"s\" #c\nr: 4\n",  // quoted values among plain
   };
   // The first line of a document opens its collection on the general path:
   // each case again after a line that opened it, so the quick one reads it.

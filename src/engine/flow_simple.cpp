@@ -1,0 +1,367 @@
+// Flow collections of plain and simple double-quoted scalars, such as
+// "[a, b]", "{x: 1, y: 2}", "[k: v, [1, 2]]" or a sequence of sequences one
+// to a line: read in one pass and handed to the push parser's callback, or
+// to a sink of engine events, without the general parser's per-node state.
+// A collection is taken only where the general parser would deliver exactly
+// the same events; anything else (properties, escapes, single quotes,
+// aliases, comments, tabs, empty nodes, explicit keys, collections as keys,
+// a scalar at the end of a line, lines the general parser checks) is left to
+// that parser untouched.
+#include <cstring>
+
+#include "engine/chartype.h"
+#include "engine/flow.h"
+
+namespace {
+
+// What each recorded token becomes.
+enum : uint8_t {
+  T_SEQ_START,
+  T_SEQ_END,
+  T_MAP_START,
+  T_MAP_END,
+  T_PAIR_START,
+  T_PAIR_END,
+  T_PLAIN,
+  T_QUOTED,
+  T_TYPES,
+  // No event: the walk entered the line starting at the token's start.
+  T_LINE = T_TYPES
+};
+
+struct simple_token {
+  // A plain scalar's text; a quoted one's opening and closing quotes; the offset of anything else.
+  uint32_t start, end;
+  uint8_t type;
+};
+
+// Collections with more tokens, or deeper ones, are left to the general parser.
+constexpr uint32_t k_simple_tokens_max = 256;
+constexpr int k_simple_depth_max = 64;
+
+// The leading fields of each token type's event, where its value starts
+// past the token's start, and how far its end lies past the token's end.
+struct token_head {
+  int32_t kind, style, flow, implicit;
+  uint32_t value_skip, end_past;
+};
+constexpr token_head k_heads[T_TYPES] = {
+    {ZARNEL_EVENT_SEQUENCE_START, 0, 1, 0, 0, 1},
+    {ZARNEL_EVENT_SEQUENCE_END, 0, 0, 0, 0, 1},
+    {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 1},
+    {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 1},
+    {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 0},
+    {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 0},
+    {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0, 0},
+    {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1, 1},
+};
+
+// How a byte reads where a node may start: a plain scalar's first byte
+// (L_LEAD_UNSAFE only when no separator follows), a collection, or
+// anything the walk refuses.
+enum : uint8_t { L_REFUSE, L_LEAD, L_LEAD_UNSAFE, L_OPEN };
+struct lead_table {
+  uint8_t cls[256];
+  constexpr void set(const char *bytes, uint8_t c) {
+    for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
+  }
+  constexpr lead_table() : cls{} {
+    for (unsigned c = 0; c < 256; ++c) cls[c] = L_LEAD;
+    // The indicators, blanks and breaks.
+    set("!\"#%&'*,>@]`|} \t\n\r", L_REFUSE);
+    set("-?:", L_LEAD_UNSAFE);
+    set("[{", L_OPEN);
+  }
+};
+constexpr lead_table k_lead{};
+
+// Bytes a plain scalar's scan stops at to look closer.
+struct stop_table {
+  bool bits[256];
+  constexpr stop_table() : bits{} {
+    for (const char *c = "\n\r\t#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr stop_table k_stop{};
+
+// Bytes that end the scan of a double-quoted scalar: its closing quote, an
+// escape or a line break, which leave it to the general parser.
+struct quote_stop_table {
+  bool bits[256];
+  constexpr quote_stop_table() : bits{} {
+    for (const char *c = "\"\\\n\r"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr quote_stop_table k_quote_stop{};
+
+struct simple_walk {
+  const unsigned char *p;
+  uint64_t size;
+  int32_t depth_limit;
+  // Content lines after a break must be indented by more spaces.
+  uint32_t floor;
+  uint32_t count = 0;
+  // Left unset: only the recorded ones are read.
+  simple_token tokens[k_simple_tokens_max];
+
+  // The walk never passes the line break that ends the line it is on: every
+  // scan stops there, and a line is entered only when one ends it.
+  simple_walk(const zrn_engine *e) noexcept
+      : p(reinterpret_cast<const unsigned char *>(e->text)),
+        size(e->size),
+        depth_limit(e->depth_limit),
+        floor(e->floor_check ? e->floor_indent : 0) {}
+
+  uint64_t skip_spaces(uint64_t i) const noexcept {
+    while (p[i] == ' ') ++i;
+    return i;
+  }
+
+  // Past the line break at i and the spaces that indent the next line;
+  // false when that line has no break of its own, or holds content the
+  // general parser checks: at or below the floor, or at the first column.
+  bool next_line(uint64_t *i) noexcept {
+    uint64_t j = *i + (p[*i] == '\r' && *i + 1 < size && p[*i + 1] == '\n' ? 2 : 1);
+    // A '\n' ahead bounds every scan of the line: it ends there or at a '\r' before.
+    if (j >= size || !std::memchr(p + j, '\n', size - j)) return false;
+    if (!put(T_LINE, j, j)) return false;
+    *i = skip_spaces(j);
+    return zrn_is_break(p[*i]) || *i - j > floor;
+  }
+
+  // Spaces and line breaks between tokens, from i.
+  bool skip_gap(uint64_t *i) noexcept {
+    *i = skip_spaces(*i);
+    while (zrn_is_break(p[*i]))
+      if (!next_line(i)) return false;
+    return true;
+  }
+
+  // Blanks, breaks, flow indicators and the end stand after an indicator that stands alone.
+  bool separates(uint64_t i) const noexcept {
+    return zrn_ct(p[i], ZRN_CT_BLANK | ZRN_CT_BREAK | ZRN_CT_FLOW);
+  }
+
+  bool put(uint8_t type, uint64_t start, uint64_t end) noexcept {
+    if (count == k_simple_tokens_max) return false;
+    simple_token &t = tokens[count++];
+    t.start = static_cast<uint32_t>(start);
+    t.end = static_cast<uint32_t>(end);
+    t.type = type;
+    return true;
+  }
+
+  // The plain scalar at i, recorded; *stop is the flow indicator or ':'
+  // that ends it. False when it cannot be read here or may go on past its line.
+  bool plain(uint64_t i, uint64_t *stop) noexcept {
+    const uint64_t start = i;
+    uint8_t lead = k_lead.cls[p[i]];
+    if (lead != L_LEAD && (lead != L_LEAD_UNSAFE || separates(i + 1))) return false;
+    for (++i;; ++i) {
+      while (!k_stop.bits[p[i]]) ++i;
+      unsigned char c = p[i];
+      // ':' ends it only before a separator; '#' is a comment only after a blank.
+      if (c == ':' && !separates(i + 1)) continue;
+      if (c == '#' && p[i - 1] != ' ') continue;
+      if (c != ':' && !zrn_ct(c, ZRN_CT_FLOW)) return false;
+      break;
+    }
+    *stop = i;
+    while (p[i - 1] == ' ') --i;
+    return put(T_PLAIN, start, i);
+  }
+
+  // The double-quoted scalar at open, without escapes and closing on its
+  // line, recorded from its opening to its closing quote.
+  bool quoted(uint64_t open, uint64_t *close) noexcept {
+    uint64_t i = open + 1;
+    while (!k_quote_stop.bits[p[i]]) ++i;
+    if (p[i] != '"') return false;
+    *close = i;
+    return put(T_QUOTED, open, i);
+  }
+
+  // A scalar at i, recorded: *next is the byte after it, past spaces, and
+  // *keyed whether a key indicator stands there. After a quoted scalar any
+  // ':' is one; after a plain one only a ':' that ended it.
+  bool scalar(uint64_t i, uint64_t *next, bool *keyed) noexcept {
+    uint64_t end;
+    if (p[i] == '"') {
+      if (!quoted(i, &end)) return false;
+      *next = skip_spaces(end + 1);
+      *keyed = p[*next] == ':';
+      return true;
+    }
+    if (!plain(i, &end)) return false;
+    *next = end;
+    *keyed = p[end] == ':';
+    return true;
+  }
+
+  // A collection as a node; *next is the byte after it, past spaces and line breaks.
+  bool nested(uint64_t open, int level, uint64_t *next) noexcept {
+    if (!collection(open, level + 1, next)) return false;
+    ++*next;
+    return skip_gap(next);
+  }
+
+  // A value: a scalar or a collection; *next is the byte after it, past
+  // spaces (and line breaks after a collection).
+  bool value(uint64_t i, int level, uint64_t *next) noexcept {
+    if (k_lead.cls[p[i]] == L_OPEN) return nested(i, level, next);
+    bool keyed;
+    return scalar(i, next, &keyed) && !keyed;
+  }
+
+  // A sequence entry at i: a node, or a scalar key, ':' and a value.
+  bool seq_entry(uint64_t i, int level, uint64_t *next) noexcept {
+    // A collection followed by ':' would be a key: the collection's loop refuses that.
+    if (k_lead.cls[p[i]] == L_OPEN) return nested(i, level, next);
+    bool keyed;
+    if (!scalar(i, next, &keyed)) return false;
+    if (!keyed) return true;
+    // A single-pair mapping: its start goes in front of the key, whose
+    // length counts a quoted key's quotes.
+    simple_token key = tokens[count - 1];
+    if (key.end + (key.type == T_QUOTED) - key.start > ZRN_KEY_LENGTH_MAX) return false;
+    tokens[count - 1].end = key.start;
+    tokens[count - 1].type = T_PAIR_START;
+    if (!put(key.type, key.start, key.end)) return false;
+    if (!value(skip_spaces(*next + 1), level, next)) return false;
+    return put(T_PAIR_END, *next, *next);
+  }
+
+  // A mapping entry at i: a scalar key, ':' and a value.
+  bool map_entry(uint64_t i, int level, uint64_t *next) noexcept {
+    bool keyed;
+    if (!scalar(i, next, &keyed) || !keyed) return false;
+    return value(skip_spaces(*next + 1), level, next);
+  }
+
+  // The collection whose bracket is at open, at nesting level; *close is its closing bracket.
+  bool collection(uint64_t open, int level, uint64_t *close) noexcept {
+    const bool is_map = p[open] == '{';
+    const unsigned char closer = is_map ? '}' : ']';
+    if (level > depth_limit || level > k_simple_depth_max) return false;
+    if (!put(is_map ? T_MAP_START : T_SEQ_START, open, open)) return false;
+    uint64_t i = open + 1;
+    if (!skip_gap(&i)) return false;
+    while (p[i] != closer) {
+      uint64_t after;
+      if (!(is_map ? map_entry(i, level, &after) : seq_entry(i, level, &after))) return false;
+      unsigned char c = p[after];
+      if (c == ',') {
+        i = after + 1;
+        if (!skip_gap(&i)) return false;
+        continue;
+      }
+      if (c != closer) return false;
+      i = after;
+    }
+    *close = i;
+    return put(is_map ? T_MAP_END : T_SEQ_END, i, i);
+  }
+};
+
+// The recorded tokens after the opening one, each with its head, its
+// value's length and its first column, made into the sink's event by put,
+// which answers non-zero to stop; the engine is left on the line of the last.
+template <class Put>
+int deliver_tokens(zrn_engine *e, const simple_walk &w, Put put) noexcept {
+  uint32_t line = e->line;
+  uint64_t column_base = e->line_start_offset - 1;
+  for (uint32_t n = 1; n < w.count; ++n) {
+    const simple_token &t = w.tokens[n];
+    if (t.type == T_LINE) {
+      ++line;
+      column_base = t.start - 1;
+      continue;
+    }
+    const token_head &h = k_heads[t.type];
+    if (put(t, h, t.end - t.start - h.value_skip, line, static_cast<uint32_t>(t.start - column_base)))
+      return ZRN_STOP;
+  }
+  e->line = line;
+  e->line_start_offset = column_base + 1;
+  return ZRN_OK;
+}
+
+// Public events, to the push parser's callback.
+int deliver_public(zrn_engine *e, const simple_walk &w) noexcept {
+  zarnel_push_callback callback = e->sink->on_public;
+  void *user = e->sink->public_user;
+  zarnel_event out;
+  out.explicit_ = 0;
+  out.anchor = out.tag = nullptr;
+  out.anchor_len = out.tag_len = 0;
+  out.end_line = out.end_column = 0;
+  return deliver_tokens(e, w,
+                        [&](const simple_token &t, const token_head &h, uint32_t value_len, uint32_t line,
+                            uint32_t column) noexcept {
+                          out.kind = h.kind;
+                          out.style = h.style;
+                          out.flow = h.flow;
+                          out.implicit = h.implicit;
+                          out.value = value_len ? e->text + t.start + h.value_skip : nullptr;
+                          out.value_len = value_len;
+                          out.start_line = line;
+                          out.start_column = column;
+                          return callback(user, &out);
+                        });
+}
+
+// Engine events with their ends, to a sink that settles nothing in them.
+int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
+  const zrn_sink *s = e->sink;
+  zrn_event ev;
+  ev.anchor = ev.tag = zrn_slice{nullptr, 0};
+  ev.multiline = ev.tag_id = 0;
+  ev.anchor_id = 0;
+  return deliver_tokens(e, w,
+                        [&](const simple_token &t, const token_head &h, uint32_t value_len, uint32_t line,
+                            uint32_t column) noexcept {
+                          ev.kind = static_cast<uint32_t>(h.kind);
+                          ev.style = static_cast<uint8_t>(h.style);
+                          ev.flow = static_cast<uint8_t>(h.flow);
+                          ev.implicit = static_cast<uint8_t>(h.implicit);
+                          ev.in_source = h.kind == ZARNEL_EVENT_SCALAR;
+                          ev.value = zrn_slice{e->text + t.start + h.value_skip, value_len};
+                          ev.start_line = ev.end_line = line;
+                          ev.start_column = column;
+                          ev.end_column = column + (t.end - t.start) + h.end_past;
+                          return s->on_event(s->user, &ev);
+                        });
+}
+
+// Which delivery a sink takes, or none: the public events of the push
+// parser, or engine events a sink reads as they come.
+enum simple_target { TO_NONE, TO_PUBLIC, TO_ENGINE };
+
+simple_target target_of(const zrn_engine *e) noexcept {
+  const zrn_sink *s = e->sink;
+  if (e->general_only || e->hold_depth > 0 || !s) return TO_NONE;
+  if (s->on_public) return e->lean_sink ? TO_PUBLIC : TO_NONE;
+  return (e->lean_sink | e->no_tag_ids) && !s->on_scalar ? TO_ENGINE : TO_NONE;
+}
+
+}  // namespace
+
+int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  const simple_target target = target_of(e);
+  if (target == TO_NONE) return 0;
+  // Only from a line whose end is known and is a line break, which bounds the walk.
+  const zrn_line_facts &f = e->facts;
+  if (!e->facts_valid || e->cache_line != e->line || e->cache_start > e->pos || e->pos >= f.line_end ||
+      f.line_end >= e->size || !zrn_is_break(static_cast<unsigned char>(e->text[f.line_end])))
+    return 0;
+  simple_walk w(e);
+  uint64_t close;
+  if (!w.collection(e->pos, 1, &close)) return 0;
+  const uint32_t kind =
+      w.tokens[0].type == T_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
+  if (e_flow_mark(e, kind, e->pos, e->pos + 1, 1, anchor, tag, anchor_id) < 0 ||
+      (target == TO_PUBLIC ? deliver_public(e, w) : deliver_engine(e, w)) < 0)
+    return ZRN_STOP;
+  e->pos = close + 1;
+  return 1;
+}
