@@ -255,6 +255,17 @@ inline void dom_write_leaf(zrn_dom *s, uint32_t i, uint8_t flags, uint8_t tag_id
   n.value = value;
 }
 
+// Writes node i whole as a collection without children.
+inline void dom_write_collection(zrn_dom *s, uint32_t i, uint8_t flags, uint8_t tag_id) noexcept {
+  zrn_node &n = s->nodes[i];
+  n.flags = flags;
+  n.tag_id = tag_id;
+  n.next_sibling = ZRN_NONE;
+  n.props = ZRN_NONE;
+  n.count = 0;
+  n.kids = {ZRN_NONE, ZRN_NONE};
+}
+
 // Index of a fresh scalar or alias, or ZRN_NONE when the array cannot grow.
 inline uint32_t dom_append_leaf(zrn_dom *s, uint8_t flags, uint8_t tag_id, uint32_t count,
                                 zrn_span value) noexcept {
@@ -321,10 +332,14 @@ enum dom_slot : uint8_t { DOM_SLOT_KEY, DOM_SLOT_VALUE, DOM_SLOT_ITEM };
 
 // Makes a collection node the level the builder places into; its kind is
 // noted there, so that placing never reads the parent node again.
-inline void dom_push(zrn_dom *s, uint32_t node) noexcept {
+inline void dom_push_kind(zrn_dom *s, uint32_t node, unsigned kind) noexcept {
   const int32_t d = ++s->stack_depth;
   s->stack[d] = node;
-  s->slot[d] = zrn_node_kind(s->nodes[node]) == ZARNEL_NODE_MAPPING ? DOM_SLOT_KEY : DOM_SLOT_ITEM;
+  s->slot[d] = kind == ZARNEL_NODE_MAPPING ? DOM_SLOT_KEY : DOM_SLOT_ITEM;
+}
+
+inline void dom_push(zrn_dom *s, uint32_t node) noexcept {
+  dom_push_kind(s, node, zrn_node_kind(s->nodes[node]));
 }
 
 // Appends the chain first..last (already linked, n nodes) to the children of parent.
@@ -344,30 +359,46 @@ inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept
   dom_link_children(s, parent, child, child, 1);
 }
 
-// Attaches a node where the builder stands: a root at depth 0, the pending
-// key of a mapping without one, the pair with that key, or a sequence item.
-// 0, or -1 when the roots array cannot grow.
-inline int dom_place(zrn_dom *s, uint32_t node) noexcept {
+// Whether the builder stands in a sequence, where every node placed is an item.
+inline bool dom_in_sequence(const zrn_dom *s) noexcept {
+  return s->stack_depth > 0 && s->slot[s->stack_depth] == DOM_SLOT_ITEM;
+}
+
+// Appends a node to the sequence the builder stands in.
+inline void dom_place_item(zrn_dom *s, uint32_t node) noexcept {
+  dom_link_children(s, s->stack[s->stack_depth], node, node, 1);
+  dom_child_cache_drop(s);
+}
+
+// Attaches a node where the builder stands inside a collection (depth > 0):
+// the pending key of a mapping without one, the pair with that key, or a
+// sequence item.
+inline void dom_place_inside(zrn_dom *s, uint32_t node) noexcept {
   const int32_t d = s->stack_depth;
-  if (d == 0) return dom_root_append(s, node);
   const uint32_t parent = s->stack[d];
   switch (s->slot[d]) {
     case DOM_SLOT_KEY:
       s->pending_key[d] = node;
       s->slot[d] = DOM_SLOT_VALUE;
-      return 0;
+      return;
     case DOM_SLOT_VALUE: {
       const uint32_t key = s->pending_key[d];
       s->slot[d] = DOM_SLOT_KEY;
       s->nodes[key].next_sibling = node;
       dom_link_children(s, parent, key, node, 2);
-      break;
+      dom_child_cache_drop(s);
+      return;
     }
     default:
-      dom_link_children(s, parent, node, node, 1);
-      break;
+      dom_place_item(s, node);
   }
-  dom_child_cache_drop(s);
+}
+
+// Attaches a node where the builder stands: a root at depth 0, else as
+// dom_place_inside. 0, or -1 when the roots array cannot grow.
+inline int dom_place(zrn_dom *s, uint32_t node) noexcept {
+  if (s->stack_depth == 0) return dom_root_append(s, node);
+  dom_place_inside(s, node);
   return 0;
 }
 

@@ -26,6 +26,12 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
   return dom_append_leaf(s, k_double_quoted_flags, ZARNEL_TAG_STR, 0, value);
 }
 
+// A plain sequence item by the general steps.
+[[gnu::noinline]] int block_item(zrn_dom *s, const zrn_block_value *item) noexcept {
+  const uint32_t i = plain_scalar(s, item->value, item->in_source != 0);
+  return i == ZRN_NONE || dom_place(s, i) < 0 ? nomem(s) : 1;
+}
+
 // A scalar and its properties, the arena filled in the order tag, anchor, text.
 [[gnu::noinline]] int scalar(zrn_dom *s, const zrn_slice &value, const zrn_slice &tag,
                              const zrn_slice &anchor, uint32_t anchor_id, unsigned tag_id, uint8_t flags,
@@ -41,7 +47,23 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
   return dom_place(s, i) < 0 ? nomem(s) : 0;
 }
 
-int collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
+// A collection with neither tag nor anchor inside another, the array with
+// room for it: written and linked in place.
+bool bare_collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
+  const int32_t d = s->stack_depth;
+  if ((ev->tag.len | ev->anchor.len | ev->anchor_id) || d == 0 ||
+      d >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX) || s->node_count == s->node_cap)
+    return false;
+  const uint32_t i = s->node_count++;
+  dom_write_collection(s, i, zrn_node_flags(kind, ev->style, false, ev->flow), ev->tag_id);
+  dom_place_inside(s, i);
+  dom_push_kind(s, i, kind);
+  return true;
+}
+
+// The general steps, out of line like alias below, so that the event switch
+// saves no registers on the way to the common events.
+[[gnu::noinline]] int collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
   if (s->stack_depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX)) return dom_fail(s, ZRN_ERR_DEPTH);
   uint32_t i = dom_open_node(s, kind, ev->tag, ev->anchor, ev->in_source, ev->style, false, ev->flow);
   if (i == ZRN_NONE) return nomem(s);
@@ -52,7 +74,7 @@ int collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
   return 0;
 }
 
-int alias(zrn_dom *s, const zrn_event *ev) noexcept {
+[[gnu::noinline]] int alias(zrn_dom *s, const zrn_event *ev) noexcept {
   uint32_t target = dom_anchor_get(s, ev->anchor_id);
   if (target == ZRN_NONE) return dom_fail(s, ZRN_ERR_ALIAS);
   uint32_t i = dom_open_node(s, ZARNEL_NODE_ALIAS, ev->tag, ev->anchor, ev->in_source, ev->style,
@@ -81,9 +103,11 @@ int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
     case ZARNEL_EVENT_STREAM_END:
       return 0;
     case ZARNEL_EVENT_SEQUENCE_START:
-      return collection_start(s, ev, ZARNEL_NODE_SEQUENCE);
-    case ZARNEL_EVENT_MAPPING_START:
-      return collection_start(s, ev, ZARNEL_NODE_MAPPING);
+    case ZARNEL_EVENT_MAPPING_START: {
+      const unsigned kind =
+          ev->kind == ZARNEL_EVENT_SEQUENCE_START ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
+      return bare_collection_start(s, ev, kind) ? 0 : collection_start(s, ev, kind);
+    }
     case ZARNEL_EVENT_SEQUENCE_END:
     case ZARNEL_EVENT_MAPPING_END:
       if (s->stack_depth == 0) return dom_fail(s, ZRN_ERR_INTERNAL);
@@ -134,9 +158,20 @@ int dom_on_block_open(void *store, const zrn_slice *key, unsigned, unsigned, uin
 
 int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice *) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
-  uint32_t i = plain_scalar(s, item->value, item->in_source != 0);
-  if (i == ZRN_NONE || dom_place(s, i) < 0) return nomem(s);
-  return 1;
+  const zrn_slice &text = item->value;
+  // Most items lie in the source, go into a sequence and find room in the
+  // array; the resolver is asked first, so that little is kept across its call.
+  uint64_t offset;
+  if (item->in_source && text.len && s->node_count < s->node_cap && dom_in_sequence(s) &&
+      dom_in_source(s, text.ptr, text.len, &offset)) {
+    const zrn_span value = zrn_span_make(offset, text.len, false);
+    const uint8_t tag_id = dom_resolve(s, text.ptr, text.len);
+    const uint32_t i = s->node_count++;
+    dom_write_leaf(s, i, k_plain_flags, tag_id, 0, value);
+    dom_place_item(s, i);
+    return 1;
+  }
+  return block_item(s, item);
 }
 
 namespace {
@@ -156,10 +191,13 @@ int block_pair(zrn_dom *s, const zrn_slice &key, bool quoted_key, const zrn_bloc
         dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_ALIAS, 0, false, false), 0, target, name);
     return v == ZRN_NONE || dom_place(s, v) < 0 ? nomem(s) : 1;
   }
-  const bool anchored = value->kind == 4;
+  if (value->kind != 4) {
+    const uint32_t v = plain_scalar(s, value->value, value->in_source != 0);
+    return v == ZRN_NONE || dom_place(s, v) < 0 ? nomem(s) : 1;
+  }
   const uint8_t tag_id = dom_resolve(s, value->value.ptr, value->value.len);
-  return scalar(s, value->value, zrn_slice{}, anchored ? value->anchor : zrn_slice{},
-                anchored ? value->anchor_id : 0, tag_id, k_plain_flags, value->in_source != 0) < 0
+  return scalar(s, value->value, zrn_slice{}, value->anchor, value->anchor_id, tag_id, k_plain_flags,
+                value->in_source != 0) < 0
              ? -1
              : 1;
 }

@@ -53,8 +53,12 @@ bool c12_all(const char *p, const char *end, uint8_t cls) {
 
 zarnel_tag_id c12_number_tag(const char *text, size_t len) {
   const char *p = text, *end = text + len;
-  bool signed_number = *p == '+' || *p == '-';
-  if (signed_number && ++p == end) return ZARNEL_TAG_STR;
+  // Signs come and go at random in number columns: skipped without a branch.
+  const bool signed_number = (*p == '+') | (*p == '-');
+  p += signed_number;
+  if (p == end) return ZARNEL_TAG_STR;
+  // Only '.' and '0' lead the special and the prefixed forms.
+  if (*p != '.' && *p != '0') return zrn_decimal_tag(p, end, false);
   size_t rest = static_cast<size_t>(end - p);
   if (rest == 4 && *p == '.') {
     uint64_t word = zrn_word(p, 4);

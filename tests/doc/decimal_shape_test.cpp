@@ -1,8 +1,10 @@
 // The word-at-a-time decimal shape against a byte-by-byte model of the same
-// grammar, over every short text of a number-ish alphabet and random longer
-// ones whose digit runs cross the eight-byte words.
+// grammar, over every short text of a number-ish alphabet, random longer
+// ones whose digit runs cross the eight-byte words, and numbers of every
+// layout up to past 64 bytes with one byte changed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,9 +49,12 @@ struct Mismatches {
   size_t ints = 0, floats = 0;
 
   void check(const std::string &text) {
+    // A buffer of exactly the text, so that a read past either end is caught under ASan.
+    std::unique_ptr<char[]> exact(new char[text.size()]);
+    text.copy(exact.get(), text.size());
     for (bool separators : {false, true}) {
       zarnel_tag_id want = model_decimal_tag(text, separators);
-      zarnel_tag_id got = zrn_decimal_tag(text.data(), text.data() + text.size(), separators);
+      zarnel_tag_id got = zrn_decimal_tag(exact.get(), exact.get() + text.size(), separators);
       ints += want == ZARNEL_TAG_INT;
       floats += want == ZARNEL_TAG_FLOAT;
       if (got != want && seen.size() < 20)
@@ -94,6 +99,63 @@ TEST(DecimalShape, LongDigitRuns) {
     // Mostly digits, so that whole words of them are common, with a rare other byte.
     for (size_t k = length(rng); k > 0; --k)
       text.push_back(one_in(rng) == 0 ? k_alphabet[pick(rng)] : static_cast<char>(digit(rng)));
+    m.check(text);
+  }
+  m.report();
+}
+
+// One mark at every place of digit texts up to past 64 bytes, the last words included.
+TEST(DecimalShape, OneMarkAnywhere) {
+  Mismatches m;
+  for (size_t length = 1; length <= 72; ++length)
+    for (size_t at = 0; at < length; ++at)
+      for (char mark : {'.', 'e', '-', '_', 'x'}) {
+        std::string text(length, '7');
+        text[at] = mark;
+        m.check(text);
+        if (at + 1 < length && mark == 'e') {
+          text[at + 1] = '+';
+          m.check(text);
+        }
+      }
+  m.report();
+}
+
+std::string digits(std::mt19937_64 &rng, size_t n) {
+  std::uniform_int_distribution<int> digit('0', '9');
+  std::string run;
+  for (; n > 0; --n) run.push_back(static_cast<char>(digit(rng)));
+  return run;
+}
+
+// digits [. digits] [e|E [sign] digits] with runs of any length, so that each
+// mark falls at every place of a word and the texts reach past 64 bytes; half
+// of them get one byte replaced, inserted or removed.
+TEST(DecimalShape, NumbersOfEveryLayout) {
+  std::mt19937_64 rng(4049);
+  std::uniform_int_distribution<size_t> run(0, 30), coin(0, 1), pick(0, k_alphabet.size() - 1);
+  Mismatches m;
+  for (int n = 0; n < 200000; ++n) {
+    std::string text = digits(rng, run(rng));
+    if (coin(rng)) text += "." + digits(rng, run(rng));
+    if (coin(rng)) {
+      text += coin(rng) ? 'e' : 'E';
+      if (coin(rng)) text += coin(rng) ? '+' : '-';
+      text += digits(rng, run(rng) / 3);
+    }
+    if (coin(rng) && !text.empty()) {
+      const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
+      switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+        case 0:
+          text[at] = k_alphabet[pick(rng)];
+          break;
+        case 1:
+          text.insert(at, 1, k_alphabet[pick(rng)]);
+          break;
+        default:
+          text.erase(at, 1);
+      }
+    }
     m.check(text);
   }
   m.report();

@@ -60,6 +60,8 @@ std::string store_difference(const zrn_dom &a, const zrn_dom &b) {
     else if ((zrn_node_text(x) == 0) != (zrn_node_text(y) == 0) ||
              text_of(a, zrn_node_text(x)) != text_of(b, zrn_node_text(y)))
       what = "value";
+    else if (zrn_span_in_arena(zrn_node_text(x)) != zrn_span_in_arena(zrn_node_text(y)))
+      what = "value's place (source or copy)";
     else if (text_of(a, zrn_node_tag(&a, x)) != text_of(b, zrn_node_tag(&b, y)))
       what = "tag";
     else if (text_of(a, zrn_node_anchor(&a, x)) != text_of(b, zrn_node_anchor(&b, y)))

@@ -21,7 +21,8 @@ struct store_run {
 store_run run_builder(const std::string &text, bool fast, bool compat11 = false);
 
 // Empty when both stores hold the same nodes (kinds, styles, flags, tag ids,
-// links, counts, alias targets, texts) and roots; else the first difference.
+// links, counts, alias targets, texts and whether each is referenced in the
+// source or copied) and roots; else the first difference.
 std::string store_difference(const zrn_dom &a, const zrn_dom &b);
 
 // Folder of the YAML test suite (which may be absent).
