@@ -113,28 +113,6 @@ int string_value(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice *value,
   return ZRN_OK;
 }
 
-// What each token type the walker names becomes.
-struct token_form {
-  uint8_t kind;
-  uint8_t style;
-  uint8_t flow;
-  uint8_t implicit;
-  uint8_t quoted;  // the token's text holds its quotes
-};
-struct token_form_table {
-  token_form forms[256];
-  constexpr void set(char type, token_form form) { forms[static_cast<unsigned char>(type)] = form; }
-  constexpr token_form_table() : forms{} {
-    set('[', {ZARNEL_EVENT_SEQUENCE_START, 0, 1, 0, 0});
-    set('{', {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0});
-    set(']', {ZARNEL_EVENT_SEQUENCE_END, 0, 0, 0, 0});
-    set('}', {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0});
-    set('"', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1});
-    set('#', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0});
-  }
-};
-constexpr token_form_table k_token_forms{};
-
 // The leading fields of the public event of each token type, copied at once.
 struct public_head {
   int32_t kind, style, flow, explicit_, implicit;
@@ -145,7 +123,7 @@ struct public_head_table {
   public_head heads[256];
   constexpr public_head_table() : heads{} {
     for (int c = 0; c < 256; ++c) {
-      const token_form &f = k_token_forms.forms[c];
+      const zrn_json_form &f = zrn_json_forms.forms[c];
       heads[c] = public_head{f.kind, f.style, f.flow, 0, f.implicit};
     }
   }
@@ -153,7 +131,7 @@ struct public_head_table {
 constexpr public_head_table k_public_heads{};
 
 // The value of a scalar token text[start, end), a string's escapes undone.
-int token_value(zrn_engine *e, const token_form &f, uint32_t escaped, uint64_t start, uint64_t end,
+int token_value(zrn_engine *e, const zrn_json_form &f, uint32_t escaped, uint64_t start, uint64_t end,
                 zrn_slice *value, uint8_t *in_source) noexcept {
   if (f.quoted && escaped) return string_value(e, start, end - 1, value, in_source);
   value->ptr = e->text + start + f.quoted;
@@ -166,7 +144,7 @@ int token_value(zrn_engine *e, const token_form &f, uint32_t escaped, uint64_t s
 // it, text[start, end) with a string's quotes, on the line lw tells.
 int emit_token(zrn_engine *e, unsigned char type, uint32_t escaped, uint64_t start, uint64_t end,
                const line_walk &lw) noexcept {
-  const token_form &f = k_token_forms.forms[type];
+  const zrn_json_form &f = zrn_json_forms.forms[type];
   zrn_event ev = token_event(f.kind, lw, start, end);
   ev.style = f.style;
   ev.flow = f.flow;
@@ -183,7 +161,7 @@ int deliver_tokens(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, 
                    Put put) noexcept {
   for (uint32_t i = 0; i < count; ++i) {
     const zrn_flow_token &t = tokens[i];
-    const token_form &f = k_token_forms.forms[t.type];
+    const zrn_json_form &f = zrn_json_forms.forms[t.type];
     zrn_slice value{};
     uint8_t in_source = 0;
     if (f.kind == ZARNEL_EVENT_SCALAR && token_value(e, f, t.escaped, t.start, t.end, &value, &in_source) < 0)
@@ -203,15 +181,16 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   out.anchor = out.tag = nullptr;
   out.anchor_len = out.tag_len = 0;
   out.end_line = out.end_column = 0;
-  return deliver_tokens(e, tokens, count, last_line,
-                        [&](const zrn_flow_token &t, const token_form &, zrn_slice value, uint8_t) noexcept {
-                          std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
-                          out.value = value.len ? value.ptr : nullptr;
-                          out.value_len = value.len;
-                          out.start_line = t.line;
-                          out.start_column = t.column;
-                          return callback(user, &out);
-                        });
+  return deliver_tokens(
+      e, tokens, count, last_line,
+      [&](const zrn_flow_token &t, const zrn_json_form &, zrn_slice value, uint8_t) noexcept {
+        std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
+        out.value = value.len ? value.ptr : nullptr;
+        out.value_len = value.len;
+        out.start_line = t.line;
+        out.start_column = t.column;
+        return callback(user, &out);
+      });
 }
 
 // Engine events to a sink that settles nothing in them, as emit_now would
@@ -225,7 +204,7 @@ int deliver_engine(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   ev.anchor_id = 0;
   return deliver_tokens(
       e, tokens, count, last_line,
-      [&](const zrn_flow_token &t, const token_form &f, zrn_slice value, uint8_t in_source) noexcept {
+      [&](const zrn_flow_token &t, const zrn_json_form &f, zrn_slice value, uint8_t in_source) noexcept {
         ev.kind = f.kind;
         ev.style = f.style;
         ev.flow = f.flow;
@@ -237,6 +216,24 @@ int deliver_engine(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
         ev.end_column = t.column + (t.end - t.start);
         return s->on_event(s->user, &ev);
       });
+}
+
+// The runs of tokens without escapes at once, to a sink that makes its own
+// records of them, and each string with escapes between them as an engine
+// event; last_line is left on the line of the last token.
+int deliver_batches(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
+                    line_walk *last_line) noexcept {
+  const zrn_sink *s = e->sink;
+  uint32_t run = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!tokens[i].escaped) continue;
+    if (i > run && s->on_json_flow(s->user, e->text, tokens + run, i - run)) return ZRN_STOP;
+    if (int r = deliver_engine(e, tokens + i, 1, last_line)) return r;
+    run = i + 1;
+  }
+  if (count > run && s->on_json_flow(s->user, e->text, tokens + run, count - run)) return ZRN_STOP;
+  if (count) *last_line = token_line(tokens[count - 1]);
+  return ZRN_OK;
 }
 
 // Delivers the events of the collection text[open, close], which the walker
@@ -318,8 +315,8 @@ int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, l
   const zrn_sink *s = e->sink;
   if (!s || e->hold_depth > 0) return deliver_recorded(e, e->tokens, count, lw);
   if (s->on_public) return deliver_public(e, e->tokens, count, lw);
-  if ((e->lean_sink | e->no_tag_ids) && !s->on_scalar) return deliver_engine(e, e->tokens, count, lw);
-  return deliver_recorded(e, e->tokens, count, lw);
+  if (!(e->lean_sink | e->no_tag_ids) || s->on_scalar) return deliver_recorded(e, e->tokens, count, lw);
+  return s->on_json_flow ? deliver_batches(e, e->tokens, count, lw) : deliver_engine(e, e->tokens, count, lw);
 }
 
 // The engine's own walk of a JSON-shaped collection, in one pass with its

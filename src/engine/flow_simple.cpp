@@ -1,7 +1,8 @@
 // Flow collections of plain and simple double-quoted scalars, such as
 // "[a, b]", "{x: 1, y: 2}", "[k: v, [1, 2]]" or a sequence of sequences one
-// to a line: read in one pass and handed to the push parser's callback, or
-// to a sink of engine events, without the general parser's per-node state.
+// to a line: read in one pass and handed to the push parser's callback, to
+// a sink of engine events, or whole to a sink that takes the tokens, without
+// the general parser's per-node state.
 // A collection is taken only where the general parser would deliver exactly
 // the same events; anything else (properties, escapes, single quotes,
 // aliases, comments, tabs, empty nodes, explicit keys, collections as keys,
@@ -14,47 +15,9 @@
 
 namespace {
 
-// What each recorded token becomes.
-enum : uint8_t {
-  T_SEQ_START,
-  T_SEQ_END,
-  T_MAP_START,
-  T_MAP_END,
-  T_PAIR_START,
-  T_PAIR_END,
-  T_PLAIN,
-  T_QUOTED,
-  T_TYPES,
-  // No event: the walk entered the line starting at the token's start.
-  T_LINE = T_TYPES
-};
-
-struct simple_token {
-  // A plain scalar's text; a quoted one's opening and closing quotes; the offset of anything else.
-  uint32_t start, end;
-  uint8_t type;
-};
-
 // Collections with more tokens, or deeper ones, are left to the general parser.
 constexpr uint32_t k_simple_tokens_max = 256;
 constexpr int k_simple_depth_max = 64;
-
-// The leading fields of each token type's event, where its value starts
-// past the token's start, and how far its end lies past the token's end.
-struct token_head {
-  int32_t kind, style, flow, implicit;
-  uint32_t value_skip, end_past;
-};
-constexpr token_head k_heads[T_TYPES] = {
-    {ZARNEL_EVENT_SEQUENCE_START, 0, 1, 0, 0, 1},
-    {ZARNEL_EVENT_SEQUENCE_END, 0, 0, 0, 0, 1},
-    {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 1},
-    {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 1},
-    {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 0},
-    {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 0},
-    {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0, 0},
-    {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1, 1},
-};
 
 // How a byte reads where a node may start: a plain scalar's first byte
 // (L_LEAD_UNSAFE only when no separator follows), a collection, or
@@ -101,8 +64,11 @@ struct simple_walk {
   // Content lines after a break must be indented by more spaces.
   uint32_t floor;
   uint32_t count = 0;
+  // Lines entered, and where the last of them starts.
+  uint32_t lines = 0;
+  uint64_t last_line_start = 0;
   // Left unset: only the recorded ones are read.
-  simple_token tokens[k_simple_tokens_max];
+  zrn_simple_token tokens[k_simple_tokens_max];
 
   // The walk never passes the line break that ends the line it is on: every
   // scan stops there, and a line is entered only when one ends it.
@@ -124,7 +90,9 @@ struct simple_walk {
     uint64_t j = *i + (p[*i] == '\r' && *i + 1 < size && p[*i + 1] == '\n' ? 2 : 1);
     // A '\n' ahead bounds every scan of the line: it ends there or at a '\r' before.
     if (j >= size || !std::memchr(p + j, '\n', size - j)) return false;
-    if (!put(T_LINE, j, j)) return false;
+    if (!put(ZRN_ST_LINE, j, j)) return false;
+    ++lines;
+    last_line_start = j;
     *i = skip_spaces(j);
     return zrn_is_break(p[*i]) || *i - j > floor;
   }
@@ -144,7 +112,7 @@ struct simple_walk {
 
   bool put(uint8_t type, uint64_t start, uint64_t end) noexcept {
     if (count == k_simple_tokens_max) return false;
-    simple_token &t = tokens[count++];
+    zrn_simple_token &t = tokens[count++];
     t.start = static_cast<uint32_t>(start);
     t.end = static_cast<uint32_t>(end);
     t.type = type;
@@ -168,7 +136,7 @@ struct simple_walk {
     }
     *stop = i;
     while (p[i - 1] == ' ') --i;
-    return put(T_PLAIN, start, i);
+    return put(ZRN_ST_PLAIN, start, i);
   }
 
   // The double-quoted scalar at open, without escapes and closing on its
@@ -178,7 +146,7 @@ struct simple_walk {
     while (!k_quote_stop.bits[p[i]]) ++i;
     if (p[i] != '"') return false;
     *close = i;
-    return put(T_QUOTED, open, i);
+    return put(ZRN_ST_QUOTED, open, i);
   }
 
   // A scalar at i, recorded: *next is the byte after it, past spaces, and
@@ -222,13 +190,13 @@ struct simple_walk {
     if (!keyed) return true;
     // A single-pair mapping: its start goes in front of the key, whose
     // length counts a quoted key's quotes.
-    simple_token key = tokens[count - 1];
-    if (key.end + (key.type == T_QUOTED) - key.start > ZRN_KEY_LENGTH_MAX) return false;
+    zrn_simple_token key = tokens[count - 1];
+    if (key.end + (key.type == ZRN_ST_QUOTED) - key.start > ZRN_KEY_LENGTH_MAX) return false;
     tokens[count - 1].end = key.start;
-    tokens[count - 1].type = T_PAIR_START;
+    tokens[count - 1].type = ZRN_ST_PAIR_START;
     if (!put(key.type, key.start, key.end)) return false;
     if (!value(skip_spaces(*next + 1), level, next)) return false;
-    return put(T_PAIR_END, *next, *next);
+    return put(ZRN_ST_PAIR_END, *next, *next);
   }
 
   // A mapping entry at i: a scalar key, ':' and a value.
@@ -243,7 +211,7 @@ struct simple_walk {
     const bool is_map = p[open] == '{';
     const unsigned char closer = is_map ? '}' : ']';
     if (level > depth_limit || level > k_simple_depth_max) return false;
-    if (!put(is_map ? T_MAP_START : T_SEQ_START, open, open)) return false;
+    if (!put(is_map ? ZRN_ST_MAP_START : ZRN_ST_SEQ_START, open, open)) return false;
     uint64_t i = open + 1;
     if (!skip_gap(&i)) return false;
     while (p[i] != closer) {
@@ -259,7 +227,7 @@ struct simple_walk {
       i = after;
     }
     *close = i;
-    return put(is_map ? T_MAP_END : T_SEQ_END, i, i);
+    return put(is_map ? ZRN_ST_MAP_END : ZRN_ST_SEQ_END, i, i);
   }
 };
 
@@ -271,13 +239,13 @@ int deliver_tokens(zrn_engine *e, const simple_walk &w, Put put) noexcept {
   uint32_t line = e->line;
   uint64_t column_base = e->line_start_offset - 1;
   for (uint32_t n = 1; n < w.count; ++n) {
-    const simple_token &t = w.tokens[n];
-    if (t.type == T_LINE) {
+    const zrn_simple_token &t = w.tokens[n];
+    if (t.type == ZRN_ST_LINE) {
       ++line;
       column_base = t.start - 1;
       continue;
     }
-    const token_head &h = k_heads[t.type];
+    const zrn_simple_head &h = zrn_simple_heads[t.type];
     if (put(t, h, t.end - t.start - h.value_skip, line, static_cast<uint32_t>(t.start - column_base)))
       return ZRN_STOP;
   }
@@ -296,8 +264,8 @@ int deliver_public(zrn_engine *e, const simple_walk &w) noexcept {
   out.anchor_len = out.tag_len = 0;
   out.end_line = out.end_column = 0;
   return deliver_tokens(e, w,
-                        [&](const simple_token &t, const token_head &h, uint32_t value_len, uint32_t line,
-                            uint32_t column) noexcept {
+                        [&](const zrn_simple_token &t, const zrn_simple_head &h, uint32_t value_len,
+                            uint32_t line, uint32_t column) noexcept {
                           out.kind = h.kind;
                           out.style = h.style;
                           out.flow = h.flow;
@@ -318,8 +286,8 @@ int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
   ev.multiline = ev.tag_id = 0;
   ev.anchor_id = 0;
   return deliver_tokens(e, w,
-                        [&](const simple_token &t, const token_head &h, uint32_t value_len, uint32_t line,
-                            uint32_t column) noexcept {
+                        [&](const zrn_simple_token &t, const zrn_simple_head &h, uint32_t value_len,
+                            uint32_t line, uint32_t column) noexcept {
                           ev.kind = static_cast<uint32_t>(h.kind);
                           ev.style = static_cast<uint8_t>(h.style);
                           ev.flow = static_cast<uint8_t>(h.flow);
@@ -333,15 +301,35 @@ int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
                         });
 }
 
+// The tokens from first on at once, to a sink that makes its own records of
+// them; the engine is left on the line of the last.
+int deliver_batch(zrn_engine *e, const simple_walk &w, uint32_t first) noexcept {
+  const zrn_sink *s = e->sink;
+  if (s->on_simple_flow(s->user, e->text, w.tokens + first, w.count - first, e->line, e->line_start_offset))
+    return ZRN_STOP;
+  if (w.lines) {
+    e->line += w.lines;
+    e->line_start_offset = w.last_line_start;
+  }
+  return ZRN_OK;
+}
+
 // Which delivery a sink takes, or none: the public events of the push
-// parser, or engine events a sink reads as they come.
-enum simple_target { TO_NONE, TO_PUBLIC, TO_ENGINE };
+// parser, engine events a sink reads as they come, or the tokens whole to a
+// sink of engine events that takes them so.
+enum simple_target { TO_NONE, TO_PUBLIC, TO_ENGINE, TO_BATCH };
 
 simple_target target_of(const zrn_engine *e) noexcept {
   const zrn_sink *s = e->sink;
   if (e->general_only || e->hold_depth > 0 || !s) return TO_NONE;
   if (s->on_public) return e->lean_sink ? TO_PUBLIC : TO_NONE;
-  return (e->lean_sink | e->no_tag_ids) && !s->on_scalar ? TO_ENGINE : TO_NONE;
+  if (!(e->lean_sink | e->no_tag_ids) || s->on_scalar) return TO_NONE;
+  return s->on_simple_flow ? TO_BATCH : TO_ENGINE;
+}
+
+int deliver(zrn_engine *e, const simple_walk &w, simple_target target) noexcept {
+  if (target == TO_PUBLIC) return deliver_public(e, w);
+  return target == TO_BATCH ? deliver_batch(e, w, 1) : deliver_engine(e, w);
 }
 
 }  // namespace
@@ -357,11 +345,15 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   simple_walk w(e);
   uint64_t close;
   if (!w.collection(e->pos, 1, &close)) return 0;
-  const uint32_t kind =
-      w.tokens[0].type == T_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
-  if (e_flow_mark(e, kind, e->pos, e->pos + 1, 1, anchor, tag, anchor_id) < 0 ||
-      (target == TO_PUBLIC ? deliver_public(e, w) : deliver_engine(e, w)) < 0)
-    return ZRN_STOP;
+  // A batch takes the opening bracket too, unless it carries properties.
+  if (target == TO_BATCH && (anchor.len | tag.len) == 0) {
+    if (deliver_batch(e, w, 0) < 0) return ZRN_STOP;
+  } else {
+    const uint32_t kind =
+        w.tokens[0].type == ZRN_ST_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
+    if (e_flow_mark(e, kind, e->pos, e->pos + 1, 1, anchor, tag, anchor_id) < 0 || deliver(e, w, target) < 0)
+      return ZRN_STOP;
+  }
   e->pos = close + 1;
   return 1;
 }

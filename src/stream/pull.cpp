@@ -132,30 +132,31 @@ size_t next_block_size(const zarnel_pull *p) noexcept {
   return cap;
 }
 
-// Room for one more record: the first block, or a fresh one.
-bool next_block(zarnel_pull *p) noexcept {
-  const zrn_allocator *alloc = p->rec.alloc;
-  if (!p->records) {
-    p->records = p->fill = new_records(p, k_first_guess);
-    if (!p->records) return false;
-    p->fill_end = p->records + k_first_guess;
-    return true;
-  }
-  if (p->block_count == p->block_cap) {
-    size_t cap = p->block_cap ? p->block_cap * 2 : 16;
-    auto *grown = static_cast<pull_block *>(zrn_alloc(alloc, cap * sizeof(pull_block)));
-    if (!grown) return false;
-    if (p->block_count) std::memcpy(grown, p->blocks, p->block_count * sizeof(pull_block));
-    zrn_release(alloc, p->blocks);
-    p->blocks = grown;
-    p->block_cap = cap;
-  }
-  const size_t cap = next_block_size(p);
+// Room in the list of filled blocks for one more.
+bool block_list_room(zarnel_pull *p) noexcept {
+  if (p->block_count < p->block_cap) return true;
+  const size_t cap = p->block_cap ? p->block_cap * 2 : 16;
+  auto *grown = static_cast<pull_block *>(zrn_alloc(p->rec.alloc, cap * sizeof(pull_block)));
+  if (!grown) return false;
+  if (p->block_count) std::memcpy(grown, p->blocks, p->block_count * sizeof(pull_block));
+  zrn_release(p->rec.alloc, p->blocks);
+  p->blocks = grown;
+  p->block_cap = cap;
+  return true;
+}
+
+// Room for need more records: the first block, or a fresh one after the filled ones.
+bool next_block(zarnel_pull *p, size_t need = 1) noexcept {
+  const size_t guess = p->records ? next_block_size(p) : k_first_guess;
+  const size_t cap = need > guess ? need : guess;
+  if (p->records && !block_list_room(p)) return false;
   pull_rec *fresh = new_records(p, cap);
   if (!fresh) return false;
-  const auto count = static_cast<size_t>(p->fill - p->records);
-  p->blocks[p->block_count++] = pull_block{p->records, count};
-  p->recorded += count;
+  if (p->records) {
+    const auto count = static_cast<size_t>(p->fill - p->records);
+    p->blocks[p->block_count++] = pull_block{p->records, count};
+    p->recorded += count;
+  }
   p->records = p->fill = fresh;
   p->fill_end = fresh + cap;
   return true;
@@ -387,6 +388,118 @@ int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
   return 1;
 }
 
+// What a record of each simple flow token type holds, from the events the
+// tokens stand for.
+struct simple_form {
+  uint16_t head;
+  uint8_t value_skip, end_past;
+};
+struct simple_form_table {
+  simple_form forms[ZRN_ST_TYPES];
+  constexpr simple_form_table() : forms{} {
+    for (unsigned type = 0; type < ZRN_ST_TYPES; ++type) {
+      const zrn_simple_head &h = zrn_simple_heads[type];
+      forms[type] = simple_form{head_code(static_cast<unsigned>(h.kind), h.flow != 0, h.implicit != 0,
+                                          static_cast<unsigned>(h.style)),
+                                static_cast<uint8_t>(h.value_skip), static_cast<uint8_t>(h.end_past)};
+    }
+  }
+};
+constexpr simple_form_table k_simple_forms{};
+
+// The record at r of a flow token on one line, its text text[value_off,
+// +value_len) kept by offset when the engine reads the caller's bytes, else
+// in the arena; false when memory is exhausted.
+bool put_token(zarnel_pull *p, pull_rec *r, const char *text, bool in_source, uint16_t head, uint32_t line,
+               uint32_t column, uint32_t end_column, uint32_t value_off, uint32_t value_len) noexcept {
+  pull_rec rec;
+  rec.start_line = rec.end_line = line;
+  rec.start_column = column;
+  rec.end_column = end_column;
+  rec.value_off = value_len ? value_off : 0;
+  rec.value_len = value_len;
+  rec.head = head;
+  rec.prop_bits = 0;
+  rec.base = value_len ? k_in_source : k_no_text;
+  *r = rec;
+  if (in_source || !value_len || keep_value(p, zrn_slice{text + value_off, value_len}, r)) return true;
+  p->rec.failed = 1;
+  return false;
+}
+
+// The tokens of a simple flow collection, recorded straight from them as
+// the engine's events would be: every token on its line, texts in the
+// parsed text, no props. The parsed text is the caller's bytes unless the
+// engine reads a copy of its own, whose texts go to the arena.
+int pull_on_simple_flow(void *user, const char *text, const zrn_simple_token *tokens, uint32_t count,
+                        uint32_t line, uint64_t line_start) noexcept {
+  auto *p = static_cast<zarnel_pull *>(user);
+  if (static_cast<size_t>(p->fill_end - p->fill) < count && !next_block(p, count)) [[unlikely]] {
+    p->rec.failed = 1;
+    return -1;
+  }
+  const bool in_source = text == p->rec.source;
+  uint64_t column_base = line_start - 1;
+  pull_rec *r = p->fill;
+  for (const zrn_simple_token *it = tokens, *end = tokens + count; it != end; ++it) {
+    // A copy: the stores to the record could otherwise alias the token.
+    const zrn_simple_token t = *it;
+    if (t.type == ZRN_ST_LINE) {
+      ++line;
+      column_base = t.start - 1;
+      continue;
+    }
+    const simple_form &f = k_simple_forms.forms[t.type];
+    const auto column = static_cast<uint32_t>(t.start - column_base);
+    if (!put_token(p, r++, text, in_source, f.head, line, column, column + (t.end - t.start) + f.end_past,
+                   t.start + f.value_skip, t.end - t.start - f.value_skip)) [[unlikely]]
+      return -1;
+  }
+  p->fill = r;
+  return 0;
+}
+
+// What a record of each JSON-shaped token type holds: its head, where its
+// value starts past the token's start and how much shorter than the token it
+// is. A bracket's token is the bracket alone, and holds no value.
+struct json_form {
+  uint16_t head;
+  uint8_t value_skip, value_trim;
+};
+struct json_form_table {
+  json_form forms[256];
+  constexpr json_form_table() : forms{} {
+    for (unsigned type = 0; type < 256; ++type) {
+      const zrn_json_form &f = zrn_json_forms.forms[type];
+      const bool scalar = f.kind == ZARNEL_EVENT_SCALAR;
+      forms[type] = json_form{head_code(f.kind, f.flow != 0, f.implicit != 0, f.style), f.quoted,
+                              static_cast<uint8_t>(scalar ? 2 * f.quoted : 1)};
+    }
+  }
+};
+constexpr json_form_table k_json_forms{};
+
+// Tokens of a JSON-shaped collection without escapes, recorded straight from
+// them as the engine's events would be, texts as for a simple collection.
+int pull_on_json_flow(void *user, const char *text, const zrn_flow_token *tokens, uint32_t count) noexcept {
+  auto *p = static_cast<zarnel_pull *>(user);
+  if (static_cast<size_t>(p->fill_end - p->fill) < count && !next_block(p, count)) [[unlikely]] {
+    p->rec.failed = 1;
+    return -1;
+  }
+  const bool in_source = text == p->rec.source;
+  pull_rec *r = p->fill;
+  for (const zrn_flow_token *it = tokens, *end = tokens + count; it != end; ++it, ++r) {
+    const zrn_flow_token t = *it;
+    const json_form &f = k_json_forms.forms[t.type];
+    if (!put_token(p, r, text, in_source, f.head, t.line, t.column, t.column + (t.end - t.start),
+                   t.start + f.value_skip, t.end - t.start - f.value_trim)) [[unlikely]]
+      return -1;
+  }
+  p->fill = r;
+  return 0;
+}
+
 static_assert(offsetof(zarnel_event, anchor_len) == offsetof(zarnel_event, anchor) + 8 &&
                   offsetof(zarnel_event, tag) == offsetof(zarnel_event, anchor) + 16 &&
                   offsetof(zarnel_event, tag_len) == offsetof(zarnel_event, anchor) + 24,
@@ -447,6 +560,8 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   zrn_sink sink{};
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
+  sink.on_simple_flow = pull_on_simple_flow;
+  sink.on_json_flow = pull_on_json_flow;
   sink.user = p;
   if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
   // Texts in the caller's bytes are kept by offset; a normalized copy is the

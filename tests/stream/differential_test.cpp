@@ -88,6 +88,76 @@ TEST(StreamDifferential, PullGivesThePushEventsAndTheEnginesEnds) {
   EXPECT_GT(failures, 50);
 }
 
+// Each line feed of text replaced by line_break.
+std::string with_breaks(const std::string &text, const std::string &line_break) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? line_break : std::string(1, c);
+  return out;
+}
+
+// Flow collections the pull parser records straight from the engine's
+// tokens, simple and JSON-shaped, with and without escapes: on one line and
+// over several, after a key, a dash or properties, at the root, before a
+// comment or a stray word, in the caller's bytes and in the copy the engine
+// makes of a text with Unicode breaks.
+TEST(StreamDifferential, PullRecordsFlowCollectionsAsTheEngineDeliversThem) {
+  static const char *const k_flows[] = {
+      "[a, b]",
+      "{x: 1, y: 2}",
+      "[]",
+      "{}",
+      "[first: w, second: 3]",
+      "[\"\", \"q r\", s]",
+      "{\"name\": \"w 12\", \"scores\": [1, 2, 3], \"active\": true}",
+      "[a: [b, c], d: {e: f}]",
+      "[\n    [1, 2, 3],\n    [4, a: b, \"c\"]\n    ]",
+      "{a: [1],\n    b: {c: d}\n    }",
+      "[a,\n\n    b]",
+      "{\"a\": \"x\\ty\", \"b\": [1.5, -2, null], \"c\": \"\\u00e9\"}",
+      "[\"\\n\", \"\", \"\\\"\", 1e5, true, false, null, {\"k\": []}, \"end\"]",
+      "{\n    \"a\": \"\\\\\",\n    \"b\": [10,\n      20], \"c\": \"\"\n    }"};
+  static const char *const k_placings[] = {
+      "k: @\nl: v\n",         "- @\n- [z]\n", "k: &a @\nl: *a\n", "k: !t @\n",
+      "a:\n  k: @\n  l: 1\n", "@\n",          "k: @ #c\nl: v\n",  "k: @ x\n"};
+  for (const char *flow : k_flows)
+    for (const char *placing : k_placings)
+      for (const char *line_break : {"\n", "\r\n", "\xC2\x85"}) {
+        std::string text = placing;
+        text.replace(text.find('@'), 1, flow);
+        text = with_breaks(text, line_break);
+        const reference ref = reference_of(text);
+        const stream_run got = pulled(text);
+        expect_like_push(got, ref, "pull", text);
+        ASSERT_EQ(got.ends, ref.full.ends) << text;
+      }
+}
+
+// Long flow collections after many short pairs, where the room left in a
+// block and the size guessed for the next are both below their events: a
+// simple one, and a JSON-shaped one whose tokens come in runs between
+// escaped strings.
+TEST(StreamDifferential, PullMakesRoomForAWholeFlowCollection) {
+  std::string simple = "[", json = "[\"\\t\"";
+  for (int i = 0; i < 200; ++i) {
+    simple += "x,";
+    json += i % 50 == 49 ? ",\"\\n\"" : ",0";
+  }
+  simple += "y]";
+  json += "]";
+  std::string text;
+  for (int n = 0; n < 600; ++n) {
+    text += "k" + std::to_string(n) + ": v\n";
+    if (n % 25 != 0) continue;
+    for (const std::string &flow : {simple, json}) {
+      const std::string whole = text + "f: " + flow + "\n";
+      const reference ref = reference_of(whole);
+      const stream_run got = pulled(whole);
+      expect_like_push(got, ref, "pull", whole);
+      ASSERT_EQ(got.ends, ref.full.ends) << whole;
+    }
+  }
+}
+
 TEST(StreamDifferential, RecorderAtEverySplitGivesThePushEvents) {
   for (const std::string &text : texts()) {
     const reference ref = reference_of(text);
