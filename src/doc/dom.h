@@ -328,7 +328,8 @@ inline uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slic
 }
 
 // What the next node placed at a level of the builder's stack becomes.
-enum dom_slot : uint8_t { DOM_SLOT_KEY, DOM_SLOT_VALUE, DOM_SLOT_ITEM };
+// Level 0, where roots go, is DOM_SLOT_ROOT from the store's making on.
+enum dom_slot : uint8_t { DOM_SLOT_ROOT, DOM_SLOT_KEY, DOM_SLOT_VALUE, DOM_SLOT_ITEM };
 
 // Makes a collection node the level the builder places into; its kind is
 // noted there, so that placing never reads the parent node again.
@@ -342,11 +343,10 @@ inline void dom_push(zrn_dom *s, uint32_t node) noexcept {
   dom_push_kind(s, node, zrn_node_kind(s->nodes[node]));
 }
 
-// Appends the chain first..last (already linked, n nodes) to the children of parent.
-inline void dom_link_children(zrn_dom *s, uint32_t parent, uint32_t first, uint32_t last,
-                              uint32_t n) noexcept {
+// Appends the chain first..last (already linked, n nodes, the last without a
+// next sibling) to the children of parent.
+inline void dom_link_fresh(zrn_dom *s, uint32_t parent, uint32_t first, uint32_t last, uint32_t n) noexcept {
   zrn_node &p = s->nodes[parent];
-  s->nodes[last].next_sibling = ZRN_NONE;
   if (p.kids.last == ZRN_NONE)
     p.kids.first = first;
   else
@@ -355,19 +355,24 @@ inline void dom_link_children(zrn_dom *s, uint32_t parent, uint32_t first, uint3
   p.count += n;
 }
 
+// Appends a node that may have been linked before to the children of parent.
 inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
-  dom_link_children(s, parent, child, child, 1);
+  s->nodes[child].next_sibling = ZRN_NONE;
+  dom_link_fresh(s, parent, child, child, 1);
 }
 
 // Whether the builder stands in a sequence, where every node placed is an item.
 inline bool dom_in_sequence(const zrn_dom *s) noexcept {
-  return s->stack_depth > 0 && s->slot[s->stack_depth] == DOM_SLOT_ITEM;
+  return s->slot[s->stack_depth] == DOM_SLOT_ITEM;
 }
+
+// The builder places only nodes it has just made, so none has a next sibling
+// yet; and it fills a store nothing reads before it is done, so the child
+// cache stays empty (zrn_dom_sink drops it) and is not dropped per node.
 
 // Appends a node to the sequence the builder stands in.
 inline void dom_place_item(zrn_dom *s, uint32_t node) noexcept {
-  dom_link_children(s, s->stack[s->stack_depth], node, node, 1);
-  dom_child_cache_drop(s);
+  dom_link_fresh(s, s->stack[s->stack_depth], node, node, 1);
 }
 
 // Attaches a node where the builder stands inside a collection (depth > 0):
@@ -385,8 +390,7 @@ inline void dom_place_inside(zrn_dom *s, uint32_t node) noexcept {
       const uint32_t key = s->pending_key[d];
       s->slot[d] = DOM_SLOT_KEY;
       s->nodes[key].next_sibling = node;
-      dom_link_children(s, parent, key, node, 2);
-      dom_child_cache_drop(s);
+      dom_link_fresh(s, parent, key, node, 2);
       return;
     }
     default:
@@ -399,6 +403,16 @@ inline void dom_place_inside(zrn_dom *s, uint32_t node) noexcept {
 inline int dom_place(zrn_dom *s, uint32_t node) noexcept {
   if (s->stack_depth == 0) return dom_root_append(s, node);
   dom_place_inside(s, node);
+  return 0;
+}
+
+// Attaches a key and then its value where the builder stands; a mapping
+// waiting for a key takes both at once. 0, or -1 as dom_place.
+inline int dom_place_pair(zrn_dom *s, uint32_t key, uint32_t value) noexcept {
+  const int32_t d = s->stack_depth;
+  if (s->slot[d] != DOM_SLOT_KEY) return dom_place(s, key) < 0 || dom_place(s, value) < 0 ? -1 : 0;
+  s->nodes[key].next_sibling = value;
+  dom_link_fresh(s, s->stack[d], key, value, 2);
   return 0;
 }
 
@@ -439,7 +453,8 @@ int dom_on_flow_commit(void *store) noexcept;
 void dom_on_flow_rollback(void *store) noexcept;
 
 // The builder's sink over store: every fast slot it offers, or only the
-// generic callback when fast is false.
+// generic callback when fast is false. The store's child cache is dropped
+// here, once, since building changes children.
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept;
 
 // Records why a builder callback refused and returns -1.

@@ -49,7 +49,8 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
 
 // A collection with neither tag nor anchor inside another, the array with
 // room for it: written and linked in place.
-bool bare_collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
+[[gnu::always_inline]] inline bool bare_collection_start(zrn_dom *s, const zrn_event *ev,
+                                                         unsigned kind) noexcept {
   const int32_t d = s->stack_depth;
   if ((ev->tag.len | ev->anchor.len | ev->anchor_id) || d == 0 ||
       d >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX) || s->node_count == s->node_cap)
@@ -89,6 +90,10 @@ bool bare_collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexc
   return dom_place(s, i) < 0 ? nomem(s) : 0;
 }
 
+[[gnu::always_inline]] inline int start_event(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
+  return bare_collection_start(s, ev, kind) ? 0 : collection_start(s, ev, kind);
+}
+
 }  // namespace
 
 int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
@@ -102,12 +107,11 @@ int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
       return 0;
     case ZARNEL_EVENT_STREAM_END:
       return 0;
+    // Each kind a case of its own, so that its start is built with the kind known.
     case ZARNEL_EVENT_SEQUENCE_START:
-    case ZARNEL_EVENT_MAPPING_START: {
-      const unsigned kind =
-          ev->kind == ZARNEL_EVENT_SEQUENCE_START ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
-      return bare_collection_start(s, ev, kind) ? 0 : collection_start(s, ev, kind);
-    }
+      return start_event(s, ev, ZARNEL_NODE_SEQUENCE);
+    case ZARNEL_EVENT_MAPPING_START:
+      return start_event(s, ev, ZARNEL_NODE_MAPPING);
     case ZARNEL_EVENT_SEQUENCE_END:
     case ZARNEL_EVENT_MAPPING_END:
       if (s->stack_depth == 0) return dom_fail(s, ZRN_ERR_INTERNAL);
@@ -137,7 +141,8 @@ int dom_on_scalar(void *store, const zrn_slice *value, const zrn_slice *tag, con
       s->node_count < s->node_cap && dom_in_source(s, value->ptr, value->len, &offset)) {
     const uint32_t i = s->node_count++;
     dom_write_leaf(s, i, flags, static_cast<uint8_t>(tag_id), 0, zrn_span_make(offset, value->len, false));
-    return dom_place(s, i);
+    dom_place_inside(s, i);
+    return 0;
   }
   return scalar(s, *value, *tag, *anchor, anchor_id, tag_id, flags, in_source != 0);
 }
@@ -160,21 +165,28 @@ int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice 
   auto *s = static_cast<zrn_dom *>(store);
   const zrn_slice &text = item->value;
   // Most items lie in the source, go into a sequence and find room in the
-  // array; the resolver is asked first, so that little is kept across its call.
+  // array; the node is written and linked first and the resolver asked last,
+  // so that only the store and the node are kept across its call.
   uint64_t offset;
   if (item->in_source && text.len && s->node_count < s->node_cap && dom_in_sequence(s) &&
       dom_in_source(s, text.ptr, text.len, &offset)) {
-    const zrn_span value = zrn_span_make(offset, text.len, false);
-    const uint8_t tag_id = dom_resolve(s, text.ptr, text.len);
     const uint32_t i = s->node_count++;
-    dom_write_leaf(s, i, k_plain_flags, tag_id, 0, value);
+    dom_write_leaf(s, i, k_plain_flags, 0, 0, zrn_span_make(offset, text.len, false));
     dom_place_item(s, i);
+    s->nodes[i].tag_id = dom_resolve(s, text.ptr, text.len);
     return 1;
   }
   return block_item(s, item);
 }
 
 namespace {
+
+// The value of a one-line pair that is an alias of target.
+uint32_t alias_value(zrn_dom *s, const zrn_block_value *value, uint32_t target) noexcept {
+  zrn_span name;
+  if (dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0) return ZRN_NONE;
+  return dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_ALIAS, 0, false, false), 0, target, name);
+}
 
 // A one-line pair whose key is plain, or else double-quoted (a string by its style).
 int block_pair(zrn_dom *s, const zrn_slice &key, bool quoted_key, const zrn_block_value *value) noexcept {
@@ -183,23 +195,19 @@ int block_pair(zrn_dom *s, const zrn_slice &key, bool quoted_key, const zrn_bloc
   // An alias the store cannot resolve is left to the general path, which reports it.
   if (is_alias && target == ZRN_NONE) return 0;
   uint32_t k = quoted_key ? quoted_scalar(s, key) : plain_scalar(s, key, true);
-  if (k == ZRN_NONE || dom_place(s, k) < 0) return nomem(s);
-  if (is_alias) {
-    zrn_span name;
-    if (dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0) return nomem(s);
-    const uint32_t v =
-        dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_ALIAS, 0, false, false), 0, target, name);
-    return v == ZRN_NONE || dom_place(s, v) < 0 ? nomem(s) : 1;
+  if (k == ZRN_NONE) return nomem(s);
+  if (value->kind == 4) {
+    // An anchored value takes the general scalar step, which places it.
+    if (dom_place(s, k) < 0) return nomem(s);
+    const uint8_t tag_id = dom_resolve(s, value->value.ptr, value->value.len);
+    return scalar(s, value->value, zrn_slice{}, value->anchor, value->anchor_id, tag_id, k_plain_flags,
+                  value->in_source != 0) < 0
+               ? -1
+               : 1;
   }
-  if (value->kind != 4) {
-    const uint32_t v = plain_scalar(s, value->value, value->in_source != 0);
-    return v == ZRN_NONE || dom_place(s, v) < 0 ? nomem(s) : 1;
-  }
-  const uint8_t tag_id = dom_resolve(s, value->value.ptr, value->value.len);
-  return scalar(s, value->value, zrn_slice{}, value->anchor, value->anchor_id, tag_id, k_plain_flags,
-                value->in_source != 0) < 0
-             ? -1
-             : 1;
+  const uint32_t v =
+      is_alias ? alias_value(s, value, target) : plain_scalar(s, value->value, value->in_source != 0);
+  return v == ZRN_NONE || dom_place_pair(s, k, v) < 0 ? nomem(s) : 1;
 }
 
 }  // namespace
@@ -215,6 +223,7 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
 }
 
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
+  dom_child_cache_drop(store);
   zrn_sink sink{};
   sink.on_event = zrn_dom_on_event;
   sink.user = store;

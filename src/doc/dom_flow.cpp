@@ -83,6 +83,31 @@ int token_node(zrn_dom *s, const char *text, const zrn_json_token &t) noexcept {
   return k_built;
 }
 
+// Offset of the closing bracket of a collection written "[]" or "{}" at start, or 0.
+uint64_t empty_collection_close(const char *text, uint64_t start, uint64_t size) noexcept {
+  if (size - start < 2) return 0;
+  const char open = text[start], close = text[start + 1];
+  return (open == '[' && close == ']') || (open == '{' && close == '}') ? start + 1 : 0;
+}
+
+// Builds the children of root from the walk; k_built, or what stopped it (the store then undone).
+int walk_children(zrn_dom *s, const char *text, zrn_json_walker &w, uint32_t root, int32_t depth) noexcept {
+  dom_push(s, root);
+  for (;;) {
+    zrn_json_token t;
+    int step = zrn_json_walk_next(&w, &t);
+    if (step == 1) break;
+    int r = step == 0 ? token_node(s, text, t) : k_declined;
+    if (r == k_built) continue;
+    undo(s, depth);
+    return r;
+  }
+  s->stack_depth = depth;
+  if (!w.long_key) return k_built;
+  undo(s, depth);
+  return k_engine_reports;
+}
+
 }  // namespace
 
 int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
@@ -94,9 +119,14 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
   // The walker counts levels from the collection it walks; the limit in force counts from the top.
   int32_t limit =
       depth_limit > 0 && depth_limit < static_cast<int>(ZRN_DOM_DEPTH_MAX) ? depth_limit : ZRN_DOM_DEPTH_MAX;
+  if (limit - depth < 1) return k_declined;
+  // Empty collections are common in JSON-shaped texts and need no walk.
+  const uint64_t empty_close = empty_collection_close(text, start, size);
   zrn_json_walker w;
-  if (limit - depth < 1 || !zrn_json_walk_begin(&w, text, size, start, limit - depth, 0)) return k_declined;
-  w.values = 0;  // nodes keep number texts; only their shape decides the tag
+  if (!empty_close) {
+    if (!zrn_json_walk_begin(&w, text, size, start, limit - depth, 0)) return k_declined;
+    w.values = 0;  // nodes keep number texts; only their shape decides the tag
+  }
   s->flow_saved_count = s->node_count;
   s->flow_saved_len = s->strings_len;
   s->flow_saved_props = s->props_count;
@@ -107,25 +137,14 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
     undo(s, depth);
     return dom_fail(s, ZRN_ERR_NOMEM);
   }
-  dom_push(s, root);
-  for (;;) {
-    zrn_json_token t;
-    int step = zrn_json_walk_next(&w, &t);
-    if (step == 1) break;
-    int r = step == 0 ? token_node(s, text, t) : k_declined;
-    if (r == k_built) continue;
-    undo(s, depth);
-    return r == k_failed ? dom_fail(s, ZRN_ERR_NOMEM) : k_declined;
+  if (!empty_close) {
+    const int r = walk_children(s, text, w, root, depth);
+    if (r != k_built) return r == k_failed ? dom_fail(s, ZRN_ERR_NOMEM) : r;
   }
-  if (w.long_key) {
-    undo(s, depth);
-    return k_engine_reports;
-  }
-  s->stack_depth = depth;
   s->flow_pending = 1;
   s->flow_root = root;
   s->flow_anchor = anchor_id;
-  *end = w.root_end;
+  *end = empty_close ? empty_close : w.root_end;
   return k_built;
 }
 

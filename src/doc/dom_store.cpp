@@ -89,6 +89,7 @@ zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept {
   s->alloc = alloc;
   s->pool = zrn_pool_create(alloc);
   s->child_cache_owner = ZRN_NONE;
+  s->slot[0] = DOM_SLOT_ROOT;
   if (!s->pool || pthread_mutex_init(&s->lock, nullptr) != 0) {
     zrn_pool_destroy(s->pool);
     zrn_release(alloc, s);

@@ -1,5 +1,5 @@
 // The YAML 1.2 core schema resolver.
-#include "doc/scalar_class.h"
+#include "doc/decimal_shape.h"
 #include "doc/schema.h"
 
 namespace {
@@ -58,7 +58,7 @@ zarnel_tag_id c12_number_tag(const char *text, size_t len) {
   p += signed_number;
   if (p == end) return ZARNEL_TAG_STR;
   // Only '.' and '0' lead the special and the prefixed forms.
-  if (*p != '.' && *p != '0') return zrn_decimal_tag(p, end, false);
+  if (*p != '.' && *p != '0') return zrn_plain_decimal_tag(p, end);
   size_t rest = static_cast<size_t>(end - p);
   if (rest == 4 && *p == '.') {
     uint64_t word = zrn_word(p, 4);
@@ -71,7 +71,7 @@ zarnel_tag_id c12_number_tag(const char *text, size_t len) {
     return c12_all(p + 2, end, ZRN_SC_HEX) ? ZARNEL_TAG_INT : ZARNEL_TAG_STR;
   if (rest >= 3 && p[0] == '0' && p[1] == 'o')
     return c12_all(p + 2, end, ZRN_SC_OCTAL) ? ZARNEL_TAG_INT : ZARNEL_TAG_STR;
-  return zrn_decimal_tag(p, end, false);
+  return zrn_plain_decimal_tag(p, end);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The word-at-a-time decimal shape against a byte-by-byte model of the same
 // grammar, over every short text of a number-ish alphabet, random longer
 // ones whose digit runs cross the eight-byte words, and numbers of every
-// layout up to past 64 bytes with one byte changed.
+// layout up to past 64 bytes with one byte changed; and each form of the
+// non-digit mask against a byte-by-byte one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/scalar_class.h"
+#include "doc/decimal_shape.h"
 
 namespace {
 
@@ -52,15 +53,21 @@ struct Mismatches {
     // A buffer of exactly the text, so that a read past either end is caught under ASan.
     std::unique_ptr<char[]> exact(new char[text.size()]);
     text.copy(exact.get(), text.size());
+    const char *end = exact.get() + text.size();
     for (bool separators : {false, true}) {
       zarnel_tag_id want = model_decimal_tag(text, separators);
-      zarnel_tag_id got = zrn_decimal_tag(exact.get(), exact.get() + text.size(), separators);
       ints += want == ZARNEL_TAG_INT;
       floats += want == ZARNEL_TAG_FLOAT;
-      if (got != want && seen.size() < 20)
-        seen.push_back("'" + text + "' separators=" + std::to_string(separators) + " got " +
-                       std::to_string(got) + " want " + std::to_string(want));
+      note(text, "separators=" + std::to_string(separators), zrn_decimal_tag(exact.get(), end, separators),
+           want);
+      if (!separators) note(text, "in line", zrn_plain_decimal_tag(exact.get(), end), want);
     }
+  }
+
+  void note(const std::string &text, const std::string &form, zarnel_tag_id got, zarnel_tag_id want) {
+    if (got != want && seen.size() < 20)
+      seen.push_back("'" + text + "' " + form + " got " + std::to_string(got) + " want " +
+                     std::to_string(want));
   }
 
   void report() {
@@ -159,6 +166,52 @@ TEST(DecimalShape, NumbersOfEveryLayout) {
     m.check(text);
   }
   m.report();
+}
+
+uint64_t model_nondigit_mask(const std::string &text) {
+  uint64_t mask = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') mask |= uint64_t{1} << i;
+  return mask;
+}
+
+// Every length the masks take, with digits next to the bytes that border them
+// ('/', ':', and those that differ from a digit only in bit 7 or in a high
+// nibble), one byte or several out of place.
+TEST(NondigitMask, EachFormAgreesWithTheBytes) {
+  if constexpr (!zrn_nondigit_mask_available) GTEST_SKIP() << "no mask form on this machine";
+  struct form {
+    const char *name;
+    uint64_t (*mask)(const char *, size_t);
+  };
+  std::vector<form> forms = {{"words", zrn_nondigit_mask_words}};
+#if defined(ZRN_NONDIGIT_SSE2)
+  forms.push_back({"sse2", zrn_nondigit_mask_sse2});
+#endif
+  static const char k_near[] = "/:.e+ \x00\xB0\xB9\x29\x7F\x80\xFF";
+  const std::string near(k_near, sizeof k_near - 1);
+  std::mt19937_64 rng(9151);
+  std::uniform_int_distribution<int> digit('0', '9'), any_byte(0, 255), kind(0, 3);
+  std::uniform_int_distribution<size_t> pick(0, near.size() - 1);
+  std::vector<std::string> seen;
+  for (size_t len = 1; len <= ZRN_NONDIGIT_MASK_MAX; ++len)
+    for (int n = 0; n < 400; ++n) {
+      std::string text;
+      const int k = kind(rng);
+      for (size_t i = 0; i < len; ++i) {
+        const bool odd = k == 0 ? false : k == 3 || rng() % (4 * len) == 0;
+        text.push_back(static_cast<char>(!odd ? digit(rng) : k == 1 ? near[pick(rng)] : any_byte(rng)));
+      }
+      std::unique_ptr<char[]> exact(new char[len]);
+      text.copy(exact.get(), len);
+      const uint64_t want = model_nondigit_mask(text);
+      for (const form &f : forms)
+        if (f.mask(exact.get(), len) != want && seen.size() < 20)
+          seen.push_back(std::string(f.name) + " length " + std::to_string(len));
+    }
+  std::string all;
+  for (const std::string &m : seen) all += "\n  " + m;
+  EXPECT_TRUE(seen.empty()) << all;
 }
 
 }  // namespace
