@@ -12,6 +12,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
   if (!e) return nullptr;
   std::memset(static_cast<void *>(e), 0, sizeof *e);
   e->alloc = alloc;
+  e->kernels = zrn_text_active();
   e->pool = zrn_pool_create(alloc);
   if (!e->pool || !zrn_nametab_init(&e->anchors, alloc, ZRN_NAMETAB_INITIAL_SLOTS)) {
     zrn_pool_destroy(e->pool);

@@ -63,6 +63,8 @@ struct zrn_feed;
 struct zrn_engine {
   const zrn_allocator *alloc;
   zrn_pool *pool;
+  // The text kernels, looked up once: every line asks them for its facts.
+  const zrn_text_kernels *kernels;
   const char *text;
   uint64_t size;
   uint64_t pos;
@@ -285,9 +287,10 @@ int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice 
 int e_classified(zrn_engine *e) noexcept;
 // A "key: ..." or "- ..." line at the column of the open mapping or
 // sequence, with no properties pending, read without the general node
-// parser, and the lines after it there while each holds a scalar on its
-// line: ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to
-// e->pos, 0 left to the general path (nothing moved), or a failure.
+// parser, and the content lines after it while each is such a line of the
+// collection it returns to, the collections it ends closed first:
+// ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to e->pos, 0
+// left to the general path (nothing moved), or a failure.
 constexpr int ZRN_QUICK_DONE = 2;
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept;
 // The same for the first line of a collection opened below a value's

@@ -62,7 +62,7 @@ void e_skip_to_eol(zrn_engine *e) noexcept {
 }
 
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept {
-  zrn_text_active()->line_facts(e->text, e->size, offset, facts);
+  e->kernels->line_facts(e->text, e->size, offset, facts);
   zrn_scan_line_f(e->text, static_cast<uint32_t>(offset), facts, cls);
 }
 

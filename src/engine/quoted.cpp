@@ -9,7 +9,7 @@ namespace {
 // Index of the closing quote in text[from, size), or -1.
 int64_t closing_quote(const zrn_engine *e, uint64_t from, char q, int *escaped) noexcept {
   ptrdiff_t hit =
-      zrn_text_active()->quote_scan(e->text + from, e->size - from, static_cast<unsigned char>(q), escaped);
+      e->kernels->quote_scan(e->text + from, e->size - from, static_cast<unsigned char>(q), escaped);
   return hit < 0 ? -1 : static_cast<int64_t>(from + static_cast<uint64_t>(hit));
 }
 
@@ -21,7 +21,7 @@ int check_lines(zrn_engine *e, uint64_t open, uint64_t close, int64_t floor, int
     *breaks = 0;
     return ZRN_OK;
   }
-  const zrn_text_kernels *k = zrn_text_active();
+  const zrn_text_kernels *k = e->kernels;
   uint64_t i = open + 1;
   uint32_t n = 0;
   while (i < close) {

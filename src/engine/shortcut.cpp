@@ -3,6 +3,7 @@
 #include "engine/chartype.h"
 #include "engine/engine.h"
 #include "engine/flow.h"
+#include "text/swar.h"
 
 namespace {
 
@@ -192,6 +193,20 @@ uint32_t skip_blanks(const char *text, uint32_t i, uint32_t end) noexcept {
   return i;
 }
 
+// The first byte a or b of text[i, end) (i <= end), or end: eight bytes at a
+// time while eight remain, the last few one by one.
+[[gnu::always_inline]] inline uint32_t first_of(const char *text, uint32_t i, uint32_t end, unsigned char a,
+                                                unsigned char b) noexcept {
+  const auto *s = reinterpret_cast<const unsigned char *>(text);
+  for (; end - i >= 8; i += 8) {
+    const uint64_t w = swar_load(s + i);
+    if (uint64_t hits = swar_eq_lowest(w, a) | swar_eq_lowest(w, b))
+      return i + static_cast<uint32_t>(swar_first_lane(hits));
+  }
+  while (i < end && s[i] != a && s[i] != b) ++i;
+  return i;
+}
+
 // What follows an indicator on a quick line.
 enum quick_value : int {
   QUICK_NONE,    // the general path decides
@@ -212,13 +227,8 @@ enum quick_value : int {
       ((lead & k_quick_unblank) && zrn_is_blank_or_end(text, e->size, v + 1)))
     return QUICK_NODE;
   if (end - v <= k_quick_short) {
-    uint32_t i = v;
     // A line without marks needs no look at its value.
-    if (e->facts.has_mark)
-      while (i < end && text[i] != ':' && text[i] != '#') ++i;
-    else
-      i = end;
-    if (i == end) {
+    if (!e->facts.has_mark || first_of(text, v, end, ':', '#') == end) {
       while (zrn_is_blank(static_cast<unsigned char>(text[end - 1]))) --end;
       *value_end = end;
       return QUICK_PLAIN;
@@ -306,9 +316,8 @@ struct quick_key {
     k->end = key_end;
     k->quoted = false;
   } else if (text[key_start] == '"') {
-    // Keys are short: a byte loop beats a call. An escape leaves the key to the general path.
-    uint32_t close = key_start + 1;
-    while (close < end && text[close] != '"' && text[close] != '\\') ++close;
+    // An escape leaves the key to the general path.
+    uint32_t close = first_of(text, key_start + 1, end, '"', '\\');
     if (close >= end || text[close] != '"') return false;
     k->end = close + 1;
     colon = skip_blanks(text, k->end, end);
@@ -474,6 +483,44 @@ int quick_siblings(zrn_engine *e, int r) noexcept {
   return r;
 }
 
+// The line at column col belongs to the innermost collection as it stands:
+// nothing closes, nothing pending is owed to it.
+bool quick_ready(const zrn_engine *e, uint32_t col) noexcept {
+  const zrn_stack_entry &top = e->stack[e->depth - 1];
+  return top.indent == col && !top.value_owed && !top.on_marker_line && !e->pending_anchor.len &&
+         !e->pending_tag.len && !e->pending_anchor_id;
+}
+
+// Closes the collections that a content line at column col ends, with their
+// ends at first, as the driver closes them before it reads the line.
+int quick_close_to(zrn_engine *e, uint32_t col, uint64_t first) noexcept {
+  while (e->depth > 0 && col < e->stack[e->depth - 1].indent)
+    if (e_close_at(e, e->depth - 1, first) < 0) return ZRN_STOP;
+  return ZRN_OK;
+}
+
+// The driver's work from a first quick line r on: every following content
+// line that the collection it returns to takes as a quick line, whatever
+// nests below it, closing what the line ends first. Each line's nested
+// value is whole before the next line, so nothing nests deeper for it.
+int quick_run(zrn_engine *e, int r) noexcept {
+  for (;;) {
+    // A line parsed up to pos is finished as the driver finishes it; one
+    // whose value ended with it leaves the engine as a quick line does.
+    if (r == 1 && e->pos != e->line_start_offset) e_line_done(e, e->pos);
+    if (r == 1 && e->pos == e->line_start_offset) r = ZRN_QUICK_DONE;
+    if (r != ZRN_QUICK_DONE || e->pos >= e->size) return r;
+    const zrn_line *cls = e_line_info_here(e);
+    const uint32_t at = e->facts.first_nonspace, col = column_of(e, at);
+    if (cls->flags != 0 || col > e->stack[e->depth - 1].indent) return r;
+    if (quick_close_to(e, col, at) < 0) return ZRN_STOP;
+    if (e->depth == 0 || !quick_ready(e, col)) return r;
+    int next = quick_entry_line(e, e->stack[e->depth - 1].is_map, at, e->facts.line_end, QUICK_ANY);
+    if (next == 0) return r;
+    r = next;
+  }
+}
+
 }  // namespace
 
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
@@ -481,14 +528,9 @@ int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
   if (e->depth == 0 || e->general_only || !e->facts_valid || f.first_nonspace != first ||
       e->cache_start != e->line_start_offset)
     return 0;
-  // The line belongs to the innermost collection as it stands: nothing closes,
-  // nothing pending is owed to it.
-  const zrn_stack_entry &top = e->stack[e->depth - 1];
   const uint32_t at = f.first_nonspace, end = f.line_end;
-  if (top.indent != column_of(e, at) || top.value_owed || top.on_marker_line || e->pending_anchor.len ||
-      e->pending_tag.len || e->pending_anchor_id)
-    return 0;
-  return quick_siblings(e, quick_entry_line(e, top.is_map, at, end, QUICK_ANY));
+  if (!quick_ready(e, column_of(e, at))) return 0;
+  return quick_run(e, quick_entry_line(e, e->stack[e->depth - 1].is_map, at, end, QUICK_ANY));
 }
 
 int e_quick_open(zrn_engine *e, uint64_t first) noexcept {

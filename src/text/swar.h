@@ -45,6 +45,13 @@ inline uint64_t swar_eq(uint64_t w, unsigned char c) noexcept {
   return ~swar_ne(w, c) & k_swar_high;
 }
 
+// High bits of the lanes holding c by the zero-byte test, exact in the
+// lowest flagged lane only (a borrow runs upwards): enough to find the first.
+inline uint64_t swar_eq_lowest(uint64_t w, unsigned char c) noexcept {
+  uint64_t x = w ^ (k_swar_ones * c);
+  return (x - k_swar_ones) & ~x & k_swar_high;
+}
+
 // Lanes holding a byte below 0x20 (bytes of 0x80 and above are not below).
 inline uint64_t swar_below_space(uint64_t w) noexcept {
   return ~(((w & k_swar_low7) + k_swar_ones * 0x60) | w) & k_swar_high;

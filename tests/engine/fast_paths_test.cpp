@@ -74,6 +74,46 @@ std::string generated_document(unsigned seed) {
   return out;
 }
 
+// Block collections nested in one another and left one or more levels at a
+// time: dashes and keys alone on their lines, sequences at their key's
+// column, scalars and flow values, blank and comment lines between.
+std::string nested_document(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+  static const char *const k_values[] = {"1", "-65.5", "two words", "\"q\"", "'s'", "[1, 2]", "{}", "x # c"};
+  const std::string brk = seed % 4 == 0 ? "\r\n" : "\n";
+  struct level {
+    size_t indent;
+    bool map;
+  };
+  std::vector<level> open{{0, seed % 2 == 0}};
+  std::string out;
+  for (int line = 0; line < 80; ++line) {
+    const level top = open.back();
+    const std::string pad(top.indent, ' '), name = std::to_string(line);
+    const std::string lead = !top.map ? "-" : pick(2) ? "k" + name + ":" : "\"k" + name + "\":";
+    switch (pick(6)) {
+      case 0: {
+        const bool map = pick(2);
+        const bool at_key = top.map && !map && pick(3) == 0;
+        out += pad + lead + brk;
+        open.push_back({at_key ? top.indent : top.indent + 2 + 2 * pick(2), map});
+        break;
+      }
+      case 1:
+        for (unsigned n = 1 + pick(3); n-- && open.size() > 1;) open.pop_back();
+        break;
+      case 2:
+        out += pick(2) ? brk : pad + "# c" + brk;
+        break;
+      default:
+        out += pad + lead + " " + k_values[pick(8)] + brk;
+        break;
+    }
+  }
+  return out;
+}
+
 void expect_same(const std::string &text) {
   const run_record plain = plain_run(text);
   for (flow_mode mode : {flow_mode::build, flow_mode::walk_by_engine, flow_mode::decline}) {
@@ -236,6 +276,7 @@ int declining_sink::on_event(void *u, const zrn_event *ev) noexcept {
 TEST(FastSlots, DeclinedPairsItemsAndQuickLinesGiveTheGeneralEventsAndPositions) {
   std::vector<std::string> texts = pair_edge_texts();
   for (unsigned seed = 1; seed <= 60; ++seed) texts.push_back(generated_document(seed));
+  for (unsigned seed = 1; seed <= 200; ++seed) texts.push_back(nested_document(seed));
   for (const std::string &text : texts) {
     engine_harness h;
     h.engine()->general_only = 1;

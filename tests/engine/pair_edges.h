@@ -89,7 +89,34 @@ inline std::vector<std::string> pair_edge_texts() {
       "k:\n  : v\nl:\n  :x\nm:\n  - 1\n  - 2\nn: 3\n",   // a key alone, then a deeper ':' or items
       "k:\n  a: 1\n  b: 2\n  c:\n    d: 3\n  e: 4\n",    // pairs that follow, one opening a mapping
       "k: 1\nl: 'q'\nm: 2\nn: \"r\"  \no: 3\np: 'a\n  b'\nq: \"s\" #c\nr: 4\n",  // quoted values among plain
+      "k:\n  a:\n    - 1\n    - 2\n  b:\n    - 3\nl:\n  - 4\nm: 5\n",  // lines closing one and two levels
+      "-\n  -\n    - 1\n  -\n    - 2\n-\n  - 3\n- 4\n",                // dashes alone closing items below
+      "k:\n  ? - a\n    - b\n  : v\n  l: w\n",          // back to a mapping that owes an explicit key's value
+      "k:\n  - a\n- b\n",                               // back to a mapping at a dash, then nothing open
+      "- a:\n    - 1\nb: 2\n",                          // back to a sequence at a key
+      "k: &a\n  - 1\nl: 2\n",                           // properties before a collection that then closes
+      "k:\n  - |\n    x\n  - y\n  - >\n    z\nl: w\n",  // block scalars ending at a line start
+      "k:\n  - a\n    b\n  - \"c\n    d\"\nl: e\n",     // plain and quoted items over lines
+      "k:\n  - [a,\n    b]\n  - {c: d}\nl: e\n",        // flow items, one over two lines
+      "k:\r\n  - 1\r\n  - 2\r\nl:\r\n  m: 3\r\nn: 4",   // CRLF, and no break at the end
+      "k:\n  a: 1\n  b: 2\n  # c\nl: 3\n\nm:\n  - 4\n\tn: 5\n",  // comment, blank, tab after nesting
+      "k:\n  a:\n    b: 1\n   c: 2\n",                           // back to a column between two levels
+      "--- k:\n    - 1\nl: 2\n",  // a mapping on the marker line, closed by a later key
   };
+  // Quoted keys and plain values around each length that a word of eight
+  // bytes splits: the quote, an escape or a mark in every lane, and at the
+  // end of the text.
+  for (size_t n = 0; n <= 17; ++n) {
+    const std::string k(n, 'k');
+    texts.push_back("\"" + k + "\": v\n\"" + k + "\\t\": w\n\"" + k + "\"x: y\n");
+    texts.push_back("a: 0\n\"" + k + "\": v");
+    texts.push_back("a: 0\n\"" + k);
+    texts.push_back("a: 0\nk: " + k + "\nl: " + k + ":x\nm: " + k + "#x\nn: " + k + " #x\no: " + k + ": x\n");
+    texts.push_back("a: 0\nk: " + k + ":x");
+    texts.push_back("a: 0\nk: " + k + ":\n");
+    texts.push_back("a: 0\nk: " + k + " #\nl: v\n");
+    texts.push_back("a: 0\n\"" + k + "\"\": v\n");
+  }
   // The first line of a document opens its collection on the general path:
   // each case again after a line that opened it, so the quick one reads it.
   const size_t count = texts.size();
