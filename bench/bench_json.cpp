@@ -1,6 +1,7 @@
 // Strict JSON validation throughput on the shared JSON benchmark files,
 // beside the validation-only parses of RapidJSON (a SAX reader with a null
-// handler) and simdjson (a DOM parse), each where the build found it.
+// handler) and simdjson (a DOM parse), each where the build found it; ours
+// also with the portable kernels alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "json/json_scan.h"
+#include "text/kernels.h"
 
 #if VOZAREZAZ_BENCH_RAPIDJSON
 #include <rapidjson/reader.h>
@@ -32,9 +34,11 @@ void count_bytes(benchmark::State &state, const std::string &text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void bm_vozarezaz(benchmark::State &state, const std::string *text) {
+// Validation with the kernel table chosen for this processor, or with the
+// portable one.
+void bm_vozarezaz_with(benchmark::State &state, const std::string *text, const zrn_text_kernels *kernels) {
   for (auto _ : state) {
-    int ok = zrn_json_document(text->data(), text->size(), nullptr);
+    int ok = zrn_json_document_with(kernels, text->data(), text->size(), nullptr);
     benchmark::DoNotOptimize(ok);
     if (!ok) {
       state.SkipWithError("rejected a valid file");
@@ -42,6 +46,14 @@ void bm_vozarezaz(benchmark::State &state, const std::string *text) {
     }
   }
   count_bytes(state, *text);
+}
+
+void bm_vozarezaz(benchmark::State &state, const std::string *text) {
+  bm_vozarezaz_with(state, text, zrn_text_active());
+}
+
+void bm_vozarezaz_portable(benchmark::State &state, const std::string *text) {
+  bm_vozarezaz_with(state, text, &zrn_text_kernels_scalar);
 }
 
 #if VOZAREZAZ_BENCH_RAPIDJSON
@@ -89,6 +101,7 @@ int main(int argc, char **argv) {
     }
     const std::string name = std::string("validate/") + k_files[i];
     benchmark::RegisterBenchmark((name + "/vozarezaz").c_str(), bm_vozarezaz, &texts[i]);
+    benchmark::RegisterBenchmark((name + "/vozarezaz-portable").c_str(), bm_vozarezaz_portable, &texts[i]);
 #if VOZAREZAZ_BENCH_RAPIDJSON
     benchmark::RegisterBenchmark((name + "/rapidjson").c_str(), bm_rapidjson, &texts[i]);
 #endif

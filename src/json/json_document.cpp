@@ -18,8 +18,7 @@ bool jd_rest_is_ws(const unsigned char *p, size_t len, size_t i, size_t *fail) n
   return i == len || jd_fail(fail, i);
 }
 
-bool jd_validate(const unsigned char *p, size_t len, size_t *fail) noexcept {
-  const zrn_text_kernels *kernels = zrn_text_active();
+bool jd_validate(const zrn_text_kernels *kernels, const unsigned char *p, size_t len, size_t *fail) noexcept {
   // Level 0 is a sentinel standing for the document itself, which takes one value.
   uint8_t kinds[ZRN_JSON_DEPTH_MAX + 1];
   uint8_t states[ZRN_JSON_DEPTH_MAX + 1];
@@ -111,15 +110,20 @@ bool jd_validate(const unsigned char *p, size_t len, size_t *fail) noexcept {
 
 }  // namespace
 
-extern "C" {
-
-ZARNEL_API int zrn_json_document(const char *text, size_t len, size_t *err_pos) {
+int zrn_json_document_with(const zrn_text_kernels *kernels, const char *text, size_t len,
+                           size_t *err_pos) noexcept {
   if (err_pos) *err_pos = 0;
   if (!text) return 0;
   size_t fail = 0;
-  if (jd_validate(reinterpret_cast<const unsigned char *>(text), len, &fail)) return 1;
+  if (jd_validate(kernels, reinterpret_cast<const unsigned char *>(text), len, &fail)) return 1;
   if (err_pos) *err_pos = fail;
   return 0;
+}
+
+extern "C" {
+
+ZARNEL_API int zrn_json_document(const char *text, size_t len, size_t *err_pos) {
+  return zrn_json_document_with(zrn_text_active(), text, len, err_pos);
 }
 
 }  // extern "C"
