@@ -45,6 +45,7 @@ bool quote_may_open(const zrn_feed *f, uint64_t i) noexcept {
   switch (f->buf[i - 1]) {
     case '\t':
     case '\n':
+    case '\r':
     case ' ':
     case '!':
     case '&':

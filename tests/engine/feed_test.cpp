@@ -16,7 +16,15 @@ namespace {
 struct feed_record {
   int result = 0;
   std::vector<std::string> lines;
+  // Where a failed run stopped, as "code line:column".
+  std::string error;
 };
+
+void take_error(feed_record *rec, const zrn_engine *e) {
+  if (rec->result != 0)
+    rec->error = std::to_string(e->error.code) + " " + std::to_string(e->error.line) + ":" +
+                 std::to_string(e->error.column);
+}
 
 std::string positioned(const zrn_event &ev) {
   return event_line(ev) + " " + std::to_string(ev.start_line) + ":" + std::to_string(ev.start_column) + "-" +
@@ -40,6 +48,7 @@ feed_record one_run(const std::string &text) {
   zrn_sink sink = sink_for(&rec);
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
   rec.result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
+  take_error(&rec, e);
   zrn_engine_destroy(e);
   return rec;
 }
@@ -56,6 +65,7 @@ feed_record fed(const std::string &text, const std::vector<size_t> &cuts) {
     if (rec.result != 0) break;
   }
   if (rec.result == 0) rec.result = zrn_engine_step(e, text.data() + from, text.size() - from, 1, &sink);
+  take_error(&rec, e);
   zrn_engine_destroy(e);
   return rec;
 }
@@ -64,13 +74,16 @@ const char k_documents[] =
     "%YAML 1.2\n---\na: 1\n...\n--- &x\n- 'quoted\n  ---\n  still'\n- \"esc \\\" ---\"\n---\n"
     "[flow,\n  ---x, {k: v}]\n--- |\n  block\n---\n# it's a comment ---\nb: *nope\n";
 
-// Texts where the splitter's quote guess is wrong: the quote belongs to a
-// plain scalar or a tag, and the guess ends after a directive line.
+// Texts where the splitter's quote guess could go wrong: a quote that
+// belongs to a plain scalar or a tag, the guess ending after a directive
+// line; a quote opening a line after a bare CR.
 const char *const k_misleading_quotes[] = {
     "--\"\n...\n%FOO \"x\"\n---\nb\n",
     "a:\"b\n...\n%YAML 1.2 # \"\n---\nb\n",
     "!\"x\n...\n%TAG !e! tag:example.com,2000:\n# \"\n---\n!e!c d\n",
     "- -\"\n...\n%FOO\"\n---\nc\n",
+    "k:\r- 'a\n--- x'\n",
+    ":\n-\r'x\n--- ~%'",
 };
 
 void expect_every_split_gives_one_run(const std::string &text) {
@@ -79,17 +92,18 @@ void expect_every_split_gives_one_run(const std::string &text) {
     const feed_record parts = fed(text, {k});
     ASSERT_EQ(parts.result, whole.result) << "split at " << k << " of\n" << text;
     ASSERT_EQ(parts.lines, whole.lines) << "split at " << k << " of\n" << text;
+    ASSERT_EQ(parts.error, whole.error) << "split at " << k << " of\n" << text;
   }
 }
 
-TEST(Feed, EverySplitOfEverySuiteTextGivesOneRunsEvents) {
+TEST(Feed, EverySplitOfEverySuiteTextGivesOneRunsEventsAndError) {
   std::vector<std::string> texts = suite_texts();
   if (texts.empty()) GTEST_SKIP() << "yaml-test-suite not found under " VOZAREZAZ_TESTDATA;
   texts.emplace_back(k_documents);
   for (const std::string &text : texts) expect_every_split_gives_one_run(text);
 }
 
-TEST(Feed, QuoteGuessesDoNotPartADirectiveFromItsDocument) {
+TEST(Feed, MisleadingQuotesGiveOneRunsEventsAndError) {
   for (const char *text : k_misleading_quotes) expect_every_split_gives_one_run(text);
 }
 
@@ -102,6 +116,7 @@ TEST(Feed, ByteByByteGivesOneRunsEvents) {
   EXPECT_EQ(whole.result, -1);  // the undefined alias of the last document
   EXPECT_EQ(parts.result, whole.result);
   EXPECT_EQ(parts.lines, whole.lines);
+  EXPECT_EQ(parts.error, whole.error);
 }
 
 TEST(Feed, CompleteDocumentsArriveBeforeTheFinalPiece) {
