@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "doc/scalar_class.h"
+#include "text/swar.h"
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #define ZRN_NONDIGIT_SSE2 1
@@ -19,14 +20,11 @@ constexpr size_t ZRN_NONDIGIT_MASK_MAX = 64;
 
 namespace zrn_nondigit_detail {
 
-constexpr uint64_t k_bytes_30 = 0x3030303030303030ull;
-constexpr uint64_t k_bytes_0a = 0x0A0A0A0A0A0A0A0Aull;
-constexpr uint64_t k_bytes_80 = 0x8080808080808080ull;
+constexpr uint64_t k_bytes_30 = k_swar_ones * '0';
+constexpr uint64_t k_bytes_0a = k_swar_ones * 10;
 
 inline uint64_t load_word(const char *p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
+  return swar_load(reinterpret_cast<const unsigned char *>(p));
 }
 
 // The n bytes at p, 0 < n < 8, as the low bytes of a word padded with '0',
@@ -51,7 +49,7 @@ inline uint64_t load_short_padded(const char *p, size_t n) {
 // leaves its byte and every byte is judged alone).
 inline unsigned word_nondigits(uint64_t w) {
   const uint64_t y = w ^ k_bytes_30;
-  const uint64_t odd = (((y | k_bytes_80) - k_bytes_0a) | y) & k_bytes_80;
+  const uint64_t odd = (((y | k_swar_high) - k_bytes_0a) | y) & k_swar_high;
   // Moves bit 7 of byte k to bit 56 + k; the other products of the multiply
   // land on distinct bits below 56 or above 63.
   return static_cast<unsigned>((odd * (0x0102040810204080ull >> 7)) >> 56);
@@ -59,8 +57,13 @@ inline unsigned word_nondigits(uint64_t w) {
 
 }  // namespace zrn_nondigit_detail
 
-// Eight bytes at a time in general registers; byte order makes the bits, so
-// only little-endian machines use it. The last word is the one ending at the
+// Bit i set when byte i of the eight at p is not a digit, on any machine.
+inline unsigned zrn_nondigits8(const char *p) {
+  return zrn_nondigit_detail::word_nondigits(zrn_nondigit_detail::load_word(p));
+}
+
+// Eight bytes at a time in general registers; the short loads take bytes in
+// memory order, so only little-endian machines use it. The last word is the one ending at the
 // text's end; the bytes it shares with others agree.
 inline uint64_t zrn_nondigit_mask_words(const char *text, size_t len) {
   using namespace zrn_nondigit_detail;

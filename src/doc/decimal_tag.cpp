@@ -1,31 +1,14 @@
 // The decimal number shape both resolvers end with.
 #include <bit>
-#include <cstring>
 
 #include "doc/decimal_shape.h"
 
 namespace {
 
-constexpr uint64_t k_bytes_30 = 0x3030303030303030ull;
-constexpr uint64_t k_bytes_06 = 0x0606060606060606ull;
-constexpr uint64_t k_bytes_f0 = 0xF0F0F0F0F0F0F0F0ull;
-
-// Skips ASCII digits eight at a time. A byte b is a digit when its high nibble
-// is 3 both in b and in b + 6; the first non-digit of a word is found exactly,
-// since the digits before it carry nothing into it.
+// Skips ASCII digits eight at a time.
 const char *dec_skip_digits(const char *p, const char *end) {
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    uint64_t miss = ((w & k_bytes_f0) ^ k_bytes_30) | (((w + k_bytes_06) & k_bytes_f0) ^ k_bytes_30);
-    if (miss) {
-      if constexpr (std::endian::native == std::endian::little)
-        return p + (std::countr_zero(miss) >> 3);
-      else
-        break;
-    }
-    p += 8;
-  }
+  for (; end - p >= 8; p += 8)
+    if (const unsigned odd = zrn_nondigits8(p)) return p + std::countr_zero(odd);
   while (p < end && (k_scalar_class[static_cast<unsigned char>(*p)] & ZRN_SC_DIGIT)) ++p;
   return p;
 }

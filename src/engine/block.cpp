@@ -182,8 +182,7 @@ int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props 
 // its line, the implicit key of a block mapping.
 int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, const props &pending,
                   const props &here) noexcept {
-  e->floor_indent = parent_indent > 0 ? static_cast<uint32_t>(parent_indent) : 0;
-  e->floor_check = e->depth > 0 && !e->compat;
+  e_flow_floor(e, parent_indent > 0 ? static_cast<uint32_t>(parent_indent) : 0);
   int r = 0;
   // Properties from two lines that cannot merge belong to a mapping and its
   // key: only the general parser can tell.

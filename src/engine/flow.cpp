@@ -518,8 +518,7 @@ int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) n
 }
 
 int e_flow_value(zrn_engine *e, uint32_t indent) noexcept {
-  e->floor_indent = indent;
-  e->floor_check = e->depth > 0 && !e->compat;
+  e_flow_floor(e, indent);
   // Most values on a key's line are simple collections: their path goes first.
   int r = e_flow_simple(e, zrn_slice{}, zrn_slice{}, 0);
   if (r == 0) r = e_flow_json(e, zrn_slice{}, zrn_slice{}, 0);

@@ -5,6 +5,13 @@
 
 #include "engine/engine.h"
 
+// Content lines of a flow collection in a block must sit deeper than the
+// block's column indent; the root's and compatibility mode's are not checked.
+inline void e_flow_floor(zrn_engine *e, uint32_t indent) noexcept {
+  e->floor_indent = indent;
+  e->floor_check = e->depth > 0 && !e->compat;
+}
+
 // The general flow parser, pos at '[' or '{': delivers the collection and
 // leaves pos past it and the blanks after it.
 int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;

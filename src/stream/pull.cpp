@@ -111,6 +111,7 @@ enum pull_base : uint8_t { k_no_text, k_in_arena, k_in_source };
 constexpr size_t k_events_per_line_guess = 2;
 constexpr size_t k_first_guess = 64;
 constexpr size_t k_first_props = 16;
+constexpr size_t k_first_blocks = 16;
 
 pull_rec *new_records(const zarnel_pull *p, size_t cap) noexcept {
   if (cap > SIZE_MAX / sizeof(pull_rec)) return nullptr;
@@ -132,16 +133,19 @@ size_t next_block_size(const zarnel_pull *p) noexcept {
   return cap;
 }
 
-// Room in the list of filled blocks for one more.
-bool block_list_room(zarnel_pull *p) noexcept {
-  if (p->block_count < p->block_cap) return true;
-  const size_t cap = p->block_cap ? p->block_cap * 2 : 16;
-  auto *grown = static_cast<pull_block *>(zrn_alloc(p->rec.alloc, cap * sizeof(pull_block)));
+// Room for one more element in the array *items holding count of *cap,
+// doubled from first; false when memory runs out.
+template <class T>
+bool room_for_one(const zrn_allocator *alloc, T **items, size_t count, size_t *cap, size_t first) noexcept {
+  if (count < *cap) return true;
+  const size_t grown_cap = *cap ? *cap * 2 : first;
+  if (grown_cap > SIZE_MAX / sizeof(T)) return false;
+  auto *grown = static_cast<T *>(zrn_alloc(alloc, grown_cap * sizeof(T)));
   if (!grown) return false;
-  if (p->block_count) std::memcpy(grown, p->blocks, p->block_count * sizeof(pull_block));
-  zrn_release(p->rec.alloc, p->blocks);
-  p->blocks = grown;
-  p->block_cap = cap;
+  if (count) std::memcpy(grown, *items, count * sizeof(T));
+  zrn_release(alloc, *items);
+  *items = grown;
+  *cap = grown_cap;
   return true;
 }
 
@@ -149,7 +153,8 @@ bool block_list_room(zarnel_pull *p) noexcept {
 bool next_block(zarnel_pull *p, size_t need = 1) noexcept {
   const size_t guess = p->records ? next_block_size(p) : k_first_guess;
   const size_t cap = need > guess ? need : guess;
-  if (p->records && !block_list_room(p)) return false;
+  if (p->records && !room_for_one(p->rec.alloc, &p->blocks, p->block_count, &p->block_cap, k_first_blocks))
+    return false;
   pull_rec *fresh = new_records(p, cap);
   if (!fresh) return false;
   if (p->records) {
@@ -191,16 +196,7 @@ inline bool keep_value(zarnel_pull *p, const zrn_slice &text, pull_rec *r) noexc
 
 // Keeps the anchor and tag of ev aside; false when memory runs out.
 bool keep_props(zarnel_pull *p, const zrn_event *ev, uint8_t *bits) noexcept {
-  if (p->props_count == p->props_cap) {
-    const size_t cap = p->props_cap ? p->props_cap * 2 : k_first_props;
-    if (cap > SIZE_MAX / sizeof(pull_props)) return false;
-    auto *grown = static_cast<pull_props *>(zrn_alloc(p->rec.alloc, cap * sizeof(pull_props)));
-    if (!grown) return false;
-    if (p->props_count) std::memcpy(grown, p->props, p->props_count * sizeof(pull_props));
-    zrn_release(p->rec.alloc, p->props);
-    p->props = grown;
-    p->props_cap = cap;
-  }
+  if (!room_for_one(p->rec.alloc, &p->props, p->props_count, &p->props_cap, k_first_props)) return false;
   pull_props *pp = &p->props[p->props_count];
   if (!zrn_rec_keep_text(&p->rec, ev->anchor, &pp->anchor_off, &pp->anchor_len, bits,
                          ZRN_REC_ANCHOR_IN_SOURCE) ||
