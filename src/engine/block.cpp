@@ -144,17 +144,26 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
 
 // A flow collection that may be the implicit key of a block mapping. Until
 // that is known its events are held back, so that the mapping's start can
-// go in front of them. Gives 1 when it was a key and its value was parsed.
-int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props &here) noexcept {
+// go in front of them. It starts with merged, the properties of both lines
+// (null when they cannot merge), which are its own as a value; as a key it
+// keeps those of its line. Gives 1 when it was a key and its value was parsed.
+int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props &here,
+                   const props *merged) noexcept {
   uint32_t line = e->line;
-  uint32_t mark = e_hold_begin(e);
-  int r = e_flow(e, here.anchor, here.tag, here.anchor_id);
+  e_hold_begin(e);
+  const props &own = merged ? *merged : here;
+  int r = e_flow(e, own.anchor, own.tag, own.anchor_id);
   if (r < 0) return r;
   if (e_colon_at(e, e->pos)) {
     if (e->line != line) return e_fail(e, ZRN_ERR_STATE, e->pos);
     uint64_t end = e->pos;
     while (end > n && zrn_is_blank(byte_at(e, end - 1))) --end;
     if ((r = e_simple_key_ok(e, n, end)) < 0) return r;
+    // A key this short was held whole: its start is still at hand.
+    zrn_event *key_start = e_hold_first(e);
+    key_start->anchor = here.anchor;
+    key_start->tag = here.tag;
+    key_start->anchor_id = here.anchor_id;
     int32_t depth = e->depth;
     uint32_t column = column_of(e, n);
     if ((r = e_open_map(e, column, n, zrn_slice{}, zrn_slice{}, 0, 1)) < 0) return r;
@@ -163,18 +172,14 @@ int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props 
       start.anchor = pending.anchor;
       start.tag = pending.tag;
       start.anchor_id = pending.anchor_id;
-      if (e_hold_insert(e, mark, &start) < 0) return ZRN_STOP;
+      if (e_hold_insert(e, &start) < 0) return ZRN_STOP;
     }
     if (e_hold_end(e) < 0) return ZRN_STOP;
     r = key_then_value(e, column);
     return r < 0 ? r : 1;
   }
   // A value: the properties of both lines belong to the collection.
-  props all{};
-  if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
-  e->held[mark].anchor = all.anchor;
-  e->held[mark].tag = all.tag;
-  e->held[mark].anchor_id = all.anchor_id;
+  if (!merged) return e_fail(e, ZRN_ERR_STATE, n);
   return e_hold_end(e) < 0 ? ZRN_STOP : ZRN_OK;
 }
 
@@ -198,7 +203,7 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
       if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
       r = e_flow(e, all.anchor, all.tag, all.anchor_id);
     } else {
-      r = flow_maybe_key(e, n, pending, here);
+      r = flow_maybe_key(e, n, pending, here, mergeable ? &all : nullptr);
     }
     if (r != 0) return r < 0 ? r : ZRN_OK;
   }

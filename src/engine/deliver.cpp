@@ -29,17 +29,32 @@ int hold_room(zrn_engine *e) noexcept {
   return ZRN_OK;
 }
 
-int hold(zrn_engine *e, const zrn_event *ev) noexcept {
-  if (hold_room(e) < 0) return ZRN_STOP;
-  e->held[e->held_count++] = *ev;
+// Hands held[0, count) to the sink, which takes held events by the generic
+// callback only, scalars included.
+int hand_on(zrn_engine *e, uint32_t count) noexcept {
+  const zrn_sink *s = e->sink;
+  if (!s) return ZRN_OK;
+  for (uint32_t i = 0; i < count; ++i)
+    if (s->on_event(s->user, &e->held[i])) return ZRN_STOP;
   return ZRN_OK;
 }
 
-}  // namespace
+// An entry longer than the longest key can be a key no more: the outer
+// levels whose entry passed that length let their events go, and holding
+// goes on from the first level still short enough.
+int let_go(zrn_engine *e) noexcept {
+  int32_t level = e->hold_open - e->hold_depth;
+  while (level < e->hold_open && e->pos - e->hold_levels[level].start > ZRN_KEY_LENGTH_MAX) ++level;
+  e->hold_depth = e->hold_open - level;
+  const uint32_t count = level < e->hold_open ? e->hold_levels[level].mark : e->held_count;
+  if (hand_on(e, count) < 0) return ZRN_STOP;
+  e->held_count -= count;
+  std::memmove(e->held, e->held + count, sizeof(zrn_event) * e->held_count);
+  for (; level < e->hold_open; ++level) e->hold_levels[level].mark -= count;
+  return ZRN_OK;
+}
 
-int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
-  ev->tag_id = (e->lean_sink | e->no_tag_ids) ? 0 : settle_tag_id(e, ev);
-  if (e->hold_depth > 0) return hold(e, ev);
+int deliver_now(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *s = e->sink;
   if (!s) return ZRN_OK;
   int r;
@@ -49,6 +64,19 @@ int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
   else
     r = s->on_event(s->user, ev);
   return r ? ZRN_STOP : ZRN_OK;
+}
+
+}  // namespace
+
+int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
+  ev->tag_id = (e->lean_sink | e->no_tag_ids) ? 0 : settle_tag_id(e, ev);
+  if (e->hold_depth > 0 &&
+      e->pos - e->hold_levels[e->hold_open - e->hold_depth].start > ZRN_KEY_LENGTH_MAX && let_go(e) < 0)
+    return ZRN_STOP;
+  if (e->hold_depth == 0) return deliver_now(e, ev);
+  if (hold_room(e) < 0) return ZRN_STOP;
+  e->held[e->held_count++] = *ev;
+  return ZRN_OK;
 }
 
 int e_emit_simple(zrn_engine *e, uint32_t kind, uint8_t style, uint64_t start, uint64_t end) noexcept {
@@ -81,27 +109,29 @@ int e_emit_owed_value(zrn_engine *e) noexcept {
   return e_emit_empty(e, ZARNEL_STYLE_PLAIN, e->pos, zrn_slice{}, zrn_slice{}, 0);
 }
 
-uint32_t e_hold_begin(zrn_engine *e) noexcept {
+void e_hold_begin(zrn_engine *e) noexcept {
+  e->hold_levels[e->hold_open++] = zrn_hold_level{e->pos, e->held_count};
   e->hold_depth++;
-  return e->held_count;
 }
 
-int e_hold_insert(zrn_engine *e, uint32_t index, const zrn_event *ev) noexcept {
+int e_hold_insert(zrn_engine *e, const zrn_event *ev) noexcept {
   if (hold_room(e) < 0) return ZRN_STOP;
+  const uint32_t index = e->hold_levels[e->hold_open - 1].mark;
   std::memmove(e->held + index + 1, e->held + index, sizeof(zrn_event) * (e->held_count - index));
   e->held[index] = *ev;
   e->held_count++;
   return ZRN_OK;
 }
 
+zrn_event *e_hold_first(zrn_engine *e) noexcept {
+  return e->held + e->hold_levels[e->hold_open - 1].mark;
+}
+
 int e_hold_end(zrn_engine *e) noexcept {
-  if (--e->hold_depth > 0) return ZRN_OK;
+  --e->hold_open;
+  // A level let go has nothing left held; an inner one still holding keeps it for the outer.
+  if (e->hold_depth == 0 || --e->hold_depth > 0) return ZRN_OK;
   uint32_t count = e->held_count;
   e->held_count = 0;
-  const zrn_sink *s = e->sink;
-  if (!s) return ZRN_OK;
-  // Held events reach the generic callback only, scalars included.
-  for (uint32_t i = 0; i < count; ++i)
-    if (s->on_event(s->user, &e->held[i])) return ZRN_STOP;
-  return ZRN_OK;
+  return hand_on(e, count);
 }

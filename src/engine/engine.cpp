@@ -56,6 +56,7 @@ void reset(zrn_engine *e, const zrn_sink *sink) noexcept {
   e->pending_anchor_id = 0;
   e->held_count = 0;
   e->hold_depth = 0;
+  e->hold_open = 0;
   e->on_marker_line_flag = 0;
   e->root_flow = 0;
   e->floor_check = 0;

@@ -49,6 +49,13 @@ struct zrn_tag_handle {
   zrn_slice prefix;
 };
 
+// A level of held-back events: a flow entry from start that may still be an
+// implicit key, whose events sit in the buffer from index mark on.
+struct zrn_hold_level {
+  uint64_t start;
+  uint32_t mark;
+};
+
 // A token of a JSON-shaped collection, recorded while the walker accepts it.
 struct zrn_flow_token {
   uint32_t start, end;  // a string's quotes included
@@ -101,11 +108,14 @@ struct zrn_engine {
   zrn_slice pending_tag;
   uint32_t pending_anchor_id;
 
-  // Held-back events of undecided flow entries.
+  // Held-back events of undecided flow entries. Of the hold_open levels,
+  // the outer ones whose entry grew past the longest key were let go:
+  // hold_depth counts the inner ones still holding.
   zrn_event *held;
   uint32_t held_count;
   uint32_t held_cap;
   int32_t hold_depth;
+  int32_t hold_open;
 
   zrn_flow_token *tokens;
   uint32_t token_cap;
@@ -133,6 +143,10 @@ struct zrn_engine {
 
   zrn_block_line lines[ZRN_SCALAR_LINES_MAX];
   uint32_t line_count;
+
+  // One level at block level and one per sequence entry of each flow level
+  // the depth limit lets open.
+  zrn_hold_level hold_levels[ZRN_STACK_SIZE + 1];
 };
 
 zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;

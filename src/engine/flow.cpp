@@ -1,6 +1,6 @@
 // The general flow parser: "[...]" and "{...}" with every YAML flow form,
 // holding back the events of a sequence entry until it is known whether it
-// is the key of a single-pair mapping.
+// is the key of a single-pair mapping, or has grown too long to be one.
 #include "engine/flow.h"
 #include "engine/chartype.h"
 #include "engine/engine.h"
@@ -422,7 +422,7 @@ int seq_entry(zrn_engine *e, int level) noexcept {
     r = is_explicit ? explicit_pair(e, level) : empty_key_pair(e, level);
     return r < 0 ? r : emit_pair_end(e);
   }
-  uint32_t mark = e_hold_begin(e);
+  e_hold_begin(e);
   node_span span{};
   zrn_event key;
   if ((r = flow_node(e, level, &span, &key)) < 0) return r;
@@ -433,8 +433,7 @@ int seq_entry(zrn_engine *e, int level) noexcept {
     if ((r = e_simple_key_ok(e, span.start, span.end)) < 0) return r;
   }
   if (span.pending) {
-    // Nothing of this entry was held: the mark was never used.
-    e->hold_depth--;
+    e_hold_drop(e);
     if (pair && open_pair(e, span.start) < 0) return ZRN_STOP;
     if (deliver(e, &key) < 0) return ZRN_STOP;
   } else {
@@ -442,7 +441,7 @@ int seq_entry(zrn_engine *e, int level) noexcept {
       zrn_event ev;
       event_here(e, &ev, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
       ev.flow = 1;
-      if (e_hold_insert(e, mark, &ev) < 0) return ZRN_STOP;
+      if (e_hold_insert(e, &ev) < 0) return ZRN_STOP;
     }
     if (e_hold_end(e) < 0) return ZRN_STOP;
   }

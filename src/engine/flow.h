@@ -42,11 +42,21 @@ int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint
 // marker, and content indented past the enclosing block when that is checked.
 int e_flow_line_ok(zrn_engine *e) noexcept;
 
-// Held-back events. e_hold_begin starts holding and gives the buffer index
-// of the next event; e_hold_insert puts an event at such an index, shifting
-// the later ones; e_hold_end stops one level of holding and, at the last,
-// hands every held event to the sink. Both return ZRN_STOP on a failed
-// allocation or a stopping sink.
-uint32_t e_hold_begin(zrn_engine *e) noexcept;
-int e_hold_insert(zrn_engine *e, uint32_t index, const zrn_event *ev) noexcept;
+// Held-back events, in nested levels. e_hold_begin opens a level for an
+// entry starting at pos that may turn out a key; e_hold_insert puts an event
+// in front of the innermost level's events, and e_hold_first gives the first
+// of them, both only while that level holds; e_hold_end closes the level and,
+// when no outer one holds, hands every held event to the sink. Past the
+// longest key from its start an entry can be no key: its level lets its
+// events go and delivers the later ones as they come. Results are ZRN_STOP
+// on a failed allocation or a stopping sink.
+void e_hold_begin(zrn_engine *e) noexcept;
+int e_hold_insert(zrn_engine *e, const zrn_event *ev) noexcept;
+zrn_event *e_hold_first(zrn_engine *e) noexcept;
 int e_hold_end(zrn_engine *e) noexcept;
+// Closes the innermost level when nothing was held in it. Inline: every
+// scalar entry of a sequence opens a level and drops it.
+inline void e_hold_drop(zrn_engine *e) noexcept {
+  --e->hold_open;
+  if (e->hold_depth > 0) --e->hold_depth;
+}
