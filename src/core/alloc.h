@@ -15,6 +15,10 @@ struct zrn_allocator {
 void *zrn_sys_alloc(void *user, size_t size) noexcept;
 void zrn_sys_free(void *user, void *p) noexcept;
 void *zrn_sys_shrink(void *user, void *p, size_t size) noexcept;
+// Block p (or null) of the system table made size bytes long, its contents
+// kept; null when it cannot be, p then unchanged. A large block grows
+// without a copy, so that it is never resident twice.
+void *zrn_sys_grow(void *p, size_t size) noexcept;
 
 // The default table over the platform's malloc and free.
 extern const zrn_allocator zrn_system_allocator;

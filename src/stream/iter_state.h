@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/engine.h"
-#include "stream/record.h"
 
 struct zarnel_iterparse {
   const char *data;  // the caller's text, or its copy with NEL, LS and PS made line feeds
@@ -24,10 +23,15 @@ struct zarnel_iterparse {
   int status;
   uint32_t error_line;
   uint32_t error_column;
-  zrn_rec_state rec;
-  size_t returned;
+  uint8_t failed;  // the events could not grow: the run was stopped for memory
+  // The public events of the document a step ran over, made as the engine
+  // delivers them: texts stay where the engine left them, in the text or in
+  // its pool, which outlive the events until the next step. A STREAM_START
+  // goes first while none was handed out.
   zarnel_event *events;
+  size_t count;
   size_t events_cap;
+  size_t lead;  // 1 when events[0] is that STREAM_START
   zarnel_event single;
   zarnel_event pair[2];
   zarnel_event stream_end;  // as the last run delivered it, at the end of the text

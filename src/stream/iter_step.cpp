@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "engine/public_event.h"
 #include "stream/iter_state.h"
 #include "stream/run_status.h"
 #include "text/kernels.h"
@@ -20,6 +21,18 @@ namespace {
 // a fresh one is cheaper than carrying them through every later step.
 constexpr uint64_t k_engine_pool_blocks = 16;
 constexpr uint32_t k_engine_anchor_slots = 4096;
+constexpr size_t k_first_events = 64;
+
+bool events_room(zarnel_iterparse *it) noexcept {
+  if (it->count < it->events_cap) return true;
+  size_t cap = it->events_cap ? it->events_cap * 2 : k_first_events;
+  if (it->events_cap > SIZE_MAX / 2 / sizeof(zarnel_event)) return false;
+  auto *grown = static_cast<zarnel_event *>(zrn_sys_grow(it->events, cap * sizeof(zarnel_event)));
+  if (!grown) return false;
+  it->events = grown;
+  it->events_cap = cap;
+  return true;
+}
 
 int iter_on_event(void *user, const zrn_event *ev) noexcept {
   auto *it = static_cast<zarnel_iterparse *>(user);
@@ -31,10 +44,34 @@ int iter_on_event(void *user, const zrn_event *ev) noexcept {
     it->stream_end.end_column = ev->end_column;
     return 0;
   }
-  if (zrn_rec_on_event(&it->rec, ev) != 0) return -1;
+  if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS) return 0;
+  if (!events_room(it)) [[unlikely]] {
+    it->failed = 1;
+    return -1;
+  }
+  zarnel_event *out = &it->events[it->count++];
+  zrn_public_event(ev, out);
+  out->end_line = ev->end_line;
+  out->end_column = ev->end_column;
   if (ev->kind != ZARNEL_EVENT_DOCUMENT_END) return 0;
   it->stopped = 1;
   return 1;
+}
+
+// Forgets the events of a run, keeping their array, and puts the stream's
+// start first while none was handed out.
+bool events_clear(zarnel_iterparse *it) noexcept {
+  it->count = 0;
+  it->failed = 0;
+  it->lead = 0;
+  if (it->started) return true;
+  if (!events_room(it)) return false;
+  zarnel_event &start = it->events[it->count++];
+  std::memset(&start, 0, sizeof start);
+  start.kind = ZARNEL_EVENT_STREAM_START;
+  start.start_line = start.end_line = start.start_column = start.end_column = 1;
+  it->lead = 1;
+  return true;
 }
 
 zrn_engine *engine_for_step(zarnel_iterparse *it) noexcept {
@@ -76,11 +113,13 @@ int zrn_iter_step(zarnel_iterparse *it) noexcept {
   sink.user = it;
   for (;;) {
     // Cleared first, so that a step failing before its run never hands the
-    // last document's records out again.
-    zrn_rec_clear(&it->rec);
+    // last document's events out again.
     it->stopped = 0;
-    zrn_engine *e = engine_for_step(it);
-    if (!e) return fail(it, zrn_run_outcome{zrn_stream_nomem(), 0, 0});
+    zrn_engine *e = events_clear(it) ? engine_for_step(it) : nullptr;
+    if (!e) {
+      it->count = it->lead = 0;
+      return fail(it, zrn_run_outcome{zrn_stream_nomem(), 0, 0});
+    }
     const uint64_t end = window_end(it, from, want);
     const bool whole_rest = end == it->len;
     const uint64_t size = end - from;
@@ -97,7 +136,7 @@ int zrn_iter_step(zarnel_iterparse *it) noexcept {
       if (e->pos < size) return ZRN_ITER_DOCUMENT;
       // The text ended the document, and the stop kept STREAM_END from
       // coming; it would have stood where that DOCUMENT_END stands.
-      const zrn_rec &last = it->rec.records[it->rec.count - 1];
+      const zarnel_event &last = it->events[it->count - 1];
       it->stream_end.start_line = last.start_line;
       it->stream_end.start_column = last.start_column;
       it->stream_end.end_line = last.end_line;
@@ -107,7 +146,7 @@ int zrn_iter_step(zarnel_iterparse *it) noexcept {
     if (r == 0 && whole_rest) return ZRN_ITER_END;
     // Failures are final unless the window may have cut the document short;
     // a memory failure is final in any case.
-    if (r != 0 && (whole_rest || it->rec.failed)) return fail(it, zrn_run_outcome_of(r, &it->rec, e));
+    if (r != 0 && (whole_rest || it->failed)) return fail(it, zrn_run_outcome_sink(r, it->failed, e));
     want = size * 2;
   }
 }

@@ -27,32 +27,10 @@ const zarnel_event *give(const zarnel_event *events, size_t n, size_t *count) no
   return events;
 }
 
-bool events_room(zarnel_iterparse *it, size_t n) noexcept {
-  if (n <= it->events_cap) return true;
-  if (n > SIZE_MAX / sizeof(zarnel_event)) return false;
-  auto *grown = static_cast<zarnel_event *>(zrn_alloc(&zrn_system_allocator, n * sizeof(zarnel_event)));
-  if (!grown) return false;
-  zrn_release(&zrn_system_allocator, it->events);
-  it->events = grown;
-  it->events_cap = n;
-  return true;
-}
-
-// The recorded events, after a STREAM_START when none was handed out yet.
+// The document's events, with the STREAM_START before them.
 const zarnel_event *hand_out(zarnel_iterparse *it, size_t *count) noexcept {
-  const size_t lead = it->started ? 0 : 1;
-  if (it->rec.count > SIZE_MAX - lead || !events_room(it, it->rec.count + lead)) {
-    it->done = 1;
-    it->end_pending = 0;
-    it->status = zrn_stream_nomem();
-    return give(nullptr, 0, count);
-  }
-  if (lead) it->events[0] = stream_event(ZARNEL_EVENT_STREAM_START, 1, 1);
-  for (size_t i = 0; i < it->rec.count; ++i)
-    zrn_rec_to_event(&it->rec, &it->rec.records[i], &it->events[lead + i]);
   it->started = 1;
-  it->returned = it->rec.count;
-  return give(it->events, it->rec.count + lead, count);
+  return give(it->events, it->count, count);
 }
 
 }  // namespace
@@ -66,7 +44,6 @@ zarnel_iterparse *zrn_iterparse_new_windowed(const char *data, size_t len, uint6
     return nullptr;
   }
   std::memset(static_cast<void *>(it), 0, sizeof *it);
-  zrn_rec_init(&it->rec, &zrn_system_allocator);
   it->data = data ? data : "";
   it->len = len;
   it->min_window = min_window ? min_window : 1;
@@ -88,9 +65,6 @@ zarnel_iterparse *zrn_iterparse_new_windowed(const char *data, size_t len, uint6
   // steps' windows reach it so that the stream fails as a whole run would.
   if (const void *nul = it->len ? std::memchr(it->data, '\0', static_cast<size_t>(it->len)) : nullptr)
     it->nul_end = static_cast<uint64_t>(static_cast<const char *>(nul) - it->data) + 1;
-  // Event texts inside the text are handed out where they are.
-  it->rec.source = it->data;
-  it->rec.source_len = it->len;
   return it;
 }
 
@@ -100,9 +74,7 @@ extern "C" zarnel_iterparse *zarnel_iterparse_new(const char *data, size_t len) 
 
 extern "C" const zarnel_event *zarnel_iterparse_next(zarnel_iterparse *it, size_t *count) {
   if (!it) return give(nullptr, 0, count);
-  if (it->returned < it->rec.count) return hand_out(it, count);
   if (!it->done) {
-    it->returned = 0;
     switch (zrn_iter_step(it)) {
       case ZRN_ITER_DOCUMENT:
         break;
@@ -114,7 +86,7 @@ extern "C" const zarnel_event *zarnel_iterparse_next(zarnel_iterparse *it, size_
         it->done = 1;
         break;
     }
-    if (it->rec.count > 0) return hand_out(it, count);
+    if (it->count > it->lead) return hand_out(it, count);
     // A failure before any event still opens the stream once.
     if (!it->end_pending && it->status != ZARNEL_OK) {
       if (it->started) return give(nullptr, 0, count);
@@ -145,7 +117,6 @@ extern "C" int zarnel_iterparse_status(const zarnel_iterparse *it, unsigned *lin
 extern "C" void zarnel_iterparse_free(zarnel_iterparse *it) {
   if (!it) return;
   zrn_engine_destroy(it->engine);
-  zrn_rec_free(&it->rec);
   zrn_release(&zrn_system_allocator, it->events);
   zrn_release(&zrn_system_allocator, it->normalized);
   zrn_release(&zrn_system_allocator, it);

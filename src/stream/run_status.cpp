@@ -3,8 +3,12 @@
 #include "core/error.h"
 
 zrn_run_outcome zrn_run_outcome_of(int result, const zrn_rec_state *rec, const zrn_engine *e) noexcept {
+  return zrn_run_outcome_sink(result, rec->failed != 0, e);
+}
+
+zrn_run_outcome zrn_run_outcome_sink(int result, bool sink_failed, const zrn_engine *e) noexcept {
   if (result == 0) return zrn_run_outcome{ZARNEL_OK, 0, 0};
-  if (rec->failed) {
+  if (sink_failed) {
     // The sink ran out of memory at the engine's position: the engine itself
     // recorded nothing, since to it the sink merely asked to stop.
     uint32_t line = 0, column = 0;

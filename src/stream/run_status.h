@@ -17,6 +17,8 @@ struct zrn_run_outcome {
 // thread's error record at the position the run had reached; other failures
 // are parse errors at the engine's error position.
 zrn_run_outcome zrn_run_outcome_of(int result, const zrn_rec_state *rec, const zrn_engine *e) noexcept;
+// The same for a sink of its own, which ran out of memory when sink_failed.
+zrn_run_outcome zrn_run_outcome_sink(int result, bool sink_failed, const zrn_engine *e) noexcept;
 
 // Records an allocation failure that happened outside a run and returns ZARNEL_ERR_NOMEM.
 int zrn_stream_nomem() noexcept;
