@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine_harness.h"
 
@@ -88,6 +89,108 @@ TEST(FlowLimits, SinglePairKeysOfSequencesAreLimitedAndMappingKeysAreNot) {
             "+SEQ []|+MAP {}|=VAL :" + key.substr(2) + "|=VAL :v|-MAP|-SEQ");
 }
 
+// Entries around the longest key, 1024 bytes: one that is longer can be no
+// key, and its held events go out before it ends. In each text the entry
+// lies between « and », and its '@' is filled with items to the length
+// tried; in the events '@' stands for the items' events. as_key is the body
+// at up to 1024 bytes, too_long the result past them (null: as_key always).
+struct boundary_case {
+  const char *text;
+  const char *head;        // first item of the fill, and its event
+  const char *head_event;
+  const char *item;        // the items after it, and the event of each
+  const char *item_event;
+  const char *as_key;
+  const char *too_long;
+};
+
+// The text with its entry filled to length bytes, and the expected result.
+struct filled_case {
+  std::string text, expected;
+};
+
+filled_case fill(const boundary_case &c, size_t length) {
+  std::string text = c.text;
+  const size_t open = text.find("\xC2\xAB");
+  text.erase(open, 2);
+  const size_t close = text.find("\xC2\xBB");
+  text.erase(close, 2);
+  const size_t at = text.find('@');
+  const std::string item = c.item;
+  // The head, then ", item" as often as fits, then ", bbb" to the exact length.
+  size_t rest = length - (close - open - 1) - std::string(c.head).size();
+  std::string items = c.head, events = c.head_event;
+  const size_t step = item.size() + 2;
+  for (size_t k = (rest - step) / step; k > 0; --k) {
+    items += ", " + item;
+    events += std::string("|") + c.item_event;
+    rest -= step;
+  }
+  const std::string last(rest - 2, 'b');
+  items += ", " + last;
+  events += "|=VAL :" + last;
+  text.replace(at, 1, items);
+  std::string expected = length <= 1024 || !c.too_long ? c.as_key : c.too_long;
+  if (size_t e = expected.find('@'); e != std::string::npos) expected.replace(e, 1, events);
+  return filled_case{text, expected};
+}
+
+TEST(FlowLimits, EntriesAroundTheLongestKeyGiveTheSameEvents) {
+  static const boundary_case k_cases[] = {
+      // A sequence entry that is a collection, a key or not.
+      {"[\xC2\xAB[@]\xC2\xBB: v]", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ []|+MAP {}|+SEQ []|@|-SEQ|=VAL :v|-MAP|-SEQ", "error 8 at 1:2"},
+      {"[\xC2\xAB[@]\xC2\xBB, z]", "a", "=VAL :a", "a", "=VAL :a", "+SEQ []|+SEQ []|@|-SEQ|=VAL :z|-SEQ",
+       nullptr},
+      // A mapping in a sequence, its entry nested in it.
+      {"[\xC2\xAB{k: [@]}\xC2\xBB: v]", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ []|+MAP {}|+MAP {}|=VAL :k|+SEQ []|@|-SEQ|-MAP|=VAL :v|-MAP|-SEQ", "error 8 at 1:2"},
+      {"[\xC2\xAB{k: [@]}\xC2\xBB]", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ []|+MAP {}|=VAL :k|+SEQ []|@|-SEQ|-MAP|-SEQ", nullptr},
+      // An inner entry still short enough to be a key when the outer one is not,
+      // after it or across its 1024th byte.
+      {"[\xC2\xAB[@, [i]: j]\xC2\xBB]", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ []|+SEQ []|@|+MAP {}|+SEQ []|=VAL :i|-SEQ|=VAL :j|-MAP|-SEQ|-SEQ", nullptr},
+      {"[\xC2\xAB[@, [i, i, i, i, i, i, i]: j]\xC2\xBB]", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ []|+SEQ []|@|+MAP {}|+SEQ []|=VAL :i|=VAL :i|=VAL :i|=VAL :i|=VAL :i|=VAL :i|=VAL :i|-SEQ|=VAL "
+       ":j|-MAP|-SEQ|-SEQ",
+       nullptr},
+      {"[\xC2\xAB[@, [i]: j]\xC2\xBB: v]", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ []|+MAP {}|+SEQ []|@|+MAP {}|+SEQ []|=VAL :i|-SEQ|=VAL :j|-MAP|-SEQ|=VAL :v|-MAP|-SEQ",
+       "error 8 at 1:2"},
+      // At block level, a key or a value.
+      {"\xC2\xAB[@]\xC2\xBB: c\n", "a", "=VAL :a", "a", "=VAL :a", "+MAP|+SEQ []|@|-SEQ|=VAL :c|-MAP",
+       "error 8 at 1:1"},
+      {"\xC2\xAB[@]\xC2\xBB\n", "a", "=VAL :a", "a", "=VAL :a", "+SEQ []|@|-SEQ", nullptr},
+      {"- \xC2\xAB{k: [@]}\xC2\xBB: c\n", "a", "=VAL :a", "a", "=VAL :a",
+       "+SEQ|+MAP|+MAP {}|=VAL :k|+SEQ []|@|-SEQ|-MAP|=VAL :c|-MAP|-SEQ", "error 8 at 1:3"},
+      // Properties: of the entry, of the line before, and of its items.
+      {"&m\n\xC2\xAB&k [@]\xC2\xBB: c\n", "a", "=VAL :a", "a", "=VAL :a",
+       "+MAP &m|+SEQ [] &k|@|-SEQ|=VAL :c|-MAP", "error 8 at 2:1"},
+      {"&m\n\xC2\xAB[@]\xC2\xBB\n", "a", "=VAL :a", "a", "=VAL :a", "+SEQ [] &m|@|-SEQ", nullptr},
+      {"!t\n\xC2\xAB&k [@]\xC2\xBB\n", "a", "=VAL :a", "a", "=VAL :a", "+SEQ [] &k <!t>|@|-SEQ", nullptr},
+      {"&m\n\xC2\xAB&k [@]\xC2\xBB\n", "a", "=VAL :a", "a", "=VAL :a", "error 1 at 2:1", nullptr},
+      {"[\xC2\xAB!t [@]\xC2\xBB: v]", "!u a", "=VAL <!u> :a", "a", "=VAL :a",
+       "+SEQ []|+MAP {}|+SEQ [] <!t>|@|-SEQ|=VAL :v|-MAP|-SEQ", "error 8 at 1:2"},
+      // Aliases among the items.
+      {"[\xC2\xAB[@]\xC2\xBB: v]", "&x a", "=VAL &x :a", "*x", "=ALI *x",
+       "+SEQ []|+MAP {}|+SEQ []|@|-SEQ|=VAL :v|-MAP|-SEQ", "error 8 at 1:2"},
+      {"\xC2\xAB[@]\xC2\xBB: *x\n", "&x a", "=VAL &x :a", "*x", "=ALI *x", "+MAP|+SEQ []|@|-SEQ|=ALI *x|-MAP",
+       "error 8 at 1:1"},
+      // Over two lines: never a key, at any length.
+      {"[\xC2\xAB[@,\n z]\xC2\xBB: v]", "a", "=VAL :a", "a", "=VAL :a", "error 1 at 2:4", nullptr},
+      {"[\xC2\xAB[@,\n z]\xC2\xBB]", "a", "=VAL :a", "a", "=VAL :a", "+SEQ []|+SEQ []|@|=VAL :z|-SEQ|-SEQ",
+       nullptr},
+      {"\xC2\xAB[@,\n z]\xC2\xBB: c\n", "a", "=VAL :a", "a", "=VAL :a", "error 1 at 2:4", nullptr},
+  };
+  for (const boundary_case &c : k_cases)
+    // The last but one puts the outer entry's 1024th byte inside the inner key.
+    for (size_t length : {1023, 1024, 1025, 1026, 1040, 4000}) {
+      const filled_case f = fill(c, length);
+      EXPECT_EQ(parse_body(f.text), f.expected) << c.text << " at " << length << " bytes";
+    }
+}
+
 TEST(FlowLimits, NestingBeyondTheLimitFails) {
   EXPECT_EQ(parse_body("[[[a]]]", 3), "+SEQ []|+SEQ []|+SEQ []|=VAL :a|-SEQ|-SEQ|-SEQ");
   EXPECT_EQ(parse_body("[[[[a]]]]", 3), "error 3 at 1:4");
@@ -116,6 +219,41 @@ TEST(FlowHeldEvents, SinglePairMappingsReachOnlyTheGenericCallback) {
   zrn_engine_destroy(e);
   EXPECT_EQ(c.scalars_fast, 0);
   EXPECT_EQ(c.events, 10);  // the stream, document, sequence and mapping with their ends, two scalars
+}
+
+// What bounds the memory of a long flow entry: its first events reach the
+// sink long before the engine gets to its end, however the entry stands.
+TEST(FlowHeldEvents, LongEntriesAreDeliveredBeforeTheirEnd) {
+  struct arrival {
+    const zrn_engine *engine = nullptr;
+    uint64_t first_scalar_at = 0;
+  };
+  zrn_sink sink{};
+  sink.on_event = [](void *u, const zrn_event *ev) noexcept {
+    auto *a = static_cast<arrival *>(u);
+    if (ev->kind == ZARNEL_EVENT_SCALAR && a->first_scalar_at == 0) a->first_scalar_at = a->engine->pos;
+    return 0;
+  };
+  std::string items = "a";
+  while (items.size() < 100000) items += ", a";
+  const std::string texts[] = {
+      "[" + items + "]\n",             // at block level, where it may be a key
+      "- [" + items + "]\n",           // a sequence entry's value
+      "[[" + items + "]]\n",           // an entry of a flow sequence, nested
+      "&m\n[" + items + "]\n",         // with properties on the line before
+      "[{k: [" + items + "]}]\n",      // a mapping in a sequence
+      "[[[a], [" + items + "]]]\n",    // after a short entry delivered whole
+  };
+  for (const std::string &text : texts) {
+    arrival a;
+    zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+    a.engine = e;
+    sink.user = &a;
+    ASSERT_EQ(engine_run_impl(e, text.data(), text.size(), &sink, 1, 1), 0) << text.substr(0, 20);
+    zrn_engine_destroy(e);
+    EXPECT_GT(a.first_scalar_at, 0u);
+    EXPECT_LT(a.first_scalar_at, 4096u) << text.substr(0, 20);
+  }
 }
 
 }  // namespace
