@@ -172,6 +172,8 @@ TEST(FlowLimits, EntriesAroundTheLongestKeyGiveTheSameEvents) {
       {"&m\n\xC2\xAB&k [@]\xC2\xBB\n", "a", "=VAL :a", "a", "=VAL :a", "error 1 at 2:1", nullptr},
       {"[\xC2\xAB!t [@]\xC2\xBB: v]", "!u a", "=VAL <!u> :a", "a", "=VAL :a",
        "+SEQ []|+MAP {}|+SEQ [] <!t>|@|-SEQ|=VAL :v|-MAP|-SEQ", "error 8 at 1:2"},
+      {"\xC2\xAB[@]\xC2\xBB: c\n", "&y a", "=VAL &y :a", "&y !t a", "=VAL &y <!t> :a",
+       "+MAP|+SEQ []|@|-SEQ|=VAL :c|-MAP", "error 8 at 1:1"},
       // Aliases among the items.
       {"[\xC2\xAB[@]\xC2\xBB: v]", "&x a", "=VAL &x :a", "*x", "=ALI *x",
        "+SEQ []|+MAP {}|+SEQ []|@|-SEQ|=VAL :v|-MAP|-SEQ", "error 8 at 1:2"},

@@ -192,6 +192,34 @@ TEST(StreamDifferential, RecorderUnderTheCompatSchemaResolvesItsTags) {
   EXPECT_NE(got.tag_ids, engine_full(text).tag_ids);
 }
 
+// Flow entries around the longest key, 1024 bytes, whose events are held
+// while they may be keys and delivered as they come once too long: every
+// interface gives the push events and the general path's ends. '@' stands
+// for the items, filled to the length tried.
+TEST(StreamDifferential, LongFlowEntriesGiveThePushEventsEverywhere) {
+  static const char *const k_shapes[] = {
+      "[[@]: v]\n",          "[[@], z]\n",           "[@]: c\n",
+      "[@]\n",               "&m\n&k [@]: c\n",      "&m\n[@]\n",
+      "- {k: [@]}: c\n",     "[[@, [i, i]: j]]\n",   "k: [[@]]\n",
+      "[{k: [@]}: v]\n",     "[[@,\n  z]]\n",         "a:\n  - [@]: c\n  - [@]\n"};
+  static const char *const k_items[] = {"a", "\"s\\n\"", "&x a, *x", "1.5", "'q'"};
+  for (const char *shape : k_shapes)
+    for (const char *item : k_items)
+      for (size_t length : {1016, 1021, 1024, 1025, 1030, 3000}) {
+        std::string items = item;
+        while (items.size() < length) items += std::string(", ") + (items.size() % 7 ? "a" : item);
+        std::string text = shape;
+        for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, items);
+        const reference ref = reference_of(text);
+        const stream_run pull = pulled(text);
+        expect_like_push(pull, ref, "pull", text);
+        ASSERT_EQ(pull.ends, ref.full.ends) << text;
+        const stream_run iter = iterated(text, 64);
+        expect_like_push(iter, ref, "iterparse", text);
+        ASSERT_EQ(iter.ends, ref.full.ends) << text;
+      }
+}
+
 // Whole-text lines: each step's events are numbered from the start of the
 // text, as the push parser numbers them.
 TEST(StreamDifferential, IteratingParserStepsTogetherGiveThePushEvents) {
