@@ -1,4 +1,5 @@
 // Engine creation, destruction and one run over a text.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -10,7 +11,8 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
   if (!alloc) return nullptr;
   auto *e = static_cast<zrn_engine *>(zrn_alloc(alloc, sizeof(zrn_engine)));
   if (!e) return nullptr;
-  std::memset(static_cast<void *>(e), 0, sizeof *e);
+  // The hold levels are written before they are read: they need no zeroing.
+  std::memset(static_cast<void *>(e), 0, offsetof(zrn_engine, hold_levels));
   e->alloc = alloc;
   e->kernels = zrn_text_active();
   e->pool = zrn_pool_create(alloc);
