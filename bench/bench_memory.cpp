@@ -128,12 +128,13 @@ struct parser_case {
 
 const parser_case k_parsers[] = {{"push", run_push}, {"pull", run_pull}, {"iterparse", run_iterparse}};
 
-// The high-water mark of this process's resident memory, in bytes.
-std::uint64_t peak_resident() {
+// A figure of this process's memory from its status file, in bytes:
+// "VmHWM:" the high-water mark of resident memory, "VmRSS:" the current one.
+std::uint64_t status_bytes(std::string_view field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + field.size(), nullptr, 10) * 1024;
   return 0;
 }
 
@@ -143,27 +144,19 @@ bool reset_peak() {
   return static_cast<bool>(refs.flush());
 }
 
-std::uint64_t resident() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
-  return 0;
-}
-
 // Runs one parser on one input in this (child) process and prints a line.
 int measure(const input_case &in, const parser_case &parser, double scale) {
   std::string text;
   const auto size = static_cast<std::size_t>(in.megabytes * scale * k_mb);
   text.reserve(size + 4096);
   in.make(text, size);
-  const std::uint64_t before = resident();
+  const std::uint64_t before = status_bytes("VmRSS:");
   if (!reset_peak()) {
     std::fprintf(stderr, "cannot reset the peak of resident memory\n");
     return 1;
   }
   run_result r = parser.run(text);
-  const std::uint64_t peak = peak_resident();
+  const std::uint64_t peak = status_bytes("VmHWM:");
   const double beyond = peak > before ? static_cast<double>(peak - before) : 0.0;
   std::printf("%-15s %-10s input %8.1f MB  events %10llu  peak beyond input %9.1f MB  %7.1f B/event%s\n", in.name,
               parser.name, static_cast<double>(text.size()) / k_mb, static_cast<unsigned long long>(r.events),
