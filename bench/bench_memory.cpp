@@ -31,8 +31,9 @@ void make_json_objects(std::string &out, std::size_t size) {
   for (std::uint64_t n = 0; out.size() < size; ++n) {
     if (n) out += ',';
     const std::string id = std::to_string(n);
-    out += "{\"id\":" + id + ",\"name\":\"item " + id + "\",\"tags\":[\"a\",\"b\\n\"],\"active\":" +
-           (n % 3 ? "true" : "false") + ",\"score\":" + std::to_string(n % 1000) + ".5,\"parent\":null}";
+    out += "{\"id\":" + id + ",\"name\":\"item " + id +
+           "\",\"tags\":[\"a\",\"b\\n\"],\"active\":" + (n % 3 ? "true" : "false") +
+           ",\"score\":" + std::to_string(n % 1000) + ".5,\"parent\":null}";
   }
   out += "]\n";
 }
@@ -67,7 +68,8 @@ void make_block_records(std::string &out, std::size_t size) {
     out += "pod-" + id + ":\n  apiVersion: v1\n  kind: Pod\n  metadata:\n    name: web-" + id +
            "\n    namespace: default\n    labels:\n      app: web\n      tier: \"frontend\"\n"
            "  spec:\n    containers:\n      - name: app\n        image: registry.example.org/web:1." +
-           std::to_string(n % 40) + "\n        ports:\n          - containerPort: 8080\n            "
+           std::to_string(n % 40) +
+           "\n        ports:\n          - containerPort: 8080\n            "
            "protocol: TCP\n        resources: {limits: {cpu: 500m, memory: 128Mi}}\n";
   }
 }
@@ -158,9 +160,10 @@ int measure(const input_case &in, const parser_case &parser, double scale) {
   run_result r = parser.run(text);
   const std::uint64_t peak = status_bytes("VmHWM:");
   const double beyond = peak > before ? static_cast<double>(peak - before) : 0.0;
-  std::printf("%-15s %-10s input %8.1f MB  events %10llu  peak beyond input %9.1f MB  %7.1f B/event%s\n", in.name,
-              parser.name, static_cast<double>(text.size()) / k_mb, static_cast<unsigned long long>(r.events),
-              beyond / k_mb, r.events ? beyond / static_cast<double>(r.events) : 0.0,
+  std::printf("%-15s %-10s input %8.1f MB  events %10llu  peak beyond input %9.1f MB  %7.1f B/event%s\n",
+              in.name, parser.name, static_cast<double>(text.size()) / k_mb,
+              static_cast<unsigned long long>(r.events), beyond / k_mb,
+              r.events ? beyond / static_cast<double>(r.events) : 0.0,
               r.status == ZARNEL_OK ? "" : "  (failed)");
   return r.status == ZARNEL_OK ? 0 : 1;
 }

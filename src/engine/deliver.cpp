@@ -29,6 +29,11 @@ int hold_room(zrn_engine *e) noexcept {
   return ZRN_OK;
 }
 
+// Whether the entry of a level has grown past the longest key by now.
+bool too_long_for_key(const zrn_engine *e, int32_t level) noexcept {
+  return e->pos > e->hold_levels[level].start + ZRN_KEY_LENGTH_MAX;
+}
+
 // Hands held[0, count) to the sink, which takes held events by the generic
 // callback only, scalars included.
 int hand_on(zrn_engine *e, uint32_t count) noexcept {
@@ -44,7 +49,7 @@ int hand_on(zrn_engine *e, uint32_t count) noexcept {
 // goes on from the first level still short enough.
 int let_go(zrn_engine *e) noexcept {
   int32_t level = e->hold_open - e->hold_depth;
-  while (level < e->hold_open && e->pos - e->hold_levels[level].start > ZRN_KEY_LENGTH_MAX) ++level;
+  while (level < e->hold_open && too_long_for_key(e, level)) ++level;
   e->hold_depth = e->hold_open - level;
   const uint32_t count = level < e->hold_open ? e->hold_levels[level].mark : e->held_count;
   if (hand_on(e, count) < 0) return ZRN_STOP;
@@ -70,8 +75,7 @@ int deliver_now(zrn_engine *e, zrn_event *ev) noexcept {
 
 int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
   ev->tag_id = (e->lean_sink | e->no_tag_ids) ? 0 : settle_tag_id(e, ev);
-  if (e->hold_depth > 0 &&
-      e->pos - e->hold_levels[e->hold_open - e->hold_depth].start > ZRN_KEY_LENGTH_MAX && let_go(e) < 0)
+  if (e->hold_depth > 0 && too_long_for_key(e, e->hold_open - e->hold_depth) && let_go(e) < 0)
     return ZRN_STOP;
   if (e->hold_depth == 0) return deliver_now(e, ev);
   if (hold_room(e) < 0) return ZRN_STOP;

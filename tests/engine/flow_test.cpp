@@ -96,9 +96,9 @@ TEST(FlowLimits, SinglePairKeysOfSequencesAreLimitedAndMappingKeysAreNot) {
 // at up to 1024 bytes, too_long the result past them (null: as_key always).
 struct boundary_case {
   const char *text;
-  const char *head;        // first item of the fill, and its event
+  const char *head;  // first item of the fill, and its event
   const char *head_event;
-  const char *item;        // the items after it, and the event of each
+  const char *item;  // the items after it, and the event of each
   const char *item_event;
   const char *as_key;
   const char *too_long;
@@ -239,12 +239,12 @@ TEST(FlowHeldEvents, LongEntriesAreDeliveredBeforeTheirEnd) {
   std::string items = "a";
   while (items.size() < 100000) items += ", a";
   const std::string texts[] = {
-      "[" + items + "]\n",             // at block level, where it may be a key
-      "- [" + items + "]\n",           // a sequence entry's value
-      "[[" + items + "]]\n",           // an entry of a flow sequence, nested
-      "&m\n[" + items + "]\n",         // with properties on the line before
-      "[{k: [" + items + "]}]\n",      // a mapping in a sequence
-      "[[[a], [" + items + "]]]\n",    // after a short entry delivered whole
+      "[" + items + "]\n",           // at block level, where it may be a key
+      "- [" + items + "]\n",         // a sequence entry's value
+      "[[" + items + "]]\n",         // an entry of a flow sequence, nested
+      "&m\n[" + items + "]\n",       // with properties on the line before
+      "[{k: [" + items + "]}]\n",    // a mapping in a sequence
+      "[[[a], [" + items + "]]]\n",  // after a short entry delivered whole
   };
   for (const std::string &text : texts) {
     arrival a;

@@ -198,10 +198,9 @@ TEST(StreamDifferential, RecorderUnderTheCompatSchemaResolvesItsTags) {
 // for the items, filled to the length tried.
 TEST(StreamDifferential, LongFlowEntriesGiveThePushEventsEverywhere) {
   static const char *const k_shapes[] = {
-      "[[@]: v]\n",          "[[@], z]\n",           "[@]: c\n",
-      "[@]\n",               "&m\n&k [@]: c\n",      "&m\n[@]\n",
-      "- {k: [@]}: c\n",     "[[@, [i, i]: j]]\n",   "k: [[@]]\n",
-      "[{k: [@]}: v]\n",     "[[@,\n  z]]\n",         "a:\n  - [@]: c\n  - [@]\n"};
+      "[[@]: v]\n",      "[[@], z]\n",      "[@]: c\n",        "[@]\n",
+      "&m\n&k [@]: c\n", "&m\n[@]\n",       "- {k: [@]}: c\n", "[[@, [i, i]: j]]\n",
+      "k: [[@]]\n",      "[{k: [@]}: v]\n", "[[@,\n  z]]\n",   "a:\n  - [@]: c\n  - [@]\n"};
   static const char *const k_items[] = {"a", "\"s\\n\"", "&x a, *x", "1.5", "'q'"};
   for (const char *shape : k_shapes)
     for (const char *item : k_items)
