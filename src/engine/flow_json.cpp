@@ -103,11 +103,8 @@ constexpr gap_table k_json_gap{};
 int string_value(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice *value,
                  uint8_t *in_source) noexcept {
   auto start = static_cast<uint32_t>(open + 1), end = static_cast<uint32_t>(close);
-  // The pool keeps every such value for the run: sized to its body, which no
-  // JSON escape makes longer, rather than to a growing buffer's first room.
-  auto *room = static_cast<char *>(zrn_pool_alloc(e->pool, end - start, 1));
-  if (!room) return e_fail(e, ZRN_ERR_NOMEM, open);
-  zrn_textbuf out{e->pool, room, 0, end - start, 0};
+  // No JSON escape makes a text longer than its body.
+  zrn_textbuf out = zrn_textbuf_sized(e->pool, end - start);
   uint64_t bad = 0;
   unsigned err = finish_double_body(e->text, start, end, 0, &out, &bad);
   if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);

@@ -70,7 +70,8 @@ int e_quoted_floor(zrn_engine *e, zrn_event *event, int64_t floor, int in_collec
       event->value = zrn_slice{e->text + start, end - start};
       event->in_source = 1;
     } else {
-      zrn_textbuf out = zrn_textbuf_make(e->pool);
+      // Escapes and folding seldom make a text longer than its body.
+      zrn_textbuf out = zrn_textbuf_sized(e->pool, end - start);
       uint64_t bad = 0;
       unsigned err = finish_double_body(e->text, start, end, breaks > 0, &out, &bad);
       if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);

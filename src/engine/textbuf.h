@@ -17,6 +17,13 @@ struct zrn_textbuf {
 inline zrn_textbuf zrn_textbuf_make(zrn_pool *pool) noexcept {
   return zrn_textbuf{pool, nullptr, 0, 0, 0};
 }
+// The same with a first room of cap bytes taken from the pool at once: the
+// pool keeps every finished text for the run, so a short one should cost
+// its length, not a growing buffer's first room.
+inline zrn_textbuf zrn_textbuf_sized(zrn_pool *pool, uint64_t cap) noexcept {
+  auto *room = cap ? static_cast<char *>(zrn_pool_alloc(pool, cap, 1)) : nullptr;
+  return zrn_textbuf{pool, room, 0, room ? cap : 0, 0};
+}
 // Writes into the caller's buffer; what does not fit is counted in dropped.
 inline zrn_textbuf zrn_textbuf_fixed(char *dst, uint64_t cap) noexcept {
   return zrn_textbuf{nullptr, dst, 0, cap, 0};
