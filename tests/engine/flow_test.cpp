@@ -52,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         flow_case{"[&a x, *a, !t , &b]", "+SEQ []|=VAL &a :x|=ALI *a|=VAL <!t> :|=VAL &b :|-SEQ"},
         flow_case{"&s !t [a]", "+SEQ [] &s <!t>|=VAL :a|-SEQ"},
         flow_case{"['a', \"b\\tc\"]", "+SEQ []|=VAL 'a|=VAL \"b\\tc|-SEQ"},
+        // Texts longer than their bodies, which first take room of their bodies' length.
+        flow_case{"[\"\\L\\P\", \"\\x41\\N\"]",
+                  "+SEQ []|=VAL \"\xE2\x80\xA8\xE2\x80\xA9|=VAL \"A\xC2\x85|-SEQ"},
         flow_case{"[a, # note\n b]", "+SEQ []|=VAL :a|=VAL :b|-SEQ"},
         flow_case{"{ matches\n% : 20 }", "+MAP {}|=VAL :matches %|=VAL :20|-MAP"},
         flow_case{"- [\n\t\n foo\n ]", "+SEQ|+SEQ []|=VAL :foo|-SEQ|-SEQ"},
