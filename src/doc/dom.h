@@ -127,6 +127,7 @@ struct zrn_dom {
 
   uint8_t *attached;  // one bit per node
   uint16_t *depths;
+  uint32_t *prevs;  // the node before each child in its parent's list, ZRN_NONE for the first
   uint32_t mut_cap;
   uint8_t mut_ready;  // nodes linked by a builder carry their bits and depths
 

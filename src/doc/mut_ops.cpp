@@ -23,9 +23,20 @@ bool nth_child(const zrn_dom *s, uint32_t parent, uint64_t i, uint32_t *child, u
   return false;
 }
 
-// The first scalar key with the text, and the node before it (ZRN_NONE when it is first).
-bool find_key(const zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *found,
+// The first scalar key with the text, and the node before it (ZRN_NONE when
+// it is first): through the key index, or by walking the pairs when no index
+// can be had.
+bool find_key(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *found,
               uint32_t *prev) noexcept {
+  switch (zrn_midx_lookup(s, map, key, len, found)) {
+    case ZRN_MIDX_FOUND:
+      *prev = mut_prev(s, *found);
+      return true;
+    case ZRN_MIDX_ABSENT:
+      return false;
+    default:
+      break;
+  }
   uint32_t before = ZRN_NONE;
   for (uint32_t k = zrn_node_first(s->nodes[map]); k < s->node_count;) {
     if (dom_scalar_key_is(s, k, key, len)) {
@@ -53,11 +64,12 @@ int attach_pair(zrn_dom *s, uint32_t map, uint32_t key, uint32_t value) noexcept
   if (key == value) return ZRN_MUT_UNATTACHABLE;
   if (int r = mut_check_attach(s, map, key)) return r;
   if (int r = mut_check_attach(s, map, value)) return r;
-  dom_link_child(s, map, key);
-  dom_link_child(s, map, value);
+  mut_link(s, map, key);
+  mut_link(s, map, value);
   mut_mark_under(s, map, key);
   mut_mark_under(s, map, value);
   mut_changed(s, map);
+  zrn_midx_added(s, map, key);
   return ZRN_MUT_OK;
 }
 
@@ -108,7 +120,7 @@ int zrn_mut_seq_add(zrn_dom *s, uint32_t seq, uint32_t node) noexcept {
   if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
   if (int r = mut_check_attach(s, seq, node)) return r;
-  dom_link_child(s, seq, node);
+  mut_link(s, seq, node);
   mut_mark_under(s, seq, node);
   mut_changed(s, seq);
   return ZRN_MUT_OK;
@@ -161,12 +173,6 @@ int zrn_mut_map_add_node(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t v
   return attach_pair(s, map, key_node, value_node);
 }
 
-int zrn_mut_map_append(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept {
-  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
-  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
-  return attach_pair(s, map, key_node, value_node);
-}
-
 int zrn_mut_map_del(zrn_dom *s, uint32_t map, const char *key, uint64_t len) noexcept {
   if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
@@ -174,6 +180,7 @@ int zrn_mut_map_del(zrn_dom *s, uint32_t map, const char *key, uint64_t len) noe
   if (!find_key(s, map, key, len, &found, &prev)) return ZRN_MUT_ABSENT;
   uint32_t value = s->nodes[found].next_sibling;
   if (value >= s->node_count) return ZRN_MUT_BAD;
+  zrn_midx_removed(s, map, found);
   mut_unlink(s, map, prev, found);
   mut_unlink(s, map, prev, value);
   mut_mark_detached(s, found);
