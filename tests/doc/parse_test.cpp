@@ -125,8 +125,8 @@ TEST(parse, stream_of_documents) {
     EXPECT_EQ(value_of(zarnel_document_root(doc, i)), std::string(1, char('a' + i)));
   EXPECT_EQ(zarnel_document_root(doc, 3), nullptr);
   zarnel_node *x = zarnel_document_root(doc, 1), *y = zarnel_document_root(doc, 1);
-  EXPECT_NE(x, y);
-  EXPECT_EQ(zarnel_node_id(x), zarnel_node_id(y));
+  EXPECT_EQ(x, y);  // one handle per node
+  EXPECT_NE(x, zarnel_document_root(doc, 2));
   EXPECT_EQ(zarnel_document_count(nullptr), 0u);
   EXPECT_EQ(zarnel_document_root(nullptr, 0), nullptr);
   zarnel_document_free(doc);
