@@ -106,7 +106,7 @@ typedef struct zarnel_node zarnel_node;
 
 /* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
 typedef struct zarnel_parse_options {
-    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default */
+    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default; others are ZARNEL_ERR_ARGUMENT */
     int32_t max_depth; /* nesting limit, at most 1000; 0 or less keeps the default 1000 */
 } zarnel_parse_options;
 
