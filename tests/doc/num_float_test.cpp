@@ -201,6 +201,14 @@ TEST(NumF64, TextsOfAnyLengthAreCorrectlyRounded) {
     ASSERT_EQ(zrn_num_f64(text.data(), text.size(), &v), 0) << text.substr(0, 60);
     EXPECT_EQ(bits(v), bits(expected)) << text.substr(0, 60) << " read as " << v;
   }
+  // Long base-60 texts, whose values are known exactly.
+  const Reads sexagesimal[] = {
+      {std::string(200, '0') + "1:30.5", bits(90.5)},
+      {"-1:30.5" + std::string(300, '0'), bits(-90.5)},
+      {"1_0:00:0" + std::string(150, '_') + "1.25", bits(36001.25)},
+      {std::string(120, '0') + "4503599627370496:0", bits(270215977642229760.0)},  // 2^52 * 60
+  };
+  EXPECT_READS(sexagesimal);
   const std::string fails[] = {
       "1." + long_digits(200) + "x",
       "1." + long_digits(200) + "e",
