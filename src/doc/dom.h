@@ -167,6 +167,7 @@ struct zrn_dom {
   uint32_t *child_cache;
   uint32_t child_cache_owner;
   uint32_t child_cache_count;
+  uint32_t child_cache_cap;  // entries the array has room for
 
   zrn_node *nodes;
   uint32_t node_count;

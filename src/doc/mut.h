@@ -53,7 +53,8 @@ void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 void mut_mark_detached(zrn_dom *s, uint32_t node) noexcept;
 // The node before child in its parent's list; ZRN_NONE for the first.
 uint32_t mut_prev(const zrn_dom *s, uint32_t child) noexcept;
-// Appends a detached node to parent's children.
+// Appends a detached node to parent's children, and to the child cache when
+// that holds parent.
 void mut_link(zrn_dom *s, uint32_t parent, uint32_t child) noexcept;
 // Puts node in the place of old, whose predecessor is prev (ZRN_NONE when old is first).
 void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept;
@@ -62,3 +63,7 @@ void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noex
 // Drops the child cache when a change of parent's children makes it stale;
 // the mapping operations keep the key index in step themselves.
 void mut_changed(zrn_dom *s, uint32_t parent) noexcept;
+// Keep the child cache in step when it holds parent: child i replaced by
+// node, or child i removed.
+void mut_cache_set(zrn_dom *s, uint32_t parent, uint64_t i, uint32_t node) noexcept;
+void mut_cache_erase(zrn_dom *s, uint32_t parent, uint64_t i) noexcept;

@@ -132,6 +132,22 @@ uint32_t mut_prev(const zrn_dom *s, uint32_t child) noexcept {
 void mut_link(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
   set_prev(s, child, s->nodes[parent].kids.last);
   dom_link_child(s, parent, child);
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent) {
+    // The cached list grows with the children, so indexed access between
+    // appends stays constant-time; the cache is dropped if it cannot grow.
+    if (s->child_cache_count == s->child_cache_cap) {
+      const uint64_t cap = s->child_cache_cap ? 2 * uint64_t{s->child_cache_cap} : 8;
+      auto *grown = cap < ZRN_NONE ? static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4)) : nullptr;
+      if (grown && s->child_cache_count) std::memcpy(grown, s->child_cache, 4 * uint64_t{s->child_cache_count});
+      zrn_release(s->alloc, s->child_cache);
+      s->child_cache = grown;
+      s->child_cache_cap = grown ? static_cast<uint32_t>(cap) : 0;
+      if (!grown) dom_child_cache_drop(s);
+    }
+    if (s->child_cache) s->child_cache[s->child_cache_count++] = child;
+  }
+  pthread_mutex_unlock(&s->lock);
 }
 
 void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept {
@@ -161,5 +177,20 @@ void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noex
 void mut_changed(zrn_dom *s, uint32_t parent) noexcept {
   pthread_mutex_lock(&s->lock);
   if (s->child_cache_owner == parent) dom_child_cache_drop(s);
+  pthread_mutex_unlock(&s->lock);
+}
+
+void mut_cache_set(zrn_dom *s, uint32_t parent, uint64_t i, uint32_t node) noexcept {
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent && i < s->child_cache_count) s->child_cache[i] = node;
+  pthread_mutex_unlock(&s->lock);
+}
+
+void mut_cache_erase(zrn_dom *s, uint32_t parent, uint64_t i) noexcept {
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent && i < s->child_cache_count) {
+    std::memmove(s->child_cache + i, s->child_cache + i + 1, 4 * (s->child_cache_count - i - 1));
+    s->child_cache_count--;
+  }
   pthread_mutex_unlock(&s->lock);
 }
