@@ -153,7 +153,7 @@ int num_working(const char *p, size_t n, uint8_t seen, double *out) {
 
 // Texts whose separators leave more than the working buffer holds: the rare
 // long YAML 1.1 float written with '_' or ','. Copied once to the heap.
-int num_long_copy(const char *text, size_t len, double *out) {
+int num_long_copy(const char *text, size_t len, double *out) noexcept {
   char *copy = static_cast<char *>(std::malloc(len));
   if (!copy) return 1;
   size_t n = 0;
@@ -162,6 +162,14 @@ int num_long_copy(const char *text, size_t len, double *out) {
   const int r = n ? num_working(copy, n, seen, out) : 1;
   std::free(copy);
   return r;
+}
+
+// Texts the in-place reading refused: separators, specials, base-60 forms.
+// Kept out of line, so that the common call stays lean.
+[[gnu::noinline]] int num_f64_copied(const char *text, size_t len, double *out) noexcept {
+  zrn_num_text w;
+  if (zrn_num_copy(text, len, &w)) return num_working(w.bytes, w.len, w.seen, out);
+  return len > ZRN_NUM_TEXT_MAX ? num_long_copy(text, len, out) : 1;
 }
 
 }  // namespace
@@ -190,9 +198,7 @@ ZARNEL_API int zrn_num_f64(const char *text, size_t len, double *out) {
   bool negative = *text == '-';
   size_t skip = negative || *text == '+';
   if (num_decimal(text + skip, text + len, negative, out) == 0) return 0;
-  zrn_num_text w;
-  if (zrn_num_copy(text, len, &w)) return num_working(w.bytes, w.len, w.seen, out);
-  return len > ZRN_NUM_TEXT_MAX ? num_long_copy(text, len, out) : 1;
+  return num_f64_copied(text, len, out);
 }
 
 }  // extern "C"
