@@ -112,8 +112,12 @@ TEST(threads, one_handle_per_node_across_threads) {
   constexpr unsigned k_threads = 8;
   std::vector<std::vector<zarnel_node *>> seen(k_threads, std::vector<zarnel_node *>(2 * pairs));
   std::vector<std::thread> threads;
+  std::atomic<unsigned> waiting{k_threads};
   for (unsigned t = 0; t < k_threads; ++t) {
     threads.emplace_back([&, t] {
+      // All start together, so that they meet on handles not made yet.
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) std::this_thread::yield();
       for (size_t n = 0; n < pairs; ++n) {
         const size_t i = t % 2 ? pairs - 1 - n : (n * 7 + t) % pairs;  // from both ends, in different orders
         zarnel_node *k = nullptr, *v = nullptr;
