@@ -130,15 +130,16 @@ void check(const std::string &text) {
   require(int_ok || i == static_cast<int64_t>(k_untouched));
   require(float_ok || std::bit_cast<uint64_t>(d) == k_untouched);
   if (int_ok && float_ok) require(d == static_cast<double>(i));
-  if (!fits) require(!int_ok && !float_ok);
+  // The integer reader has a working buffer; floats are read at any length.
+  if (!fits) require(!int_ok);
 
   for (auto resolve : {core12, compat11}) {
     zarnel_tag_id tag = resolve(nullptr, text.data(), text.size());
     if (tag == ZARNEL_TAG_INT && fits) require(int_ok || exceeds_int64(bare));
-    if (tag == ZARNEL_TAG_FLOAT && fits) require(float_ok);
+    if (tag == ZARNEL_TAG_FLOAT) require(float_ok);
   }
 
-  if (fits && plain_decimal(bare) && !octal_looking(bare)) {
+  if (plain_decimal(bare) && !octal_looking(bare)) {
     require(float_ok);
     double expected = 0;
     std::from_chars_result r = std::from_chars(bare.data(), bare.data() + bare.size(), expected);

@@ -100,12 +100,13 @@ ZARNEL_API const char *zarnel_tag_uri(unsigned tag_id);
 typedef struct zarnel_document zarnel_document;
 
 /* A handle to one node of a document. Handles belong to their document and
- * live until it is freed; every query that returns a node returns a new one. */
+ * live until it is freed; a node has one handle, which every query that
+ * returns the node returns, so repeated queries allocate nothing. */
 typedef struct zarnel_node zarnel_node;
 
 /* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
 typedef struct zarnel_parse_options {
-    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default */
+    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default; others are ZARNEL_ERR_ARGUMENT */
     int32_t max_depth; /* nesting limit, at most 1000; 0 or less keeps the default 1000 */
 } zarnel_parse_options;
 
@@ -124,7 +125,7 @@ ZARNEL_API void zarnel_document_free(zarnel_document *doc);
 /* Number of documents in the stream; 0 for null. */
 ZARNEL_API size_t zarnel_document_count(zarnel_document *doc);
 
-/* New handle for the root of document i; null when there is none or memory is exhausted. */
+/* Handle for the root of document i; null when there is none or memory is exhausted. */
 ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i);
 
 /* MARK: - Node queries */
@@ -164,13 +165,13 @@ ZARNEL_API int zarnel_node_float(const zarnel_node *node, double *out);
 /* Value (0 or 1) of a bool-tagged scalar, words in any letter case; statuses as zarnel_node_int. */
 ZARNEL_API int zarnel_node_bool(const zarnel_node *node, int *out);
 
-/* New handle for the node an alias refers to; null otherwise. */
+/* Handle for the node an alias refers to; null otherwise. */
 ZARNEL_API zarnel_node *zarnel_node_alias_target(const zarnel_node *node);
 
 /* Number of items of a sequence; 0 for other nodes. */
 ZARNEL_API size_t zarnel_node_seq_count(const zarnel_node *node);
 
-/* New handle for item i of a sequence; null when i is not below the count. */
+/* Handle for item i of a sequence; null when i is not below the count. */
 ZARNEL_API zarnel_node *zarnel_node_seq_at(const zarnel_node *node, size_t i);
 
 /* Number of children (keys and values alternately), with handles for the first
@@ -184,7 +185,7 @@ ZARNEL_API size_t zarnel_node_map_count(const zarnel_node *node);
  * a bad handle, no mapping or i past the pairs; ZARNEL_ERR_NOMEM when out of memory. */
 ZARNEL_API int zarnel_node_map_at(const zarnel_node *node, size_t i, zarnel_node **key, zarnel_node **value);
 
-/* New handle for the value of the first pair whose scalar key is key[0, len), or null. */
+/* Handle for the value of the first pair whose scalar key is key[0, len), or null. */
 ZARNEL_API zarnel_node *zarnel_node_map_get(const zarnel_node *node, const char *key, size_t len);
 
 /* MARK: - Building */

@@ -1,6 +1,8 @@
 // vozarezaz [--version | --help | COMMAND ARGS...]
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include <vozarezaz.h>
 
@@ -51,8 +53,19 @@ int main(int argc, char **argv) {
     print_usage(stderr);
     return TOOL_EXIT_USAGE;
   }
-  const int result = command->run(argc - 2, argv + 2);
-  if (result == TOOL_EXIT_USAGE)
-    std::fprintf(stderr, "usage: vozarezaz %s %s\n", command->name, command->arguments);
-  return result;
+  // The commands hold whole inputs and outputs in strings: an input too large
+  // for memory ends the run with a message, never with an abort.
+  try {
+    const int result = command->run(argc - 2, argv + 2);
+    if (result == TOOL_EXIT_USAGE)
+      std::fprintf(stderr, "usage: vozarezaz %s %s\n", command->name, command->arguments);
+    return result;
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "vozarezaz %s: out of memory\n", command->name);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "vozarezaz %s: %s\n", command->name, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "vozarezaz %s: unexpected failure\n", command->name);
+  }
+  return TOOL_EXIT_FAILED;
 }

@@ -37,7 +37,8 @@ int place(build_state &b, uint32_t node, bool is_scalar) noexcept {
   }
   int r;
   if (top.is_map) {
-    r = zrn_mut_map_append(b.s, top.node, top.key, node);
+    // A scalar key whose text the mapping has already is refused, as editing refuses it.
+    r = zrn_mut_map_add_node(b.s, top.node, top.key, node);
     top.key_pending = 0;
   } else {
     r = zrn_mut_seq_add(b.s, top.node, node);

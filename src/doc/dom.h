@@ -101,7 +101,8 @@ inline zrn_span zrn_node_text(const zrn_node &n) noexcept {
 
 struct zarnel_document;
 
-// Node handles: never freed one by one, they die with their document.
+// Node handles: one per node, made on first use and kept until the document
+// is freed, so a node always hands out the same handle.
 struct alignas(16) zarnel_node {
   zarnel_document *doc;
   uint32_t index;
@@ -113,9 +114,22 @@ struct zrn_hpool_block {
   uint64_t used;
 };
 
+// Handles come in chunks of ZRN_HANDLE_CHUNK nodes; the directory holds the
+// chunk of each run of nodes (null until one of them is asked for). A grown
+// directory replaces the old one, which stays alive for readers that still
+// hold it and is freed with the pool.
+constexpr uint32_t ZRN_HANDLE_CHUNK = 256;
+
+struct zrn_handle_dir {
+  zrn_handle_dir *older;
+  uint64_t len;
+  zarnel_node **chunks;  // len entries, read without a lock
+};
+
 struct zrn_hpool {
   const zrn_allocator *alloc;
   zrn_hpool_block *head;
+  zrn_handle_dir *dir;  // read without a lock, replaced under `lock`
   pthread_mutex_t lock;
 };
 
@@ -127,6 +141,7 @@ struct zrn_dom {
 
   uint8_t *attached;  // one bit per node
   uint16_t *depths;
+  uint32_t *prevs;  // the node before each child in its parent's list, ZRN_NONE for the first
   uint32_t mut_cap;
   uint8_t mut_ready;  // nodes linked by a builder carry their bits and depths
 
@@ -147,11 +162,12 @@ struct zrn_dom {
   const char *source;
   uint64_t source_len;
 
-  zrn_hpool *handles;
+  zrn_hpool *handles;  // read without a lock, set once under `lock`
 
   uint32_t *child_cache;
   uint32_t child_cache_owner;
   uint32_t child_cache_count;
+  uint32_t child_cache_cap;  // entries the array has room for
 
   zrn_node *nodes;
   uint32_t node_count;
@@ -428,8 +444,9 @@ inline uint8_t dom_resolve(const zrn_dom *store, const char *text, uint32_t len)
 // MARK: handles
 
 zrn_hpool *zrn_dom_handles(zrn_dom *store) noexcept;
-void *zrn_hpool_alloc(zrn_hpool *pool, uint64_t size, uint64_t align) noexcept;
 void dom_hpool_destroy(zrn_hpool *pool) noexcept;
+// The handle of a node, the same on every call; null when it cannot be made.
+// Safe from several threads at once.
 zarnel_node *zrn_handle_new(zarnel_document *doc, uint32_t index) noexcept;
 
 // MARK: building from events

@@ -14,6 +14,7 @@ uint32_t dom_indexed_child(zrn_dom *s, uint32_t node, uint32_t i, uint32_t *out_
     s->child_cache = zrn_node_count(n)
                          ? static_cast<uint32_t *>(zrn_alloc(s->alloc, uint64_t{zrn_node_count(n)} * 4))
                          : nullptr;
+    s->child_cache_cap = s->child_cache ? zrn_node_count(n) : 0;
     uint32_t count = 0;
     if (s->child_cache)
       for (uint32_t c = zrn_node_first(n); c < s->node_count && count < zrn_node_count(n);

@@ -110,6 +110,7 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
   zrn_release(alloc, s->nodes);
   zrn_release(alloc, s->attached);
   zrn_release(alloc, s->depths);
+  zrn_release(alloc, s->prevs);
   dom_hpool_destroy(s->handles);
   zrn_release(alloc, s->child_cache);
   zrn_pool_destroy(s->pool);

@@ -1,5 +1,5 @@
 // Per-mapping key indexes: hash tables from key text to key node, built on
-// the first lookup of a mapping and dropped whenever its keys change.
+// the first lookup of a mapping and kept in step as its keys change.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,9 @@ enum : int { ZRN_MIDX_FOUND = 1, ZRN_MIDX_ABSENT = 0, ZRN_MIDX_UNAVAILABLE = -1 
 // mapping has none. FOUND stores the first matching key node in document
 // order; UNAVAILABLE when map is no mapping or no index can be had.
 int zrn_midx_lookup(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *key_node) noexcept;
-// Drops the mapping's index, if it has one.
-void zrn_midx_invalidate(zrn_dom *s, uint32_t map) noexcept;
+// Keep an existing index in step with the mapping: key was just linked at
+// the end of its pairs, or is about to be unlinked.
+void zrn_midx_added(zrn_dom *s, uint32_t map, uint32_t key) noexcept;
+void zrn_midx_removed(zrn_dom *s, uint32_t map, uint32_t key) noexcept;
 // Releases every index and the table of them.
 void zrn_midx_destroy_all(zrn_dom *s) noexcept;

@@ -28,8 +28,6 @@ int zrn_mut_seq_del(zrn_dom *s, uint32_t seq, uint64_t i) noexcept;
 int zrn_mut_map_add(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t value) noexcept;
 int zrn_mut_map_set(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t value) noexcept;
 int zrn_mut_map_add_node(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept;
-// Adds a pair of existing nodes without looking for a duplicate key.
-int zrn_mut_map_append(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept;
 int zrn_mut_map_del(zrn_dom *s, uint32_t map, const char *key, uint64_t len) noexcept;
 int zrn_mut_add_root(zrn_dom *s, uint32_t node) noexcept;
 
@@ -53,9 +51,19 @@ int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 // Marks a node taken out of its container: detached, the top of its own tree.
 void mut_mark_detached(zrn_dom *s, uint32_t node) noexcept;
+// The node before child in its parent's list; ZRN_NONE for the first.
+uint32_t mut_prev(const zrn_dom *s, uint32_t child) noexcept;
+// Appends a detached node to parent's children, and to the child cache when
+// that holds parent.
+void mut_link(zrn_dom *s, uint32_t parent, uint32_t child) noexcept;
 // Puts node in the place of old, whose predecessor is prev (ZRN_NONE when old is first).
 void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept;
 // Takes child, whose predecessor is prev, out of parent's list.
 void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noexcept;
-// Drops the caches that a change of parent's children makes stale.
+// Drops the child cache when a change of parent's children makes it stale;
+// the mapping operations keep the key index in step themselves.
 void mut_changed(zrn_dom *s, uint32_t parent) noexcept;
+// Keep the child cache in step when it holds parent: child i replaced by
+// node, or child i removed.
+void mut_cache_set(zrn_dom *s, uint32_t parent, uint64_t i, uint32_t node) noexcept;
+void mut_cache_erase(zrn_dom *s, uint32_t parent, uint64_t i) noexcept;

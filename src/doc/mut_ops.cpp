@@ -9,23 +9,36 @@ bool is_kind(const zrn_dom *s, uint32_t node, unsigned kind) noexcept {
   return s && node < s->node_count && zrn_node_kind(s->nodes[node]) == kind;
 }
 
-// The i-th child and its predecessor; false when i is beyond the list.
-bool nth_child(const zrn_dom *s, uint32_t parent, uint64_t i, uint32_t *child, uint32_t *prev) noexcept {
-  uint32_t p = ZRN_NONE;
-  for (uint32_t c = zrn_node_first(s->nodes[parent]); c < s->node_count;
-       p = c, c = s->nodes[c].next_sibling) {
-    if (i-- == 0) {
-      *child = c;
-      *prev = p;
-      return true;
-    }
+// The i-th child, through the child cache, and its predecessor; false when
+// i is beyond the list.
+bool nth_child(zrn_dom *s, uint32_t parent, uint64_t i, uint32_t *child, uint32_t *prev) noexcept {
+  uint32_t count;
+  if (i >= zrn_node_count(s->nodes[parent])) return false;
+  uint32_t c = dom_indexed_child(s, parent, static_cast<uint32_t>(i), &count);
+  if (c == ZRN_NONE) {  // no cache could be had: walk
+    c = zrn_node_first(s->nodes[parent]);
+    for (uint64_t n = 0; n < i && c < s->node_count; ++n) c = s->nodes[c].next_sibling;
   }
-  return false;
+  if (c >= s->node_count) return false;
+  *child = c;
+  *prev = mut_prev(s, c);
+  return true;
 }
 
-// The first scalar key with the text, and the node before it (ZRN_NONE when it is first).
-bool find_key(const zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *found,
+// The first scalar key with the text, and the node before it (ZRN_NONE when
+// it is first): through the key index, or by walking the pairs when no index
+// can be had.
+bool find_key(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t *found,
               uint32_t *prev) noexcept {
+  switch (zrn_midx_lookup(s, map, key, len, found)) {
+    case ZRN_MIDX_FOUND:
+      *prev = mut_prev(s, *found);
+      return true;
+    case ZRN_MIDX_ABSENT:
+      return false;
+    default:
+      break;
+  }
   uint32_t before = ZRN_NONE;
   for (uint32_t k = zrn_node_first(s->nodes[map]); k < s->node_count;) {
     if (dom_scalar_key_is(s, k, key, len)) {
@@ -53,11 +66,11 @@ int attach_pair(zrn_dom *s, uint32_t map, uint32_t key, uint32_t value) noexcept
   if (key == value) return ZRN_MUT_UNATTACHABLE;
   if (int r = mut_check_attach(s, map, key)) return r;
   if (int r = mut_check_attach(s, map, value)) return r;
-  dom_link_child(s, map, key);
-  dom_link_child(s, map, value);
+  mut_link(s, map, key);
+  mut_link(s, map, value);
   mut_mark_under(s, map, key);
   mut_mark_under(s, map, value);
-  mut_changed(s, map);
+  zrn_midx_added(s, map, key);
   return ZRN_MUT_OK;
 }
 
@@ -70,12 +83,12 @@ int place_pair(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uint32_t
   return attach_pair(s, map, k, value);
 }
 
+// The caller brings the child cache in step.
 int replace_child(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept {
   if (int r = mut_check_attach(s, parent, node)) return r;
   mut_replace(s, parent, prev, old, node);
   mut_mark_detached(s, old);
   mut_mark_under(s, parent, node);
-  mut_changed(s, parent);
   return ZRN_MUT_OK;
 }
 
@@ -108,26 +121,29 @@ int zrn_mut_seq_add(zrn_dom *s, uint32_t seq, uint32_t node) noexcept {
   if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
   if (int r = mut_check_attach(s, seq, node)) return r;
-  dom_link_child(s, seq, node);
+  mut_link(s, seq, node);
   mut_mark_under(s, seq, node);
-  mut_changed(s, seq);
   return ZRN_MUT_OK;
 }
 
 int zrn_mut_seq_set(zrn_dom *s, uint32_t seq, uint64_t i, uint32_t node) noexcept {
-  uint32_t old, prev;
-  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE) || !nth_child(s, seq, i, &old, &prev)) return ZRN_MUT_BAD;
+  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
-  return replace_child(s, seq, prev, old, node);
+  uint32_t old, prev;
+  if (!nth_child(s, seq, i, &old, &prev)) return ZRN_MUT_BAD;
+  int r = replace_child(s, seq, prev, old, node);
+  if (r == ZRN_MUT_OK) mut_cache_set(s, seq, i, node);
+  return r;
 }
 
 int zrn_mut_seq_del(zrn_dom *s, uint32_t seq, uint64_t i) noexcept {
-  uint32_t old, prev;
-  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE) || !nth_child(s, seq, i, &old, &prev)) return ZRN_MUT_BAD;
+  if (!is_kind(s, seq, ZARNEL_NODE_SEQUENCE)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
+  uint32_t old, prev;
+  if (!nth_child(s, seq, i, &old, &prev)) return ZRN_MUT_BAD;
   mut_unlink(s, seq, prev, old);
   mut_mark_detached(s, old);
-  mut_changed(s, seq);
+  mut_cache_erase(s, seq, i);
   return ZRN_MUT_OK;
 }
 
@@ -147,7 +163,9 @@ int zrn_mut_map_set(zrn_dom *s, uint32_t map, const char *key, uint64_t len, uin
   uint32_t old = s->nodes[found].next_sibling;
   if (old >= s->node_count) return ZRN_MUT_BAD;
   int r = replace_child(s, map, found, old, value);
-  return r == ZRN_MUT_OK ? ZRN_MUT_REPLACED : r;
+  if (r != ZRN_MUT_OK) return r;
+  mut_changed(s, map);
+  return ZRN_MUT_REPLACED;
 }
 
 int zrn_mut_map_add_node(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept {
@@ -161,12 +179,6 @@ int zrn_mut_map_add_node(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t v
   return attach_pair(s, map, key_node, value_node);
 }
 
-int zrn_mut_map_append(zrn_dom *s, uint32_t map, uint32_t key_node, uint32_t value_node) noexcept {
-  if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
-  if (!mut_ready(s)) return ZRN_MUT_NOMEM;
-  return attach_pair(s, map, key_node, value_node);
-}
-
 int zrn_mut_map_del(zrn_dom *s, uint32_t map, const char *key, uint64_t len) noexcept {
   if (!is_kind(s, map, ZARNEL_NODE_MAPPING)) return ZRN_MUT_BAD;
   if (!mut_ready(s)) return ZRN_MUT_NOMEM;
@@ -174,6 +186,7 @@ int zrn_mut_map_del(zrn_dom *s, uint32_t map, const char *key, uint64_t len) noe
   if (!find_key(s, map, key, len, &found, &prev)) return ZRN_MUT_ABSENT;
   uint32_t value = s->nodes[found].next_sibling;
   if (value >= s->node_count) return ZRN_MUT_BAD;
+  zrn_midx_removed(s, map, found);
   mut_unlink(s, map, prev, found);
   mut_unlink(s, map, prev, value);
   mut_mark_detached(s, found);

@@ -2,7 +2,6 @@
 // no document deeper than the limit.
 #include <cstring>
 
-#include "doc/key_index.h"
 #include "doc/mut.h"
 
 namespace {
@@ -14,9 +13,11 @@ bool cover(zrn_dom *s, uint64_t n) noexcept {
   if (cap >= ZRN_NONE) return false;
   auto *bits = static_cast<uint8_t *>(zrn_alloc(s->alloc, cap / 8 + 1));
   auto *depths = static_cast<uint16_t *>(zrn_alloc(s->alloc, cap * 2));
-  if (!bits || !depths) {
+  auto *prevs = static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4));
+  if (!bits || !depths || !prevs) {
     zrn_release(s->alloc, bits);
     zrn_release(s->alloc, depths);
+    zrn_release(s->alloc, prevs);
     return false;
   }
   const uint64_t old_bytes = s->mut_cap ? s->mut_cap / 8 + 1 : 0;
@@ -24,20 +25,33 @@ bool cover(zrn_dom *s, uint64_t n) noexcept {
   std::memset(bits + old_bytes, 0, cap / 8 + 1 - old_bytes);
   if (s->mut_cap) std::memcpy(depths, s->depths, 2 * uint64_t{s->mut_cap});
   std::memset(depths + s->mut_cap, 0, 2 * (cap - s->mut_cap));
+  if (s->mut_cap) std::memcpy(prevs, s->prevs, 4 * uint64_t{s->mut_cap});
+  std::memset(prevs + s->mut_cap, 0xFF, 4 * (cap - s->mut_cap));
   zrn_release(s->alloc, s->attached);
   zrn_release(s->alloc, s->depths);
+  zrn_release(s->alloc, s->prevs);
   s->attached = bits;
   s->depths = depths;
+  s->prevs = prevs;
   s->mut_cap = static_cast<uint32_t>(cap);
   return true;
 }
 
-// Nodes linked by a builder: children of containers and roots are attached;
-// every tree top, root or never-linked node, starts its depths at 0.
+void set_prev(zrn_dom *s, uint32_t node, uint32_t prev) noexcept {
+  if (node < s->mut_cap) s->prevs[node] = prev;
+}
+
+// Nodes linked by a builder: children of containers and roots are attached
+// and know their predecessors; every tree top, root or never-linked node,
+// starts its depths at 0.
 void establish(zrn_dom *s) noexcept {
-  for (uint32_t i = 0; i < s->node_count; ++i)
-    for (uint32_t c = zrn_node_first(s->nodes[i]); c < s->node_count; c = s->nodes[c].next_sibling)
+  for (uint32_t i = 0; i < s->node_count; ++i) {
+    uint32_t prev = ZRN_NONE;
+    for (uint32_t c = zrn_node_first(s->nodes[i]); c < s->node_count; prev = c, c = s->nodes[c].next_sibling) {
       mut_set_attached(s, c, true);
+      set_prev(s, c, prev);
+    }
+  }
   for (uint32_t r = 0; r < s->root_count; ++r) mut_set_attached(s, s->roots[r], true);
   for (uint32_t i = 0; i < s->node_count; ++i)
     if (!mut_is_attached(s, i)) mut_set_depths(s, i, 0);
@@ -106,13 +120,41 @@ void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {
 
 void mut_mark_detached(zrn_dom *s, uint32_t node) noexcept {
   s->nodes[node].next_sibling = ZRN_NONE;
+  set_prev(s, node, ZRN_NONE);
   mut_set_attached(s, node, false);
   mut_set_depths(s, node, 0);
+}
+
+uint32_t mut_prev(const zrn_dom *s, uint32_t child) noexcept {
+  return child < s->mut_cap ? s->prevs[child] : ZRN_NONE;
+}
+
+void mut_link(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
+  set_prev(s, child, s->nodes[parent].kids.last);
+  dom_link_child(s, parent, child);
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent) {
+    // The cached list grows with the children, so indexed access between
+    // appends stays constant-time; the cache is dropped if it cannot grow.
+    if (s->child_cache_count == s->child_cache_cap) {
+      const uint64_t cap = s->child_cache_cap ? 2 * uint64_t{s->child_cache_cap} : 8;
+      auto *grown = cap < ZRN_NONE ? static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4)) : nullptr;
+      if (grown && s->child_cache_count) std::memcpy(grown, s->child_cache, 4 * uint64_t{s->child_cache_count});
+      zrn_release(s->alloc, s->child_cache);
+      s->child_cache = grown;
+      s->child_cache_cap = grown ? static_cast<uint32_t>(cap) : 0;
+      if (!grown) dom_child_cache_drop(s);
+    }
+    if (s->child_cache) s->child_cache[s->child_cache_count++] = child;
+  }
+  pthread_mutex_unlock(&s->lock);
 }
 
 void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint32_t node) noexcept {
   zrn_node &p = s->nodes[parent];
   s->nodes[node].next_sibling = s->nodes[old].next_sibling;
+  set_prev(s, node, prev);
+  if (s->nodes[node].next_sibling != ZRN_NONE) set_prev(s, s->nodes[node].next_sibling, node);
   if (prev == ZRN_NONE)
     p.kids.first = node;
   else
@@ -123,6 +165,7 @@ void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint3
 void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noexcept {
   zrn_node &p = s->nodes[parent];
   uint32_t next = s->nodes[child].next_sibling;
+  if (next != ZRN_NONE) set_prev(s, next, prev);
   if (prev == ZRN_NONE)
     p.kids.first = next;
   else
@@ -135,5 +178,19 @@ void mut_changed(zrn_dom *s, uint32_t parent) noexcept {
   pthread_mutex_lock(&s->lock);
   if (s->child_cache_owner == parent) dom_child_cache_drop(s);
   pthread_mutex_unlock(&s->lock);
-  if (zrn_node_kind(s->nodes[parent]) == ZARNEL_NODE_MAPPING) zrn_midx_invalidate(s, parent);
+}
+
+void mut_cache_set(zrn_dom *s, uint32_t parent, uint64_t i, uint32_t node) noexcept {
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent && i < s->child_cache_count) s->child_cache[i] = node;
+  pthread_mutex_unlock(&s->lock);
+}
+
+void mut_cache_erase(zrn_dom *s, uint32_t parent, uint64_t i) noexcept {
+  pthread_mutex_lock(&s->lock);
+  if (s->child_cache_owner == parent && i < s->child_cache_count) {
+    std::memmove(s->child_cache + i, s->child_cache + i + 1, 4 * (s->child_cache_count - i - 1));
+    s->child_cache_count--;
+  }
+  pthread_mutex_unlock(&s->lock);
 }

@@ -17,20 +17,29 @@ struct zrn_num_text {
   uint8_t seen;  // union of the k_scalar_class bits of the kept bytes
 };
 
-// False for a null or empty text, or when more than ZRN_NUM_TEXT_MAX bytes remain.
-inline bool zrn_num_copy(const char *text, size_t len, zrn_num_text *w) noexcept {
-  if (!text) return false;
-  unsigned n = 0;
-  uint8_t seen = 0;
+// Copies the text without its separators into dst, which has room for cap
+// bytes; false when more remain. *n gets the bytes kept and *seen the union
+// of their k_scalar_class bits.
+inline bool zrn_num_strip(const char *text, size_t len, char *dst, size_t cap, size_t *n, uint8_t *seen) noexcept {
+  size_t kept = 0;
+  uint8_t classes = 0;
   for (size_t i = 0; i < len; ++i) {
     uint8_t cls = k_scalar_class[static_cast<unsigned char>(text[i])];
     if (cls & ZRN_SC_SEP) continue;
-    if (n == ZRN_NUM_TEXT_MAX) return false;
-    w->bytes[n++] = text[i];
-    seen |= cls;
+    if (kept == cap) return false;
+    dst[kept++] = text[i];
+    classes |= cls;
   }
-  w->len = n;
-  w->seen = seen;
+  *n = kept;
+  *seen = classes;
+  return true;
+}
+
+// False for a null or empty text, or when more than ZRN_NUM_TEXT_MAX bytes remain.
+inline bool zrn_num_copy(const char *text, size_t len, zrn_num_text *w) noexcept {
+  size_t n = 0;
+  if (!text || !zrn_num_strip(text, len, w->bytes, ZRN_NUM_TEXT_MAX, &n, &w->seen)) return false;
+  w->len = static_cast<unsigned>(n);
   return n > 0;
 }
 
@@ -55,7 +64,7 @@ bool zrn_num_magnitude(const char *p, const char *end, unsigned base, uint64_t l
 int zrn_num_sexagesimal_i64(const char *p, const char *end, bool negative, int64_t *out) noexcept;
 int zrn_num_sexagesimal_f64(const char *p, const char *end, bool negative, double *out) noexcept;
 
-// Converts digits [. digits] [e|E [sign] digits] (no sign, at least one
-// mantissa digit), correctly rounded; an out-of-range value becomes infinity
-// or zero as the exponent's sign says. 0 and the value, or 1 for any other text.
+// Converts digits [. digits] [e|E [sign] digits] of any length (no sign, at
+// least one mantissa digit), correctly rounded; a value beyond the double
+// range becomes infinity, one below it zero. 0 and the value, or 1 for any other text.
 int zrn_num_decimal_slow(const char *p, const char *end, double *out) noexcept;

@@ -1,5 +1,6 @@
 // The double reader.
 #include <bit>
+#include <cstdlib>
 #include <charconv>
 #include <limits>
 
@@ -16,6 +17,7 @@ constexpr int k_fast_max_power = 22;
 constexpr unsigned k_fast_max_digits = 15;  // below 2^53: the mantissa is exact
 constexpr unsigned k_fast_max_exponent = 308;
 constexpr unsigned k_exponent_saturation = 100000;
+constexpr int64_t k_long_exponent_saturation = int64_t{1} << 40;
 // Longer texts are sent straight to from_chars: with at most 15 digits and a
 // '.', only an exponent could make one fit the fast path, and from_chars has
 // an exact path of its own for those.
@@ -113,11 +115,61 @@ int num_decimal(const char *start, const char *end, bool negative, double *out) 
   return num_decimal_slow(start, end, negative, out);
 }
 
-// The exponent's sign, for a text from_chars found out of range.
-bool num_negative_exponent(const char *p, const char *end) {
-  for (const char *q = end; q > p; --q)
-    if (q[-1] == 'e' || q[-1] == 'E') return q < end && *q == '-';
-  return false;
+// For a nonzero text from_chars found outside the double range: whether it
+// lies above the range rather than below, from the decimal order of its
+// leading significant digit and its exponent. The text may be of any length.
+bool num_above_range(const char *p, const char *end) {
+  while (p < end && *p == '0') ++p;
+  const char *q = p;
+  while (q < end && num_is_digit(*q)) ++q;
+  int64_t order = q - p - 1;
+  if (q == p && q < end && *q == '.') {
+    const char *zeros = ++q;
+    while (q < end && *q == '0') ++q;
+    order = -(q - zeros) - 1;
+  }
+  while (q < end && *q != 'e' && *q != 'E') ++q;
+  int64_t exponent = 0;
+  if (q < end && ++q < end) {
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    for (; q < end && num_is_digit(*q); ++q)
+      if (exponent < k_long_exponent_saturation) exponent = exponent * 10 + num_digit(*q);
+    if (negative) exponent = -exponent;
+  }
+  return order + exponent >= 0;
+}
+
+// A text without separators, whose bytes have the k_scalar_class bits seen:
+// sign, then a special, a base-60 value or a decimal.
+int num_working(const char *p, size_t n, uint8_t seen, double *out) {
+  const char *end = p + n;
+  bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  if (end - p == 4 && *p == '.' && num_special(p, negative, out)) return 0;
+  if (seen & ZRN_SC_COLON) return zrn_num_sexagesimal_f64(p, end, negative, out);
+  return num_decimal(p, end, negative, out);
+}
+
+// Texts whose separators leave more than the working buffer holds: the rare
+// long YAML 1.1 float written with '_' or ','. Copied once to the heap.
+int num_long_copy(const char *text, size_t len, double *out) noexcept {
+  char *copy = static_cast<char *>(std::malloc(len));
+  if (!copy) return 1;
+  size_t n = 0;
+  uint8_t seen = 0;
+  zrn_num_strip(text, len, copy, len, &n, &seen);
+  const int r = n ? num_working(copy, n, seen, out) : 1;
+  std::free(copy);
+  return r;
+}
+
+// Texts the in-place reading refused: separators, specials, base-60 forms.
+// Kept out of line, so that the common call stays lean.
+[[gnu::noinline]] int num_f64_copied(const char *text, size_t len, double *out) noexcept {
+  zrn_num_text w;
+  if (zrn_num_copy(text, len, &w)) return num_working(w.bytes, w.len, w.seen, out);
+  return len > ZRN_NUM_TEXT_MAX ? num_long_copy(text, len, out) : 1;
 }
 
 }  // namespace
@@ -129,10 +181,7 @@ int zrn_num_decimal_slow(const char *p, const char *end, double *out) noexcept {
   std::from_chars_result r = std::from_chars(p, end, v, std::chars_format::general);
   if (r.ptr != end) return 1;
   if (r.ec == std::errc::result_out_of_range) {
-    // Only an exponent can leave the double range: no text here has the 309
-    // digits that would overflow without one, and a mantissa of at most 79
-    // digits lies between 1e-79 and 1e79, so the exponent's sign says which way.
-    v = num_negative_exponent(p, end) ? 0.0 : std::numeric_limits<double>::infinity();
+    v = num_above_range(p, end) ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (r.ec != std::errc()) {
     return 1;
   }
@@ -144,21 +193,12 @@ extern "C" {
 
 ZARNEL_API int zrn_num_f64(const char *text, size_t len, double *out) {
   if (!out || !text || len == 0) return 1;
-  // Most texts carry no separator, so they are read in place; the working
-  // copy is made only when that fails.
-  if (len <= ZRN_NUM_TEXT_MAX) {
-    bool negative = *text == '-';
-    size_t skip = negative || *text == '+';
-    if (num_decimal(text + skip, text + len, negative, out) == 0) return 0;
-  }
-  zrn_num_text w;
-  if (!zrn_num_copy(text, len, &w)) return 1;
-  const char *p = w.bytes, *end = p + w.len;
-  bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
-  if (end - p == 4 && *p == '.' && num_special(p, negative, out)) return 0;
-  if (w.seen & ZRN_SC_COLON) return zrn_num_sexagesimal_f64(p, end, negative, out);
-  return num_decimal(p, end, negative, out);
+  // Most texts carry no separator, so they are read in place, whatever their
+  // length; the working copy is made only when that fails.
+  bool negative = *text == '-';
+  size_t skip = negative || *text == '+';
+  if (num_decimal(text + skip, text + len, negative, out) == 0) return 0;
+  return num_f64_copied(text, len, out);
 }
 
 }  // extern "C"

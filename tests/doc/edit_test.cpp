@@ -323,3 +323,83 @@ TEST(edit, build_operations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mapping key as both building roads make it: a scalar (with a tag when
+// tagged) or a sequence holding the text.
+struct key_shape {
+  bool sequence;
+  const char *text;
+  uint8_t style;
+  bool tagged;
+};
+
+constexpr char k_dup_text[] = "ab!t";  // 'a' at 0, 'b' at 1, "!t" at 2
+
+uint32_t text_offset(const char *text) {
+  return text[0] == 'b' ? 1 : 0;
+}
+
+void key_ops(const key_shape &k, std::vector<zarnel_build_op> *ops) {
+  const auto len = static_cast<uint32_t>(std::strlen(k.text));
+  if (k.sequence) ops->push_back(op(ZARNEL_BUILD_SEQUENCE));
+  ops->push_back(op(ZARNEL_BUILD_SCALAR, text_offset(k.text), len, k.style));
+  if (k.tagged) ops->push_back(op(ZARNEL_BUILD_TAG, 2, 2));
+  if (k.sequence) ops->push_back(op(ZARNEL_BUILD_END));
+}
+
+zarnel_node *key_node(zarnel_document *doc, const key_shape &k) {
+  zarnel_node *s = scalar(doc, k.text, k.style);
+  if (k.tagged) zarnel_node_set_tag(s, "!t", 2);
+  if (!k.sequence) return s;
+  zarnel_node *seq = zarnel_node_new_sequence(doc);
+  zarnel_node_seq_add(seq, s);
+  return seq;
+}
+
+}  // namespace
+
+// Building a document in one call and adding pairs one by one refuse the
+// same second keys: a scalar key whose text the mapping has, whatever its
+// style or tag; keys that are collections are never compared.
+TEST(edit, duplicate_keys_alike_when_built_and_when_added) {
+  const struct {
+    key_shape first, second;
+    bool duplicate;
+  } cases[] = {
+      {{false, "a", ZARNEL_STYLE_PLAIN, false}, {false, "a", ZARNEL_STYLE_PLAIN, false}, true},
+      {{false, "a", ZARNEL_STYLE_PLAIN, false}, {false, "a", ZARNEL_STYLE_DOUBLE_QUOTED, false}, true},
+      {{false, "a", ZARNEL_STYLE_SINGLE_QUOTED, false}, {false, "a", ZARNEL_STYLE_LITERAL, false}, true},
+      {{false, "a", ZARNEL_STYLE_PLAIN, false}, {false, "a", ZARNEL_STYLE_PLAIN, true}, true},
+      {{false, "", ZARNEL_STYLE_PLAIN, false}, {false, "", ZARNEL_STYLE_DOUBLE_QUOTED, false}, true},
+      {{false, "a", ZARNEL_STYLE_PLAIN, false}, {false, "b", ZARNEL_STYLE_PLAIN, false}, false},
+      {{false, "a", ZARNEL_STYLE_PLAIN, false}, {false, "ab", ZARNEL_STYLE_PLAIN, false}, false},
+      {{true, "a", ZARNEL_STYLE_PLAIN, false}, {true, "a", ZARNEL_STYLE_PLAIN, false}, false},
+      {{true, "a", ZARNEL_STYLE_PLAIN, false}, {false, "a", ZARNEL_STYLE_PLAIN, false}, false},
+      {{false, "a", ZARNEL_STYLE_PLAIN, false}, {true, "a", ZARNEL_STYLE_PLAIN, false}, false},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const auto &c = cases[i];
+    const int expected = c.duplicate ? ZARNEL_ERR_PARSE : ZARNEL_OK;
+    std::vector<zarnel_build_op> ops{op(ZARNEL_BUILD_MAPPING)};
+    key_ops(c.first, &ops);
+    ops.push_back(op(ZARNEL_BUILD_SCALAR, 0, 1));
+    key_ops(c.second, &ops);
+    ops.push_back(op(ZARNEL_BUILD_SCALAR, 1, 1));
+    ops.push_back(op(ZARNEL_BUILD_END));
+    doc_guard built;
+    EXPECT_EQ(zarnel_document_build(built.doc, ops.data(), ops.size(), k_dup_text, 4), expected) << "case " << i;
+
+    doc_guard edited;
+    zarnel_node *map = zarnel_node_new_mapping(edited.doc);
+    ASSERT_EQ(zarnel_node_map_add_node(map, key_node(edited.doc, c.first), scalar(edited.doc, "a")), ZARNEL_OK);
+    EXPECT_EQ(zarnel_node_map_add_node(map, key_node(edited.doc, c.second), scalar(edited.doc, "b")), expected)
+        << "case " << i;
+    if (!c.first.sequence && !c.second.sequence) {  // the text form, a plain key, meets a key it equals
+      EXPECT_EQ(zarnel_node_map_add(map, c.second.text, std::strlen(c.second.text), scalar(edited.doc, "b")),
+                ZARNEL_ERR_PARSE)
+          << "case " << i;
+    }
+  }
+}

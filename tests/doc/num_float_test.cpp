@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "support/float_texts.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -162,16 +164,56 @@ TEST(NumF64, MalformedTextsFail) {
   EXPECT_FAILS(fails);
 }
 
-TEST(NumF64, WorkingTextHolds79Bytes) {
-  const Reads cases[] = {
-      {"0." + std::string(76, '0') + "1", bits(1e-77)},
-      {"1" + std::string(39, '_') + std::string(78, '0'), 0x502145b7e285bf99ull},
-  };
-  EXPECT_READS(cases);
-  const std::string fails[] = {
+// Texts longer than any fixed buffer, read in place or, with separators,
+// from a copy: each must equal the platform's correctly rounded strtod.
+TEST(NumF64, TextsOfAnyLengthAreCorrectlyRounded) {
+  const std::string halfway = "9007199254740993";  // 2^53 + 1, halfway between two doubles
+  const std::string zeros400(400, '0');
+  const std::string texts[] = {
+      "1." + long_digits(78),
       std::string(80, '1'),
       std::string(40, '1') + "_" + std::string(40, '1'),
       "0." + std::string(77, '0') + "1",
+      "1" + std::string(39, '_') + std::string(78, '0'),
+      "3." + long_digits(200),
+      "-2." + long_digits(1000),
+      "+7." + long_digits(5000),
+      long_digits(1000) + "e-1200",
+      halfway + "." + std::string(5000, '0'),        // ties to even: down
+      halfway + "." + std::string(5000, '0') + "1",  // just above the tie: up
+      halfway + std::string(4000, '0') + "e-4000",
+      "1." + long_digits(200) + "e300",
+      "1." + long_digits(200) + "e-300",
+      "1." + long_digits(200) + "e400",   // overflows to infinity
+      "-1." + long_digits(200) + "e400",  // to minus infinity
+      "1." + long_digits(200) + "e-400",  // underflows to zero
+      zeros400 + "1e-310",                // leading zeros and a denormal
+      zeros400 + "1.5e-400",
+      "0." + zeros400 + "1e710",  // above the range despite the small mantissa
+      "0." + zeros400 + "1e100",
+      "1" + std::string(100, '_') + long_digits(100) + ".5",
+      "1,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000.25",
+  };
+  for (const std::string &text : texts) {
+    const std::string plain = without_separators(text);
+    const double expected = std::strtod(plain.c_str(), nullptr);
+    double v = std::bit_cast<double>(k_untouched);
+    ASSERT_EQ(zrn_num_f64(text.data(), text.size(), &v), 0) << text.substr(0, 60);
+    EXPECT_EQ(bits(v), bits(expected)) << text.substr(0, 60) << " read as " << v;
+  }
+  // Long base-60 texts, whose values are known exactly.
+  const Reads sexagesimal[] = {
+      {std::string(200, '0') + "1:30.5", bits(90.5)},
+      {"-1:30.5" + std::string(300, '0'), bits(-90.5)},
+      {"1_0:00:0" + std::string(150, '_') + "1.25", bits(36001.25)},
+      {std::string(120, '0') + "4503599627370496:0", bits(270215977642229760.0)},  // 2^52 * 60
+  };
+  EXPECT_READS(sexagesimal);
+  const std::string fails[] = {
+      "1." + long_digits(200) + "x",
+      "1." + long_digits(200) + "e",
+      std::string(200, '_'),
+      "1.5" + std::string(100, '_') + ".5",
   };
   EXPECT_FAILS(fails);
 }

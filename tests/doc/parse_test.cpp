@@ -97,6 +97,14 @@ TEST(parse, schema_choice) {
     EXPECT_EQ(v, compat ? 8 : 10);
     zarnel_document_free(doc);
   }
+  // A schema the library does not know is refused, not read as the default.
+  for (uint32_t schema : {2u, 7u, 0xFFFFFFFFu}) {
+    zarnel_parse_options options{schema, 0};
+    int status = -1;
+    EXPECT_EQ(zarnel_parse_ex(text.data(), text.size(), &options, &status), nullptr) << schema;
+    EXPECT_EQ(status, ZARNEL_ERR_ARGUMENT) << schema;
+    EXPECT_NE(std::string(zarnel_last_error(nullptr, nullptr)).find("unknown schema"), std::string::npos);
+  }
 }
 
 TEST(parse, text_in_place_or_owned) {
@@ -125,8 +133,8 @@ TEST(parse, stream_of_documents) {
     EXPECT_EQ(value_of(zarnel_document_root(doc, i)), std::string(1, char('a' + i)));
   EXPECT_EQ(zarnel_document_root(doc, 3), nullptr);
   zarnel_node *x = zarnel_document_root(doc, 1), *y = zarnel_document_root(doc, 1);
-  EXPECT_NE(x, y);
-  EXPECT_EQ(zarnel_node_id(x), zarnel_node_id(y));
+  EXPECT_EQ(x, y);  // one handle per node
+  EXPECT_NE(x, zarnel_document_root(doc, 2));
   EXPECT_EQ(zarnel_document_count(nullptr), 0u);
   EXPECT_EQ(zarnel_document_root(nullptr, 0), nullptr);
   zarnel_document_free(doc);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
 #include "doc/document.h"
@@ -177,27 +178,71 @@ TEST(query, sequences_mappings_and_children) {
   EXPECT_EQ(zarnel_node_map_count(seq), 0u);
 }
 
-// A handle that cannot be allocated is a failure, never a success with null handles.
+// Every query hands out the node's one handle, so repeated lookups cost no
+// memory; nodes made by editing, and nodes past the first chunks, alike.
+TEST(query, one_handle_per_node_from_every_query) {
+  std::string text = "base: &b {port: 80}\nlist: [x, *b]\n";
+  for (int i = 0; i < 700; ++i) text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+  parsed p(text);
+  zarnel_node *root = p.root();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(p.root(), root);
+  zarnel_node *base = p.get("base"), *list = p.get("list");
+  ASSERT_NE(base, nullptr);
+  zarnel_node *key = nullptr, *value = nullptr;
+  ASSERT_EQ(zarnel_node_map_at(root, 0, &key, &value), 0);
+  EXPECT_EQ(value, base);
+  zarnel_node *children[4] = {};
+  ASSERT_EQ(zarnel_node_children(root, children, 4), 2u * zarnel_node_map_count(root));
+  EXPECT_EQ(children[0], key);
+  EXPECT_EQ(children[1], base);
+  EXPECT_EQ(children[3], list);
+  zarnel_node *alias = zarnel_node_seq_at(list, 1);
+  EXPECT_EQ(zarnel_node_alias_target(alias), base);
+  EXPECT_EQ(zarnel_node_seq_at(list, 1), alias);
+  EXPECT_NE(zarnel_node_seq_at(list, 0), alias);
+
+  // Distinct nodes, distinct handles, each naming its own node.
+  std::vector<zarnel_node *> seen;
+  for (size_t i = 0; i < 700; ++i) {
+    const std::string k = "k" + std::to_string(i);
+    zarnel_node *v = zarnel_node_map_get(root, k.data(), k.size());
+    ASSERT_EQ(value_of(v), std::to_string(i));
+    EXPECT_EQ(zarnel_node_map_get(root, k.data(), k.size()), v);
+    seen.push_back(v);
+  }
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]);
+
+  zarnel_node *added = zarnel_node_new_scalar(p.doc(), "new", 3, ZARNEL_STYLE_PLAIN);
+  ASSERT_EQ(zarnel_node_map_add(root, "added", 5, added), ZARNEL_OK);
+  EXPECT_EQ(p.get("added"), added);
+  EXPECT_EQ(value_of(added), "new");
+}
+
+// A handle that cannot be allocated is a failure, never a success with null
+// handles. Handles come in chunks, one per run of nodes, so the mapping is
+// large enough for its later pairs to need a chunk that cannot be had.
 TEST(query, failed_handle_allocation_is_reported) {
-  const std::string text = "a: 1\nb: 2\n";
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
   CountingAllocator counting(-1);
   zarnel_document_free(zrn_parse_impl(&counting.alloc, text.data(), text.size(), nullptr, false, nullptr));
-  // Enough for the parse, the handle pool with its first block, and one child cache.
-  CountingAllocator fa(counting.allocations + 3);
+  // Enough for the parse, the handle pool with its first block and directory, and one child cache.
+  CountingAllocator fa(counting.allocations + 4);
   zarnel_document *doc = zrn_parse_impl(&fa.alloc, text.data(), text.size(), nullptr, false, nullptr);
   ASSERT_NE(doc, nullptr);
   zarnel_node *root = zarnel_document_root(doc, 0);
   ASSERT_NE(root, nullptr);
   zarnel_node *key = nullptr;
   int r = 0;
-  for (int i = 0; i < 2000 && (r = zarnel_node_map_at(root, 0, &key, nullptr)) == 0; ++i) {
+  for (size_t i = 0; i < 600 && (r = zarnel_node_map_at(root, i, &key, nullptr)) == 0; ++i) {
   }
   EXPECT_EQ(r, ZARNEL_ERR_NOMEM);
   zrn_error_set(zrn_tls_error(), 0, 0, 0, 0, "%s", "");
-  zarnel_node *out[4];
-  EXPECT_EQ(zarnel_node_children(root, out, 4), 0u);
+  std::vector<zarnel_node *> out(1200);
+  EXPECT_EQ(zarnel_node_children(root, out.data(), out.size()), 0u);
   EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), "out of memory");
-  EXPECT_EQ(zarnel_node_map_get(root, "a", 1), nullptr);
+  EXPECT_EQ(zarnel_node_map_get(root, "k599", 4), nullptr);
   zarnel_document_free(doc);
 }
 

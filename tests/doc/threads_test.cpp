@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +89,50 @@ TEST(threads, shared_document_and_parallel_parses) {
   }
   for (auto &th : threads) th.join();
   EXPECT_EQ(mismatches.load(), 0);
+  zarnel_document_free(doc);
+}
+
+// Threads asking at once for handles of nodes nobody asked for before, also
+// of nodes added by editing beyond what the handle directory covered: every
+// thread must get the same handle for a node.
+TEST(threads, one_handle_per_node_across_threads) {
+  const std::string text = make_text();
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  zarnel_node *root = zarnel_document_root(doc, 0);
+  const size_t parsed_pairs = zarnel_node_map_count(root);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string key = "added" + std::to_string(i);
+    ASSERT_EQ(zarnel_node_map_add(root, key.data(), key.size(),
+                                  zarnel_node_new_scalar(doc, key.data(), key.size(), ZARNEL_STYLE_PLAIN)),
+              ZARNEL_OK);
+  }
+  const size_t pairs = zarnel_node_map_count(root);
+  ASSERT_EQ(pairs, parsed_pairs + 3000);
+  constexpr unsigned k_threads = 8;
+  std::vector<std::vector<zarnel_node *>> seen(k_threads, std::vector<zarnel_node *>(2 * pairs));
+  std::vector<std::thread> threads;
+  std::atomic<unsigned> waiting{k_threads};
+  for (unsigned t = 0; t < k_threads; ++t) {
+    threads.emplace_back([&, t] {
+      // All start together, so that they meet on handles not made yet.
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) std::this_thread::yield();
+      for (size_t n = 0; n < pairs; ++n) {
+        const size_t i = t % 2 ? pairs - 1 - n : (n * 7 + t) % pairs;  // from both ends, in different orders
+        zarnel_node *k = nullptr, *v = nullptr;
+        if (zarnel_node_map_at(root, i, &k, &v) != 0) continue;
+        seen[t][2 * i] = k;
+        seen[t][2 * i + 1] = v;
+      }
+    });
+  }
+  for (auto &th : threads) th.join();
+  for (unsigned t = 1; t < k_threads; ++t) EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
+  std::set<zarnel_node *> distinct(seen[0].begin(), seen[0].end());
+  EXPECT_EQ(distinct.size(), 2 * pairs);
+  EXPECT_EQ(distinct.count(nullptr), 0u);
+  EXPECT_EQ(value_of(seen[0][2 * pairs - 1]), "added2999");
   zarnel_document_free(doc);
 }
 
