@@ -35,9 +35,11 @@ bool cover(zrn_dom *s, uint64_t n) noexcept {
 // Nodes linked by a builder: children of containers and roots are attached;
 // every tree top, root or never-linked node, starts its depths at 0.
 void establish(zrn_dom *s) noexcept {
-  for (uint32_t i = 0; i < s->node_count; ++i)
+  for (uint32_t i = 0; i < s->node_count; ++i) {
+    if (zrn_node_kind(s->nodes[i]) == ZARNEL_NODE_ALIAS) s->mut_aliases = 1;
     for (uint32_t c = zrn_node_first(s->nodes[i]); c < s->node_count; c = s->nodes[c].next_sibling)
       mut_set_attached(s, c, true);
+  }
   for (uint32_t r = 0; r < s->root_count; ++r) mut_set_attached(s, s->roots[r], true);
   for (uint32_t i = 0; i < s->node_count; ++i)
     if (!mut_is_attached(s, i)) mut_set_depths(s, i, 0);
@@ -96,7 +98,7 @@ int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {
   int64_t h = mut_height(s, node, parent, &contains);
   if (h < 0 || contains) return ZRN_MUT_UNATTACHABLE;
   if (mut_depth(s, parent) + h + 1 > ZRN_DOM_DEPTH_MAX) return ZRN_MUT_DEPTH;
-  return ZRN_MUT_OK;
+  return mut_check_documents(s, parent, node);
 }
 
 void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {

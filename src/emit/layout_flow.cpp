@@ -60,20 +60,21 @@ void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
     if (!first) separator(e, c0);
     first = false;
     if (!map) {
-      emit_child(e, c);
+      emit_child(e, em_seat(e, c));
       continue;
     }
     const uint32_t v = node_at(e, c).next_sibling;
     if (v == ZRN_NONE) break;
-    if (implicit_key(e, node_at(e, c))) {
-      emit_child(e, c);
+    const uint32_t key = em_seat(e, c);
+    if (implicit_key(e, node_at(e, key))) {
+      emit_child(e, key);
       wr_put(e->w, ": ", 2);
     } else {
       wr_put(e->w, "? ", 2);
-      emit_child(e, c);
+      emit_child(e, key);
       wr_put(e->w, " : ", 3);
     }
-    emit_child(e, v);
+    emit_child(e, em_seat(e, v));
     c = v;
   }
   wr_byte(e->w, map ? '}' : ']');
@@ -82,7 +83,8 @@ void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
 bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
   const zrn_node &n = node_at(e, node);
   const bool seq = zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE;
-  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+  for (uint32_t pos = zrn_node_first(n); pos != ZRN_NONE; pos = node_at(e, pos).next_sibling) {
+    const uint32_t c = em_seat(e, pos);
     const zrn_node &child = node_at(e, c);
     if (seq && em_bare_empty(e, child)) return false;
     if (zrn_node_kind(child) == ZARNEL_NODE_SEQUENCE || zrn_node_kind(child) == ZARNEL_NODE_MAPPING)
