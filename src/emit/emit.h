@@ -134,20 +134,22 @@ struct zrn_emitter {
   // YAML output of an edited store; a parsed one has its anchors and
   // aliases in reading order already and is written as it stands.
   const zrn_anchor_plan *plan;
+  const uint32_t *seats;  // plan->seat, or null
+  const uint32_t *named;  // plan->name, or null
 };
 
-// The node written at place pos.
-inline uint32_t em_seat(const zrn_emitter *e, uint32_t pos) noexcept {
-  if (!e->plan) [[likely]]
+// The node written at place pos, given the emitter's seats (read once per
+// loop: writes through the writer may alias the emitter).
+inline uint32_t em_seat(const uint32_t *seats, uint32_t pos) noexcept {
+  if (!seats) [[likely]]
     return pos;
-  const uint32_t seat = e->plan->seat[pos];
-  return seat == ZRN_NONE ? pos : seat;
+  return seats[pos] == ZRN_NONE ? pos : seats[pos];
 }
 
 // The anchor the node's content is written with.
 inline zrn_name_view em_anchor(const zrn_emitter *e, const zrn_node &n) noexcept {
-  if (e->plan) {
-    const uint32_t k = e->plan->name[&n - e->dom->nodes];
+  if (e->named) {
+    const uint32_t k = e->named[&n - e->dom->nodes];
     if (k) return {e->plan->names[k - 1].text, e->plan->names[k - 1].len};
   }
   const zrn_span a = zrn_node_anchor(e->dom, n);
@@ -197,8 +199,8 @@ void em_fail(zrn_emitter *e, uint32_t code, const char *message) noexcept;
 
 // MARK: properties
 
-// "tag anchor " as they precede a node; nothing for a node without them.
-void emit_props(zrn_emitter *e, const zrn_node &n) noexcept;
+// "tag anchor " as they precede a node, out of line.
+void emit_props_spaced(zrn_emitter *e, const zrn_node &n) noexcept;
 // The same without the trailing blank (before a line break).
 void emit_props_line(zrn_emitter *e, const zrn_node &n) noexcept;
 void emit_tag(zrn_writer *w, const char *tag, uint32_t len) noexcept;
@@ -208,9 +210,15 @@ inline uint64_t emit_tag_bound(uint32_t len) noexcept {
   return uint64_t{len} * 3 + 3;
 }
 inline bool em_has_props(const zrn_emitter *e, const zrn_node &n) noexcept {
-  if (n.props == ZRN_NONE && !e->plan) [[likely]]
-    return false;
-  return zrn_span_len(zrn_node_tag(e->dom, n)) != 0 || em_anchor(e, n).len != 0;
+  if (n.props == ZRN_NONE) [[likely]]
+    return e->named && e->named[&n - e->dom->nodes];
+  return zrn_span_len(e->dom->props[n.props].tag) != 0 || em_anchor(e, n).len != 0;
+}
+// "tag anchor " as they precede a node; nothing for a node without them
+// (most nodes, decided in line).
+inline void emit_props(zrn_emitter *e, const zrn_node &n) noexcept {
+  if (n.props != ZRN_NONE || e->named) [[unlikely]]
+    emit_props_spaced(e, n);
 }
 // A scalar with no text and no properties: written as nothing at all.
 inline bool em_bare_empty(const zrn_emitter *e, const zrn_node &n) noexcept {

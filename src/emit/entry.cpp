@@ -44,6 +44,8 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   if (!json && dom->mut_ready) {
     if (!zrn_anchor_plan_make(&s->plan, dom)) return false;
     e.plan = &s->plan;
+    e.seats = s->plan.seat;
+    e.named = s->plan.name;
   }
   if (e.canonical && !json) {
     if (!zrn_nametab_init(&e.anchor_names, &zrn_system_allocator, ZRN_NAMETAB_INITIAL_SLOTS))

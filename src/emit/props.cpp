@@ -91,7 +91,7 @@ void emit_props_line(zrn_emitter *e, const zrn_node &n) noexcept {
   }
 }
 
-void emit_props(zrn_emitter *e, const zrn_node &n) noexcept {
+void emit_props_spaced(zrn_emitter *e, const zrn_node &n) noexcept {
   if (!em_has_props(e, n)) return;
   emit_props_line(e, n);
   wr_byte(e->w, ' ');
