@@ -38,10 +38,12 @@ struct planner {
   uint32_t next_number;
 };
 
+zrn_name_view span_view(const zrn_dom *s, zrn_span span) noexcept {
+  return {zrn_dom_text(s, span), zrn_span_len(span)};
+}
+
 zrn_name_view stored_anchor(const zrn_dom *s, uint32_t node) noexcept {
-  const zrn_span a = zrn_node_anchor(s, s->nodes[node]);
-  const char *base = zrn_span_in_arena(a) ? s->strings : s->source;
-  return {base && zrn_span_len(a) ? base + zrn_span_offset(a) : "", zrn_span_len(a)};
+  return span_view(s, zrn_node_anchor(s, s->nodes[node]));
 }
 
 void open(planner &pl, uint32_t node) noexcept {
@@ -105,8 +107,10 @@ bool is_used(const planner &pl, zrn_name_view v) noexcept {
   return zrn_nametab_get(&pl.used, v.text, v.len) >= 0;
 }
 
-// Gives node the name v (or a new one when v is empty); false when out of memory.
+// Gives node the name v (or a new one when v is empty); false when out of
+// memory. Each node that an occurrence refers to is named at most once.
 bool rename(planner &pl, uint32_t node, zrn_name_view v) noexcept {
+  if (pl.p->name_count == pl.needs) return false;
   zrn_plan_name &n = pl.p->names[pl.p->name_count];
   if (v.len) {
     n.text = v.text;
@@ -135,12 +139,7 @@ bool name_document(planner &pl, uint64_t from, uint64_t to) noexcept {
       const uint32_t via = pl.p->name[node];
       pl.p->name[node] = 0;
       if ((pl.mark[node] & k_needs) && !stored_anchor(pl.s, node).len) {
-        zrn_name_view hint{"", 0};
-        if (via) {
-          const zrn_span a = pl.s->nodes[via - 1].value;
-          const char *base = zrn_span_in_arena(a) ? pl.s->strings : pl.s->source;
-          if (base && zrn_span_len(a)) hint = {base + zrn_span_offset(a), zrn_span_len(a)};
-        }
+        zrn_name_view hint = via ? span_view(pl.s, pl.s->nodes[via - 1].value) : zrn_name_view{"", 0};
         if (!zrn_anchor_name_ok(hint.text, hint.len) || is_used(pl, hint)) hint = {"", 0};
         if (!rename(pl, node, hint)) return false;
       }

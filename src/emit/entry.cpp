@@ -40,8 +40,8 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   }
   e.json = json;
   e.compact = compact;
-  // Interface edits may leave anchors and aliases out of reading order.
-  if (!json && dom->mut_ready) {
+  // Interface edits may leave aliases out of reading order.
+  if (!json && dom->mut_ready && dom->mut_aliases) {
     if (!zrn_anchor_plan_make(&s->plan, dom)) return false;
     e.plan = &s->plan;
     e.seats = s->plan.seat;

@@ -393,7 +393,7 @@ class random_builder {
         zarnel_node *m = container();
         if (!m) return {};
         const std::string k = text();
-        return check("map_del", zarnel_node_map_del(m, k.data(), k.size()), {ZARNEL_OK, ZARNEL_ERR_ARGUMENT, ZARNEL_ERR_PARSE});
+        return check("map_del", zarnel_node_map_del(m, k.data(), k.size()), {ZARNEL_OK, ZARNEL_ERR_ARGUMENT});
       }
       case 11:
       case 12:
@@ -401,7 +401,7 @@ class random_builder {
       case 13:
         return check("seq_set", zarnel_node_seq_set(container(), static_cast<size_t>(pick(3)), any()), {ZARNEL_OK, ZARNEL_ERR_ARGUMENT});
       case 14:
-        return check("seq_del", zarnel_node_seq_del(container(), static_cast<size_t>(pick(3))), {ZARNEL_OK, ZARNEL_ERR_ARGUMENT, ZARNEL_ERR_PARSE});
+        return check("seq_del", zarnel_node_seq_del(container(), static_cast<size_t>(pick(3))), {ZARNEL_OK, ZARNEL_ERR_ARGUMENT});
       default: {
         if (zarnel_document_count(d) >= 3) return {};
         return check("set_root", zarnel_document_set_root(d, any()), {ZARNEL_OK, ZARNEL_ERR_ARGUMENT});
