@@ -46,7 +46,7 @@ zrn_name_view stored_anchor(const zrn_dom *s, uint32_t node) noexcept {
   return span_view(s, zrn_node_anchor(s, s->nodes[node]));
 }
 
-void open(planner &pl, uint32_t node) noexcept {
+void open_node(planner &pl, uint32_t node) noexcept {
   pl.mark[node] |= k_seen;
   pl.order[pl.order_len++] = uint64_t{node} << 1;
   pl.stack[pl.top++] = zrn_node_first(pl.s->nodes[node]);
@@ -67,7 +67,7 @@ void occupy(planner &pl, uint32_t pos) noexcept {
     if (pl.mark[pos] & k_seen)
       refer(pl, pos, ZRN_NONE);
     else
-      open(pl, pos);
+      open_node(pl, pos);
     return;
   }
   const uint32_t node = zrn_alias_end(pl.s, pos);
@@ -79,7 +79,7 @@ void occupy(planner &pl, uint32_t pos) noexcept {
   pl.p->seat[pos] = node;
   pl.p->seat[node] = pos;
   pl.p->name[node] = pos + 1;  // until it is named: the alias whose name to try first
-  open(pl, node);
+  open_node(pl, node);
 }
 
 void walk(planner &pl, uint32_t root) noexcept {
@@ -109,7 +109,7 @@ bool is_used(const planner &pl, zrn_name_view v) noexcept {
 
 // Gives node the name v (or a new one when v is empty); false when out of
 // memory. Each node that an occurrence refers to is named at most once.
-bool rename(planner &pl, uint32_t node, zrn_name_view v) noexcept {
+bool give_name(planner &pl, uint32_t node, zrn_name_view v) noexcept {
   if (pl.p->name_count == pl.needs) return false;
   zrn_plan_name &n = pl.p->names[pl.p->name_count];
   if (v.len) {
@@ -141,10 +141,10 @@ bool name_document(planner &pl, uint64_t from, uint64_t to) noexcept {
       if ((pl.mark[node] & k_needs) && !stored_anchor(pl.s, node).len) {
         zrn_name_view hint = via ? span_view(pl.s, pl.s->nodes[via - 1].value) : zrn_name_view{"", 0};
         if (!zrn_anchor_name_ok(hint.text, hint.len) || is_used(pl, hint)) hint = {"", 0};
-        if (!rename(pl, node, hint)) return false;
+        if (!give_name(pl, node, hint)) return false;
       }
     } else if (zrn_nametab_get(&pl.bound, name_of(pl, node).text, name_of(pl, node).len) != node + 1) {
-      if (!rename(pl, node, {"", 0})) return false;
+      if (!give_name(pl, node, {"", 0})) return false;
     } else {
       continue;
     }
