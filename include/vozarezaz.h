@@ -192,15 +192,29 @@ ZARNEL_API zarnel_node *zarnel_node_map_get(const zarnel_node *node, const char 
 
 /* Statuses of the building calls: ZARNEL_ERR_ARGUMENT for a null or bad
  * handle, handles of different documents, a wrong kind, a bad index or a node
- * that cannot be attached there (attached already, or an ancestor of the
- * container); ZARNEL_ERR_DEPTH when the document would nest deeper than 1000;
+ * that cannot be attached there (attached already, an ancestor of the
+ * container, or reached from another document of the stream: a document holds
+ * its tree and every node its aliases reach, and no node may belong to two);
+ * ZARNEL_ERR_ENCODING for a scalar text, key or tag that is not well-formed
+ * UTF-8; ZARNEL_ERR_DEPTH when the document would nest deeper than 1000;
  * ZARNEL_ERR_NOMEM when memory is exhausted. Building is not synchronized:
- * nobody else may use the document meanwhile. */
+ * nobody else may use the document meanwhile.
+ *
+ * Whatever these calls accept is written as YAML that reads back as the same
+ * documents, every alias referring to its own node. The serializer chooses
+ * where aliases and anchors go: a node comes out whole at its first place in
+ * output order, which may be an alias before it, and the later places become
+ * aliases; a node that an alias needs is given an anchor when it has none
+ * (the alias's name when no other anchor of the document has it, else a new
+ * one), and of two anchors with one name, the one an alias would miss gets a
+ * new name. Anchors that no alias misreads are written as they are. */
 
 /* A new empty document, or null when memory is exhausted. */
 ZARNEL_API zarnel_document *zarnel_document_new(void);
 
-/* Appends node, which must be detached, as the root of a new document of the stream. */
+/* Appends node, which must be detached, as the root of a new document of the
+ * stream; ZARNEL_ERR_ARGUMENT when the node or a node it reaches through
+ * aliases belongs to, or is reached from, another document. */
 ZARNEL_API int zarnel_document_set_root(zarnel_document *doc, zarnel_node *node);
 
 /* A new detached empty mapping in block style; null when doc is null or memory is exhausted. */
@@ -209,17 +223,27 @@ ZARNEL_API zarnel_node *zarnel_node_new_mapping(zarnel_document *doc);
 /* A new detached empty sequence in block style; null as zarnel_node_new_mapping. */
 ZARNEL_API zarnel_node *zarnel_node_new_sequence(zarnel_document *doc);
 
-/* A new detached scalar holding a copy of text in style 1-5; null for a bad style or text. */
+/* A new detached scalar holding a copy of text in style 1-5; null for a bad
+ * style or text, or for a text that is not well-formed UTF-8 (the last error
+ * then tells where). */
 ZARNEL_API zarnel_node *zarnel_node_new_scalar(zarnel_document *doc, const char *text, size_t len, int style);
 
-/* A new detached alias named name[0, len) that refers to target, a node of doc. */
+/* A new detached alias named name[0, len) that refers to target, a node of doc.
+ * It is written with the name of target's anchor; the name serves when target
+ * has none and no other anchor of the document uses it. An alias of an alias
+ * refers to what that one refers to. */
 ZARNEL_API zarnel_node *zarnel_node_new_alias(zarnel_document *doc, const zarnel_node *target, const char *name,
                                               size_t len);
 
-/* Sets the node's anchor name to a copy of name[0, len); length 0 removes it. */
+/* Sets the node's anchor name to a copy of name[0, len); length 0 removes it.
+ * ZARNEL_ERR_ARGUMENT for an alias, and for a name YAML cannot carry: empty
+ * or holding a blank, a line break, one of , [ ] { }, a non-printable
+ * character, a byte order mark or ill-formed UTF-8, or ending in ':'. */
 ZARNEL_API int zarnel_node_set_anchor(zarnel_node *node, const char *name, size_t len);
 
-/* Sets the node's tag to a copy of tag[0, len); length 0 removes it. */
+/* Sets the node's tag to a copy of tag[0, len); length 0 removes it. The
+ * node's tag id becomes the one the tag reads back with. ZARNEL_ERR_ARGUMENT
+ * for an alias, ZARNEL_ERR_ENCODING for a tag that is not well-formed UTF-8. */
 ZARNEL_API int zarnel_node_set_tag(zarnel_node *node, const char *tag, size_t len);
 
 /* Adds (plain scalar key, value) to a mapping; ZARNEL_ERR_PARSE when a scalar key has that text. */
@@ -231,7 +255,10 @@ ZARNEL_API int zarnel_node_map_set(zarnel_node *map, const char *key, size_t len
 /* Adds a pair of detached nodes; ZARNEL_ERR_PARSE when key is a scalar whose text a key has. */
 ZARNEL_API int zarnel_node_map_add_node(zarnel_node *map, zarnel_node *key, zarnel_node *value);
 
-/* Removes the first pair whose scalar key is key (both become detached); ZARNEL_ERR_ARGUMENT if none. */
+/* Removes the first pair whose scalar key is key (both become detached); ZARNEL_ERR_ARGUMENT if none.
+ * A removed node that an alias still refers to stays in the document through
+ * that alias: it is written whole at the first alias (this holds for every
+ * call that detaches a node). */
 ZARNEL_API int zarnel_node_map_del(zarnel_node *map, const char *key, size_t len);
 
 /* Appends a detached node to a sequence. */
@@ -240,7 +267,8 @@ ZARNEL_API int zarnel_node_seq_add(zarnel_node *seq, zarnel_node *node);
 /* Replaces item i of a sequence by a detached node; the old item becomes detached. */
 ZARNEL_API int zarnel_node_seq_set(zarnel_node *seq, size_t i, zarnel_node *node);
 
-/* Removes item i of a sequence; it becomes detached. */
+/* Removes item i of a sequence; it becomes detached, and is still written at
+ * the first alias that refers to it, if any. */
 ZARNEL_API int zarnel_node_seq_del(zarnel_node *seq, size_t i);
 
 /* Operation types of zarnel_document_build. */
@@ -262,7 +290,8 @@ typedef struct zarnel_build_op {
 } zarnel_build_op;
 
 /* Builds one document from ops[0, count) over text[0, text_len) and adds it as a
- * root; ZARNEL_ERR_PARSE for a malformed sequence of operations. */
+ * root; ZARNEL_ERR_PARSE for a malformed sequence of operations,
+ * ZARNEL_ERR_ENCODING for a scalar or tag text that is not well-formed UTF-8. */
 ZARNEL_API int zarnel_document_build(zarnel_document *doc, const zarnel_build_op *ops, size_t count,
                                      const char *text, size_t text_len);
 

@@ -51,6 +51,7 @@ int apply(build_state &b, const zarnel_build_op &op, const char *text) noexcept 
     case ZARNEL_BUILD_SCALAR: {
       if (op.style < ZARNEL_STYLE_PLAIN || op.style > ZARNEL_STYLE_FOLDED) return ZARNEL_ERR_PARSE;
       if (int st = zrn_check_text_length(op.length)) return st;
+      if (int st = zrn_content_status(text + op.offset, op.length)) return st;
       uint32_t node = zrn_mut_scalar(b.s, text + op.offset, op.length, op.style);
       if (node == ZRN_NONE) return zrn_mut_status(ZRN_MUT_NOMEM);
       b.last = node;
@@ -73,6 +74,7 @@ int apply(build_state &b, const zarnel_build_op &op, const char *text) noexcept 
       return ZARNEL_OK;
     case ZARNEL_BUILD_TAG: {
       if (b.last == ZRN_NONE) return ZARNEL_ERR_PARSE;
+      if (int st = zrn_content_status(text + op.offset, op.length)) return st;
       zrn_span tag = 0;
       if (op.length && zrn_dom_str_put(b.s, text + op.offset, op.length, &tag) < 0)
         return zrn_mut_status(ZRN_MUT_NOMEM);
@@ -80,6 +82,7 @@ int apply(build_state &b, const zarnel_build_op &op, const char *text) noexcept 
       zrn_props *p = dom_props_of(b.s, b.last);
       if (!p) return zrn_mut_status(ZRN_MUT_NOMEM);
       p->tag = tag;
+      zrn_settle_tag_id(b.s, b.last);
       return ZARNEL_OK;
     }
     default:

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "doc/mut.h"
+#include "text/utf8_validate.h"
 #include "vozarezaz.h"
 
 inline int zrn_mut_status(int r) noexcept {
@@ -21,3 +22,17 @@ inline int zrn_mut_status(int r) noexcept {
       return ZARNEL_ERR_ARGUMENT;
   }
 }
+
+// A text that becomes content (a scalar, a key, a tag) must be UTF-8 the
+// output can carry; every well-formed text can be, escaped where needed.
+inline int zrn_content_status(const char *text, uint64_t len) noexcept {
+  uint64_t at = 0;
+  if (!len || zrn_utf8_validate(text, len, &at, 0)) return ZARNEL_OK;
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_ENCODING, 0, 0, at, "ill-formed UTF-8 at byte %zu",
+                static_cast<size_t>(at));
+  return ZARNEL_ERR_ENCODING;
+}
+
+// Gives the node the tag id its tag text (or, without one, its kind and
+// plain text) reads back with.
+void zrn_settle_tag_id(zrn_dom *s, uint32_t node) noexcept;

@@ -144,6 +144,7 @@ struct zrn_dom {
   uint32_t *prevs;  // the node before each child in its parent's list, ZRN_NONE for the first
   uint32_t mut_cap;
   uint8_t mut_ready;  // nodes linked by a builder carry their bits and depths
+  uint8_t mut_aliases;  // once mut_ready: some node is an alias
 
   uint8_t flow_pending;
   uint32_t flow_saved_count;

@@ -47,6 +47,11 @@ void mut_set_depths(zrn_dom *s, uint32_t node, uint32_t depth) noexcept;
 // OK when node may go under parent: in range, detached, not parent or one of
 // its ancestors, and shallow enough; else UNATTACHABLE or DEPTH.
 int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
+// OK unless attaching node under parent (ZRN_NONE: as a new root) would put
+// a node into two documents of the stream, which cannot be written: a
+// document holds its tree and all that its aliases reach. NOMEM when the
+// walk cannot get its arrays.
+int mut_check_documents(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 // Marks an attached node and its subtree's depths below parent.
 void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept;
 // Marks a node taken out of its container: detached, the top of its own tree.

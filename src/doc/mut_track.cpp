@@ -46,6 +46,7 @@ void set_prev(zrn_dom *s, uint32_t node, uint32_t prev) noexcept {
 // starts its depths at 0.
 void establish(zrn_dom *s) noexcept {
   for (uint32_t i = 0; i < s->node_count; ++i) {
+    if (zrn_node_kind(s->nodes[i]) == ZARNEL_NODE_ALIAS) s->mut_aliases = 1;
     uint32_t prev = ZRN_NONE;
     for (uint32_t c = zrn_node_first(s->nodes[i]); c < s->node_count; prev = c, c = s->nodes[c].next_sibling) {
       mut_set_attached(s, c, true);
@@ -110,7 +111,7 @@ int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {
   int64_t h = mut_height(s, node, parent, &contains);
   if (h < 0 || contains) return ZRN_MUT_UNATTACHABLE;
   if (mut_depth(s, parent) + h + 1 > ZRN_DOM_DEPTH_MAX) return ZRN_MUT_DEPTH;
-  return ZRN_MUT_OK;
+  return mut_check_documents(s, parent, node);
 }
 
 void mut_mark_under(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {

@@ -82,6 +82,37 @@ inline uint64_t wr_column(const zrn_writer *w) noexcept {
 // n blanks; a negative count writes none.
 void wr_blanks(zrn_writer *w, int64_t n) noexcept;
 
+// A name as the emitter writes it.
+struct zrn_name_view {
+  const char *text;
+  uint32_t len;
+};
+
+struct zrn_plan_name {
+  const char *text;  // into the store's texts, or own
+  uint32_t len;
+  char own[12];
+};
+
+// How an edited store's anchors and aliases are written (anchor_plan.cpp).
+struct zrn_anchor_plan {
+  // Per place: the node written there instead. An alias that comes first
+  // in output order holds its target's content; that target's own place
+  // holds the alias.
+  uint32_t *seat;
+  uint32_t *name;  // per node: names index + 1; 0 keeps the stored anchor
+  zrn_plan_name *names;
+  uint32_t name_count;
+};
+
+// Plans the anchors of every document of the store; false (recorded) when
+// memory is exhausted.
+bool zrn_anchor_plan_make(zrn_anchor_plan *p, const zrn_dom *s) noexcept;
+void zrn_anchor_plan_free(zrn_anchor_plan *p) noexcept;
+// The node an alias stands for, through aliases of aliases; ZRN_NONE when
+// the chain leaves the store.
+uint32_t zrn_alias_end(const zrn_dom *s, uint32_t alias) noexcept;
+
 struct zrn_emitter {
   const zrn_dom *dom;
   zrn_writer *w;
@@ -100,7 +131,31 @@ struct zrn_emitter {
   uint64_t out_limit;
   uint32_t out_depth;
   uint32_t failure;  // record code once the run failed (the message is recorded)
+  // YAML output of an edited store; a parsed one has its anchors and
+  // aliases in reading order already and is written as it stands.
+  const zrn_anchor_plan *plan;
+  const uint32_t *seats;  // plan->seat, or null
+  const uint32_t *named;  // plan->name, or null
 };
+
+// The node written at place pos, given the emitter's seats (read once per
+// loop: writes through the writer may alias the emitter).
+inline uint32_t em_seat(const uint32_t *seats, uint32_t pos) noexcept {
+  if (!seats) [[likely]]
+    return pos;
+  return seats[pos] == ZRN_NONE ? pos : seats[pos];
+}
+
+// The anchor the node's content is written with.
+inline zrn_name_view em_anchor(const zrn_emitter *e, const zrn_node &n) noexcept {
+  if (e->named) {
+    const uint32_t k = e->named[&n - e->dom->nodes];
+    if (k) return {e->plan->names[k - 1].text, e->plan->names[k - 1].len};
+  }
+  const zrn_span a = zrn_node_anchor(e->dom, n);
+  const char *base = zrn_span_in_arena(a) ? e->dom->strings : e->dom->source;
+  return {base && zrn_span_len(a) ? base + zrn_span_offset(a) : "", zrn_span_len(a)};
+}
 
 // Text of a span of the store, resolved against its two bases in line (a
 // call per scalar shows in the profile).
@@ -144,18 +199,26 @@ void em_fail(zrn_emitter *e, uint32_t code, const char *message) noexcept;
 
 // MARK: properties
 
-// "tag anchor " as they precede a node; nothing for a node without them.
-void emit_props(zrn_emitter *e, const zrn_node &n) noexcept;
+// "tag anchor " as they precede a node, out of line.
+void emit_props_spaced(zrn_emitter *e, const zrn_node &n) noexcept;
 // The same without the trailing blank (before a line break).
 void emit_props_line(zrn_emitter *e, const zrn_node &n) noexcept;
 void emit_tag(zrn_writer *w, const char *tag, uint32_t len) noexcept;
-void emit_anchor_name(zrn_emitter *e, zrn_span name) noexcept;
+void emit_anchor_name(zrn_emitter *e, zrn_name_view name) noexcept;
 // Bytes emit_tag writes at most for a tag of len bytes.
 inline uint64_t emit_tag_bound(uint32_t len) noexcept {
   return uint64_t{len} * 3 + 3;
 }
 inline bool em_has_props(const zrn_emitter *e, const zrn_node &n) noexcept {
-  return zrn_span_len(zrn_node_tag(e->dom, n)) != 0 || zrn_span_len(zrn_node_anchor(e->dom, n)) != 0;
+  if (n.props == ZRN_NONE) [[likely]]
+    return e->named && e->named[&n - e->dom->nodes];
+  return zrn_span_len(e->dom->props[n.props].tag) != 0 || em_anchor(e, n).len != 0;
+}
+// "tag anchor " as they precede a node; nothing for a node without them
+// (most nodes, decided in line).
+inline void emit_props(zrn_emitter *e, const zrn_node &n) noexcept {
+  if (n.props != ZRN_NONE || e->named) [[unlikely]]
+    emit_props_spaced(e, n);
 }
 // A scalar with no text and no properties: written as nothing at all.
 inline bool em_bare_empty(const zrn_emitter *e, const zrn_node &n) noexcept {

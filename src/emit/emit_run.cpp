@@ -21,9 +21,9 @@ void run_yaml(zrn_emitter *e) noexcept {
   // A lone document whose root is written as nothing still needs its marker,
   // or the text would read back as no document at all.
   const bool markers = s->root_count > 1 || e->canonical || e->explicit_start ||
-                       (s->root_count == 1 && em_bare_empty(e, node_at(e, s->roots[0])));
+                       (s->root_count == 1 && em_bare_empty(e, node_at(e, em_seat(e->seats, s->roots[0]))));
   for (uint32_t r = 0; r < s->root_count; ++r) {
-    const uint32_t root = s->roots[r];
+    const uint32_t root = em_seat(e->seats, s->roots[r]);
     const zrn_node &n = node_at(e, root);
     if (markers) {
       if (e->explicit_start && zrn_node_kind(n) == ZARNEL_NODE_SCALAR) {

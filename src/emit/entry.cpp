@@ -15,6 +15,7 @@ constexpr uint64_t k_json_nodes_extra = 10000;
 struct session {
   zrn_emitter e{};
   zrn_writer w;
+  zrn_anchor_plan plan{};
 };
 
 bool fail(uint32_t code, const char *message) noexcept {
@@ -39,6 +40,13 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   }
   e.json = json;
   e.compact = compact;
+  // Interface edits may leave aliases out of reading order.
+  if (!json && dom->mut_ready && dom->mut_aliases) {
+    if (!zrn_anchor_plan_make(&s->plan, dom)) return false;
+    e.plan = &s->plan;
+    e.seats = s->plan.seat;
+    e.named = s->plan.name;
+  }
   if (e.canonical && !json) {
     if (!zrn_nametab_init(&e.anchor_names, &zrn_system_allocator, ZRN_NAMETAB_INITIAL_SLOTS))
       return fail(ZRN_ERR_NOMEM, "out of memory");
@@ -55,6 +63,7 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
 }
 
 void end(session *s) noexcept {
+  zrn_anchor_plan_free(&s->plan);
   if (s->e.have_names) zrn_nametab_free(&s->e.anchor_names);
   zrn_release(&zrn_system_allocator, s->e.open);
 }

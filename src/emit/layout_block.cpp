@@ -129,12 +129,14 @@ void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layo
 
 void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
   bool first = true;
-  for (uint32_t c = zrn_node_first(node_at(e, node)); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+  const uint32_t *seats = e->seats;
+  for (uint32_t pos = zrn_node_first(node_at(e, node)); pos != ZRN_NONE; pos = node_at(e, pos).next_sibling) {
     if (!first) {
       wr_newline_once(e->w);
       wr_blanks(e->w, b + 2);
     }
     first = false;
+    const uint32_t c = em_seat(seats, pos);
     const zrn_node &item = node_at(e, c);
     if (em_bare_empty(e, item)) {
       wr_byte(e->w, '-');
@@ -153,6 +155,7 @@ void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
 
 void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
   bool first = true;
+  const uint32_t *seats = e->seats;
   for (uint32_t k = zrn_node_first(node_at(e, node)); k != ZRN_NONE;) {
     const uint32_t v = node_at(e, k).next_sibling;
     if (v == ZRN_NONE) break;
@@ -161,7 +164,7 @@ void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
       wr_blanks(e->w, b + 2);
     }
     first = false;
-    emit_pair(e, k, v, b);
+    emit_pair(e, em_seat(seats, k), em_seat(seats, v), b);
     k = node_at(e, v).next_sibling;
   }
 }

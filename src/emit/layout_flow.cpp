@@ -56,37 +56,50 @@ void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
   wr_byte(e->w, map ? '{' : '[');
   const uint64_t c0 = wr_column(e->w);
   bool first = true;
+  const uint32_t *seats = e->seats;
   for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
     if (!first) separator(e, c0);
     first = false;
     if (!map) {
-      emit_child(e, c);
+      emit_child(e, em_seat(seats, c));
       continue;
     }
     const uint32_t v = node_at(e, c).next_sibling;
     if (v == ZRN_NONE) break;
-    if (implicit_key(e, node_at(e, c))) {
-      emit_child(e, c);
+    const uint32_t key = em_seat(seats, c);
+    if (implicit_key(e, node_at(e, key))) {
+      emit_child(e, key);
       wr_put(e->w, ": ", 2);
     } else {
       wr_put(e->w, "? ", 2);
-      emit_child(e, c);
+      emit_child(e, key);
       wr_put(e->w, " : ", 3);
     }
-    emit_child(e, v);
+    emit_child(e, em_seat(seats, v));
     c = v;
   }
   wr_byte(e->w, map ? '}' : ']');
 }
 
-bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
+namespace {
+
+// Unswitched on whether the store has seats: most have none.
+template <bool seated>
+bool flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
   const zrn_node &n = node_at(e, node);
   const bool seq = zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE;
-  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+  for (uint32_t pos = zrn_node_first(n); pos != ZRN_NONE; pos = node_at(e, pos).next_sibling) {
+    const uint32_t c = seated ? em_seat(e->seats, pos) : pos;
     const zrn_node &child = node_at(e, c);
     if (seq && em_bare_empty(e, child)) return false;
     if (zrn_node_kind(child) == ZARNEL_NODE_SEQUENCE || zrn_node_kind(child) == ZARNEL_NODE_MAPPING)
-      if (!em_flow_writable(e, c)) return false;
+      if (!flow_writable<seated>(e, c)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
+  return e->seats ? flow_writable<true>(e, node) : flow_writable<false>(e, node);
 }

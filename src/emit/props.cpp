@@ -61,9 +61,9 @@ void emit_tag(zrn_writer *w, const char *tag, uint32_t len) noexcept {
   wr_byte(w, '>');
 }
 
-void emit_anchor_name(zrn_emitter *e, zrn_span name) noexcept {
-  const char *text = em_text(e, name);
-  const uint32_t len = zrn_span_len(name);
+void emit_anchor_name(zrn_emitter *e, zrn_name_view name) noexcept {
+  const char *text = name.text;
+  const uint32_t len = name.len;
   if (!e->have_names) {
     wr_put(e->w, text, len);
     return;
@@ -83,26 +83,29 @@ void emit_anchor_name(zrn_emitter *e, zrn_span name) noexcept {
 void emit_props_line(zrn_emitter *e, const zrn_node &n) noexcept {
   const uint32_t tag_len = zrn_span_len(zrn_node_tag(e->dom, n));
   if (tag_len) emit_tag(e->w, em_text(e, zrn_node_tag(e->dom, n)), tag_len);
-  if (zrn_span_len(zrn_node_anchor(e->dom, n))) {
+  const zrn_name_view anchor = em_anchor(e, n);
+  if (anchor.len) {
     if (tag_len) wr_byte(e->w, ' ');
     wr_byte(e->w, '&');
-    emit_anchor_name(e, zrn_node_anchor(e->dom, n));
+    emit_anchor_name(e, anchor);
   }
 }
 
-void emit_props(zrn_emitter *e, const zrn_node &n) noexcept {
+void emit_props_spaced(zrn_emitter *e, const zrn_node &n) noexcept {
   if (!em_has_props(e, n)) return;
   emit_props_line(e, n);
   wr_byte(e->w, ' ');
 }
 
 void emit_alias(zrn_emitter *e, const zrn_node &n) noexcept {
-  // The target's own anchor is the name the parser will look up; the alias
-  // keeps its stored name only when the target has none.
-  zrn_span name = n.value;
-  const uint32_t target = zrn_node_target(n);
-  if (target < e->dom->node_count && zrn_span_len(zrn_node_anchor(e->dom, e->dom->nodes[target])))
-    name = zrn_node_anchor(e->dom, e->dom->nodes[target]);
+  // The anchor of the node it stands for is the name the parser will look
+  // up; the alias keeps its stored name only when that node has none.
+  zrn_name_view name{em_text(e, n.value), zrn_span_len(n.value)};
+  const uint32_t target = zrn_alias_end(e->dom, static_cast<uint32_t>(&n - e->dom->nodes));
+  if (target != ZRN_NONE) {
+    const zrn_name_view anchor = em_anchor(e, e->dom->nodes[target]);
+    if (anchor.len) name = anchor;
+  }
   wr_byte(e->w, '*');
   emit_anchor_name(e, name);
 }

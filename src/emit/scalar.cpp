@@ -70,8 +70,7 @@ void emit_scalar_styled(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8
 
 bool em_key_fits(const zrn_emitter *e, const zrn_node &n, uint8_t out_style) noexcept {
   const uint64_t len = zrn_span_len(n.value);
-  const uint32_t tag_len = zrn_span_len(zrn_node_tag(e->dom, n)),
-                 anchor_len = zrn_span_len(zrn_node_anchor(e->dom, n));
+  const uint32_t tag_len = zrn_span_len(zrn_node_tag(e->dom, n)), anchor_len = em_anchor(e, n).len;
   const uint64_t props = (tag_len ? emit_tag_bound(tag_len) + 1 : 0) + (anchor_len ? anchor_len + 2 : 0);
   // Plain text is written as it is, single quotes at most double it and
   // double-quoted escapes are at most four bytes a byte.

@@ -209,20 +209,23 @@ TEST(GeneratedDocuments, RoundTripInEveryMode) {
   }
 }
 
-TEST(GeneratedDocuments, BytesThatAreNoUtf8SettleAfterOneRoundTrip) {
-  // YAML escapes name characters, so a stray byte 0xNN comes back as U+00NN;
-  // from then on the text is stable.
+TEST(GeneratedDocuments, BytesThatAreNoUtf8AreRefused) {
+  // YAML escapes name characters, so a stray byte 0xNN would come back as
+  // U+00NN: such a text cannot be written and is refused when it comes in.
   doc_ptr doc(zarnel_document_new());
   const std::string bytes = "a\xff\x80z";
-  zarnel_node *n = zarnel_node_new_scalar(doc.get(), bytes.data(), bytes.size(), ZARNEL_STYLE_PLAIN);
+  EXPECT_EQ(zarnel_node_new_scalar(doc.get(), bytes.data(), bytes.size(), ZARNEL_STYLE_PLAIN), nullptr);
+  // Its characters, once UTF-8, are written escaped and read back as they are.
+  const std::string chars = "a\xc3\xbf\xc2\x80z";
+  zarnel_node *n = zarnel_node_new_scalar(doc.get(), chars.data(), chars.size(), ZARNEL_STYLE_PLAIN);
   ASSERT_EQ(zarnel_document_set_root(doc.get(), n), ZARNEL_OK);
   const std::string once = to_yaml(doc.get());
+  EXPECT_EQ(once, "\"a\xc3\xbf\\x80z\"\n");
   parsed_doc back = parse_yaml(once);
   ASSERT_TRUE(back);
   size_t len = 0;
   const char *text = zarnel_node_value(zarnel_document_root(back.get(), 0), &len);
-  EXPECT_EQ(std::string(text, len), "a\xc3\xbf\xc2\x80z");
-  EXPECT_EQ(to_yaml(back.get()), "\"a\xc3\xbf\\x80z\"\n");
+  EXPECT_EQ(std::string(text, len), chars);
 }
 
 }  // namespace

@@ -54,6 +54,15 @@ struct walker {
   std::map<uint32_t, size_t> order_a, order_b;  // node id -> visit number
   size_t visited = 0;
   std::vector<std::pair<const zarnel_node *, const zarnel_node *>> aliases;
+  // As graphs: an alias stands for its node, a node seen before must be the
+  // same earlier node on both sides, and anchor names are not compared.
+  bool graph = false;
+
+  static const zarnel_node *resolve(const zarnel_node *n) {
+    for (size_t steps = 0; n && zarnel_node_kind(n) == ZARNEL_NODE_ALIAS && steps < 1000000; ++steps)
+      n = zarnel_node_alias_target(n);
+    return n && zarnel_node_kind(n) != ZARNEL_NODE_ALIAS ? n : nullptr;
+  }
 
   // Scalars of a normalizing output: equal when they denote the same value.
   bool same_value(const zarnel_node *a, const zarnel_node *b) {
@@ -82,8 +91,16 @@ struct walker {
     return value_text(a) == value_text(b);
   }
 
-  std::string compare(const zarnel_node *a, const zarnel_node *b, const std::string &path) {
+  std::string compare(const zarnel_node *pa, const zarnel_node *pb, const std::string &path) {
+    const zarnel_node *a = graph ? resolve(pa) : pa, *b = graph ? resolve(pb) : pb;
     if (!a || !b) return path + ": missing node";
+    if (graph) {
+      const auto fa = order_a.find(zarnel_node_id(a)), fb = order_b.find(zarnel_node_id(b));
+      if (fa != order_a.end() || fb != order_b.end()) {
+        if (fa != order_a.end() && fb != order_b.end() && fa->second == fb->second) return {};
+        return path + ": refers to another node";
+      }
+    }
     order_a[zarnel_node_id(a)] = visited;
     order_b[zarnel_node_id(b)] = visited;
     ++visited;
@@ -93,7 +110,7 @@ struct walker {
     if (tag_text(a) != tag_text(b)) return path + ": tag '" + tag_text(a) + "' vs '" + tag_text(b) + "'";
     const bool anchors_differ = how == tree_match::exact ? anchor_text(a) != anchor_text(b)
                                                          : anchor_text(a).empty() != anchor_text(b).empty();
-    if (anchors_differ) return path + ": anchor '" + anchor_text(a) + "' vs '" + anchor_text(b) + "'";
+    if (anchors_differ && !graph) return path + ": anchor '" + anchor_text(a) + "' vs '" + anchor_text(b) + "'";
     if (kind == ZARNEL_NODE_ALIAS) {
       aliases.emplace_back(a, b);
       return {};
@@ -146,6 +163,19 @@ std::string tree_difference(zarnel_document *a, zarnel_document *b, tree_match h
     if (!d.empty()) return d;
   }
   return w.check_aliases();
+}
+
+std::string graph_difference(zarnel_document *a, zarnel_document *b, tree_match how) {
+  const size_t n = zarnel_document_count(a);
+  if (n != zarnel_document_count(b))
+    return std::to_string(n) + " vs " + std::to_string(zarnel_document_count(b)) + " documents";
+  for (size_t i = 0; i < n; ++i) {
+    // Anchors do not reach across documents.
+    walker w{how, {}, {}, 0, {}, true};
+    std::string d = w.compare(zarnel_document_root(a, i), zarnel_document_root(b, i), "doc" + std::to_string(i));
+    if (!d.empty()) return d;
+  }
+  return {};
 }
 
 #if VOZAREZAZ_HAVE_RAPIDJSON

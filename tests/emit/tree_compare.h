@@ -14,6 +14,12 @@ enum class tree_match {
 // Empty when the two streams hold the same documents; else where they differ.
 std::string tree_difference(zarnel_document *a, zarnel_document *b, tree_match how);
 
+// The same as graphs: an alias counts as the node it refers to, so a node
+// written at its alias and an alias written at the node's place compare
+// equal; every place must refer to the same node in both, and anchor names
+// are not compared.
+std::string graph_difference(zarnel_document *a, zarnel_document *b, tree_match how);
+
 // Empty when both texts are JSON texts one after another (JSON Lines or
 // concatenated) with equal values, numbers compared by value; else why not.
 // Needs RapidJSON; has_json_peer() says whether it was built with it.
