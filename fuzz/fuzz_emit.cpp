@@ -3,7 +3,8 @@
 // width (0: the default). The YAML written must parse back to the same tree
 // and then be written again byte for byte; the caller-buffer and streaming
 // writers must give the same bytes; the JSON written must be one valid JSON
-// text per document, unless aliases make it impossible or too large.
+// text per document, unless aliases make it impossible or too large. Every
+// collection of both trees must agree with its counts.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "event_checks.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -81,6 +83,8 @@ class tree_comparer {
 
   void compare(const zarnel_node *a, const zarnel_node *b) {
     require(a != nullptr && b != nullptr);
+    check_children(a);
+    check_children(b);
     const int kind = zarnel_node_kind(a);
     require(kind == zarnel_node_kind(b));
     require(zarnel_node_tag_id(a) == zarnel_node_tag_id(b));

@@ -5,13 +5,15 @@
 // second byte says) are held to the same as well. A NUL byte fails a run
 // before its first event, so a recorder, which parses the documents that
 // are complete before the NUL arrives (and may find an error in them first),
-// is then only held to failing.
+// is then only held to failing. Every road's events must form a well-formed
+// stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "event_checks.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -133,6 +135,12 @@ outcome record(const char *data, size_t len, size_t cut) {
   return o;
 }
 
+void check_stream(const outcome &o) {
+  event_checker checker;
+  for (const seen &ev : o.events) checker.take(ev.kind);
+  checker.finish(!o.failed);
+}
+
 void same(const outcome &a, const outcome &b) {
   if (a.events != b.events || a.failed != b.failed) __builtin_trap();
   if (a.failed && (a.line != b.line || a.column != b.column)) __builtin_trap();
@@ -146,10 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   const char *text = reinterpret_cast<const char *>(bytes + 2);
   const size_t len = size - 2;
   const outcome reference = push(text, len);
+  check_stream(reference);
   same(pull(text, len), reference);
   if (options & 1) same(iterate(text, len), reference);
   if (options & 2) {
     const outcome recorded = record(text, len, len ? bytes[1] % (len + 1) : 0);
+    check_stream(recorded);
     if (!std::memchr(text, '\0', len))
       same(recorded, reference);
     else if (!recorded.failed || !reference.failed)

@@ -3,13 +3,15 @@
 // whether the callback stops the parse early, and whether the engine's run
 // is checked against a run with every fast slot offered and against feeding
 // the text in two pieces. The callback reads every byte of every event's
-// texts so that a bad pointer or length shows up under AddressSanitizer.
+// texts so that a bad pointer or length shows up under AddressSanitizer;
+// every path's events must form a well-formed stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/engine.h"
 #include "engine/push.h"
+#include "event_checks.h"
 #include "json/json_walk.h"
 #include "vozarezaz.h"
 
@@ -19,6 +21,7 @@ struct fuzz_state {
   uint64_t events = 0;
   uint64_t stop_at = 0;  // 0: never stop
   unsigned checksum = 0;
+  event_checker checker;
 };
 
 void touch(fuzz_state *s, const char *p, uint64_t n) {
@@ -33,6 +36,7 @@ int on_event(void *user, const zarnel_event *ev) {
   touch(s, ev->tag, ev->tag_len);
   if (ev->kind < ZARNEL_EVENT_STREAM_START || ev->kind > ZARNEL_EVENT_ALIAS || ev->start_line == 0)
     __builtin_trap();
+  s->checker.take(ev->kind);
   return ++s->events == s->stop_at;
 }
 
@@ -41,6 +45,7 @@ struct digest {
   uint64_t hash = 1469598103934665603u;
   uint64_t count = 0;
   unsigned flow_mode = 0;  // 0 build, 1 let the engine walk, 2 decline
+  event_checker checker;
   void mix(uint64_t v) { hash = (hash ^ v) * 1099511628211u; }
   void bytes(const zrn_slice &s) {
     mix(s.len);
@@ -48,6 +53,7 @@ struct digest {
   }
   void scalar(const zrn_slice &value, const zrn_slice &anchor, const zrn_slice &tag, unsigned style) {
     ++count;
+    checker.take(ZARNEL_EVENT_SCALAR);
     mix(ZARNEL_EVENT_SCALAR);
     bytes(value);
     bytes(anchor);
@@ -66,6 +72,7 @@ int d_event(void *u, const zrn_event *ev) noexcept {
     return 0;
   }
   dg(u)->count++;
+  dg(u)->checker.take(static_cast<int>(ev->kind));
   dg(u)->mix(ev->kind);
   dg(u)->bytes(ev->value);
   dg(u)->bytes(ev->anchor);
@@ -172,11 +179,13 @@ void check_paths(const char *text, size_t len, int depth_limit, unsigned options
   digest plain;
   zrn_sink ps = plain_sink(&plain);
   int r = engine_run(text, len, &ps, depth_limit);
+  plain.checker.finish(r == 0);
   digest fast;
   fast.flow_mode = options & 1;
   zrn_sink fs = fast_sink(&fast);
   if (engine_run(text, len, &fs, depth_limit) != r || fast.hash != plain.hash || fast.count != plain.count)
     __builtin_trap();
+  fast.checker.finish(r == 0);
   // A NUL byte fails one run before any document; a feed has delivered the
   // documents before it by the time it arrives.
   if (std::memchr(text, 0, len)) return;
@@ -184,6 +193,7 @@ void check_paths(const char *text, size_t len, int depth_limit, unsigned options
   zrn_sink es = plain_sink(&fed);
   size_t cut = len ? (static_cast<size_t>(options) * 7919u) % (len + 1) : 0;
   if (engine_fed(text, len, cut, &es, depth_limit) != r || fed.hash != plain.hash) __builtin_trap();
+  fed.checker.finish(r == 0);
 }
 
 }  // namespace
@@ -199,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   fuzz_state state;
   if (options & 0x40) state.stop_at = 1 + ((options >> 4) & 0x03) * 7;
-  zrn_push_parse_limited(text, size - 1, on_event, &state, depth_limit);
+  int status = zrn_push_parse_limited(text, size - 1, on_event, &state, depth_limit);
+  state.checker.finish(status == ZARNEL_OK);
   return 0;
 }

@@ -18,6 +18,20 @@ bool indicator_at(const zrn_engine *e, uint64_t i, char c) noexcept {
   return i < e->size && e->text[i] == c && zrn_is_blank_or_end(e->text, e->size, i + 1);
 }
 
+// A line's node at the column of the innermost block mapping can only be
+// that mapping's next implicit key: as a value it would shift every later
+// pair. The node at n may have moved the engine on to later lines already.
+bool key_required(const zrn_engine *e, int context, uint64_t n) noexcept {
+  if (context != ZRN_CTX_LINE || e->depth == 0 || !e->stack[e->depth - 1].is_map) return false;
+  uint64_t line_start = n;
+  while (line_start > 0 && !zrn_is_break(byte_at(e, line_start - 1))) --line_start;
+  return e->stack[e->depth - 1].indent == n - line_start;
+}
+
+int missing_colon(zrn_engine *e, uint64_t n) noexcept {
+  return e_fail_message(e, ZRN_ERR_STATE, n, "could not find expected ':'");
+}
+
 struct props {
   zrn_slice anchor;
   zrn_slice tag;
@@ -102,7 +116,7 @@ int plain_node(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, co
   props all{};
   if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
   if (context == ZRN_CTX_LINE && e->depth > 0 && column_of(e, n) == e->stack[e->depth - 1].indent)
-    return e_fail(e, ZRN_ERR_STATE, n);
+    return missing_colon(e, n);
   zrn_event ev = scalar_event(e, n, all);
   ev.style = ZARNEL_STYLE_PLAIN;
   ev.implicit = 1;
@@ -129,6 +143,7 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
     if (emit_now(e, ev) < 0) return ZRN_STOP;
     return key_then_value(e, column_of(e, n));
   }
+  if (key_required(e, context, n)) return missing_colon(e, n);
   if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
   if (ev->kind == ZARNEL_EVENT_ALIAS) {
     if (pending.any()) return e_fail(e, ZRN_ERR_STATE, n);
@@ -147,7 +162,7 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
 // go in front of them. It starts with merged, the properties of both lines
 // (null when they cannot merge), which are its own as a value; as a key it
 // keeps those of its line. Gives 1 when it was a key and its value was parsed.
-int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props &here,
+int flow_maybe_key(zrn_engine *e, bool key_only, uint64_t n, const props &pending, const props &here,
                    const props *merged) noexcept {
   uint32_t line = e->line;
   e_hold_begin(e);
@@ -178,6 +193,7 @@ int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props 
     r = key_then_value(e, column);
     return r < 0 ? r : 1;
   }
+  if (key_only) return missing_colon(e, n);
   // A value: the properties of both lines belong to the collection.
   if (!merged) return e_fail(e, ZRN_ERR_STATE, n);
   return e_hold_end(e) < 0 ? ZRN_STOP : ZRN_OK;
@@ -188,6 +204,11 @@ int flow_maybe_key(zrn_engine *e, uint64_t n, const props &pending, const props 
 int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, const props &pending,
                   const props &here) noexcept {
   e_flow_floor(e, parent_indent > 0 ? static_cast<uint32_t>(parent_indent) : 0);
+  // One that can only be a key is not offered to a sink to build as a value.
+  if (key_required(e, context, n)) {
+    int r = flow_maybe_key(e, true, n, pending, here, nullptr);
+    return r < 0 ? r : ZRN_OK;
+  }
   int r = 0;
   // Properties from two lines that cannot merge belong to a mapping and its
   // key: only the general parser can tell.
@@ -203,7 +224,7 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
       if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
       r = e_flow(e, all.anchor, all.tag, all.anchor_id);
     } else {
-      r = flow_maybe_key(e, n, pending, here, mergeable ? &all : nullptr);
+      r = flow_maybe_key(e, false, n, pending, here, mergeable ? &all : nullptr);
     }
     if (r != 0) return r < 0 ? r : ZRN_OK;
   }
@@ -314,7 +335,9 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
   e_skip_blanks(e);
 
   if (e_at_eol(e)) {
-    // The properties stand alone: they belong to the node that follows.
+    // The properties stand alone: they belong to the node that follows,
+    // which cannot be the key that this line owes.
+    if (key_required(e, context, n)) return missing_colon(e, n);
     props all{};
     if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
     e->pending_anchor = all.anchor;
@@ -365,6 +388,7 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     }
     case '|':
     case '>': {
+      if (key_required(e, context, n)) return missing_colon(e, n);
       props all{};
       if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
       zrn_event ev = scalar_event(e, n, all);
@@ -428,10 +452,12 @@ int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator
       if (b == '#' && zrn_is_blank(byte_at(e, i - 1))) break;
       keyish = b == ':' || b == '[' || b == ']' || b == '{' || b == '}';
     }
-    if (!keyish) return e_fail(e, ZRN_ERR_STATE, first);
+    if (!keyish) return missing_colon(e, first);
   }
   const zrn_stack_entry *top = open ? &e->stack[e->depth - 1] : nullptr;
-  bool holds = j > indent || !open || (j == indent && (k == '[' || k == '{')) ||
+  // A flow collection at the column of the mapping that owes this value is its next key.
+  bool key_next = open && top->is_map && top->indent == indent;
+  bool holds = j > indent || !open || (j == indent && (k == '[' || k == '{') && !key_next) ||
                (h == ZRN_CTX_VALUE_BELOW && j == indent && (k == '|' || k == '>')) ||
                (j == indent && dash &&
                 (h == ZRN_CTX_VALUE_BELOW || context == ZRN_CTX_KEY ||

@@ -77,6 +77,8 @@ int end_marker_line(zrn_engine *e, const zrn_line *cls, bool *in_doc) noexcept {
   }
   e->yaml_seen = 0;
   e->prefix_start = -1;
+  // The next document's first ':' line keys nothing of this one.
+  e->root_flow = 0;
   *in_doc = false;
   e_line_done(e, cls->end);
   return ZRN_OK;

@@ -58,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                       text_case{"a: 1\n... x", "error 1 at 2:5"}, text_case{"%YAML 1.2", "error 11 at 1:10"},
                       text_case{"%YAML 1.2\nx", "error 11 at 2:1"},
                       text_case{"a: 1\n%YAML 1.2\n---\ny", "error 11 at 2:1"},
-                      text_case{"x\n%YAML 1.2", "=VAL :x %YAML 1.2"}));
+                      text_case{"x\n%YAML 1.2", "=VAL :x %YAML 1.2"},
+                      // A ':' line cannot key the root flow collection above it; after '...'
+                      // it starts the next document's mapping (found by fuzzing).
+                      text_case{"[a]\n: b", "error 1 at 2:1"},
+                      text_case{"[a]\n...\n: b", "+SEQ []|=VAL :a|-SEQ|+MAP|=VAL :|=VAL :b|-MAP"}));
 
 TEST(Documents, MarkersAndExplicitness) {
   engine_harness h;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/block_key_cases.h"
 #include "../engine/pair_edges.h"
 #include "../engine/suite_texts.h"
 #include "generated_streams.h"
@@ -35,6 +36,8 @@ std::vector<std::string> all_texts() {
   for (unsigned seed = 1; seed <= 120; ++seed) texts.push_back(generated_stream(seed));
   for (unsigned seed = 1; seed <= 20; ++seed) texts.push_back(with_unicode_breaks(generated_stream(seed)));
   for (const std::string &text : pair_edge_texts()) texts.push_back(text);
+  for (const unkeyed_case &c : unkeyed_cases()) texts.push_back(c.text);
+  for (const keyed_case &c : keyed_cases()) texts.push_back(c.text);
   return texts;
 }
 
