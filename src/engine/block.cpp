@@ -455,9 +455,7 @@ int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator
     if (!keyish) return missing_colon(e, first);
   }
   const zrn_stack_entry *top = open ? &e->stack[e->depth - 1] : nullptr;
-  // A flow collection at the column of the mapping that owes this value is its next key.
-  bool key_next = open && top->is_map && top->indent == indent;
-  bool holds = j > indent || !open || (j == indent && (k == '[' || k == '{') && !key_next) ||
+  bool holds = j > indent || !open ||
                (h == ZRN_CTX_VALUE_BELOW && j == indent && (k == '|' || k == '>')) ||
                (j == indent && dash &&
                 (h == ZRN_CTX_VALUE_BELOW || context == ZRN_CTX_KEY ||

@@ -62,6 +62,20 @@ inline std::vector<unkeyed_case> unkeyed_cases() {
   return cases;
 }
 
+// A flow collection at the column of a lone '-' is no value of that entry
+// (a value needs more indentation than its dash), nor does it begin another
+// entry: such a line fails at its first character.
+inline std::vector<unkeyed_case> dash_column_cases() {
+  std::vector<unkeyed_case> cases;
+  for (const std::string node : {"[x]", "{a: b}", "[]", "!t [x]", "&a {}"}) {
+    cases.push_back({"-\n" + node + "\n", 2, 1});
+    cases.push_back({"- a\n-\n" + node + "\n- b\n", 3, 1});
+    cases.push_back({"k:\n  - a\n  -\n  " + node + "\n", 4, 3});
+    cases.push_back({"- - a\n  -\n  " + node + "\n", 3, 3});
+  }
+  return cases;
+}
+
 struct keyed_case {
   std::string text;
   std::string events;  // the document's events, '|'-separated, as parse_body gives them

@@ -49,6 +49,20 @@ TEST(BlockKeyRoads, EveryEventRoadFailsAtTheLine) {
   }
 }
 
+TEST(BlockKeyRoads, FlowAtALoneDashsColumnFailsOnEveryRoad) {
+  for (const unkeyed_case &c : dash_column_cases()) {
+    expect_fails_at(pushed(c.text), c, "push");
+    expect_fails_at(pulled(c.text), c, "pull");
+    expect_fails_at(iterated(c.text), c, "iterparse");
+    expect_fails_at(recorded(c.text, {}), c, "recorder");
+    int status = ZARNEL_OK;
+    zarnel_document *doc = zarnel_parse(c.text.data(), c.text.size(), &status);
+    EXPECT_EQ(doc, nullptr) << c.text;
+    zarnel_document_free(doc);
+    EXPECT_EQ(status, ZARNEL_ERR_PARSE) << c.text;
+  }
+}
+
 TEST(BlockKeyRoads, DocumentsFailAtTheLine) {
   for (const unkeyed_case &c : unkeyed_cases()) {
     int status = ZARNEL_OK;
@@ -118,6 +132,7 @@ bool libyaml_accepts(const std::string &text) {
 TEST(BlockKeyRoads, LibyamlAgreesWhichTextsAreYaml) {
 #if VOZAREZAZ_HAVE_LIBYAML
   for (const unkeyed_case &c : unkeyed_cases()) EXPECT_FALSE(libyaml_accepts(c.text)) << c.text;
+  for (const unkeyed_case &c : dash_column_cases()) EXPECT_FALSE(libyaml_accepts(c.text)) << c.text;
   for (const keyed_case &c : keyed_cases()) {
     EXPECT_TRUE(libyaml_accepts(c.text)) << c.text;
     EXPECT_EQ(pushed(c.text).status, ZARNEL_OK) << c.text;
