@@ -70,7 +70,6 @@ int fail(zarnel_iterparse *it, zrn_run_outcome out) noexcept {
 int zrn_iter_step(zarnel_iterparse *it) noexcept {
   const uint64_t from = it->consumed;
   uint64_t want = it->last_document * 2 > it->min_window ? it->last_document * 2 : it->min_window;
-  if (it->nul_end > from && it->nul_end - from > want) want = it->nul_end - from;
   zrn_sink sink{};
   sink.on_event = iter_on_event;
   sink.user = it;

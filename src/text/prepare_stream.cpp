@@ -1,0 +1,139 @@
+#include "text/prepare_stream.h"
+
+#include <cstring>
+
+#include "core/limits.h"
+#include "text/byte_order_mark.h"
+#include "text/prepare_faults.h"
+#include "text/transcode.h"
+#include "text/utf8_validate.h"
+
+namespace {
+
+bool is_utf16(int encoding) noexcept {
+  return encoding == ZRN_ENC_UTF16LE || encoding == ZRN_ENC_UTF16BE;
+}
+
+// Bytes a UTF-8 sequence with this lead byte needs; 0 for a byte that
+// cannot lead one.
+size_t sequence_length(unsigned char lead) noexcept {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The bytes at the end of p[0, len) that begin a sequence the next piece may complete.
+size_t cut_sequence(const unsigned char *p, size_t len) noexcept {
+  for (size_t back = 1; back <= 3 && back <= len; ++back) {
+    const unsigned char b = p[len - back];
+    if (b < 0x80) return 0;
+    if (b >= 0xC0) return back < sequence_length(b) ? back : 0;
+  }
+  return 0;
+}
+
+// The bytes at the end of p[0, len) that do not yet make a whole code point:
+// part of a unit, or a UTF-16 high surrogate whose partner may follow.
+size_t cut_units(int encoding, const unsigned char *p, size_t len) noexcept {
+  if (!is_utf16(encoding)) return len % 4;
+  size_t cut = len % 2;
+  if (len - cut >= 2) {
+    const unsigned char *u = p + len - cut - 2;
+    const unsigned high = encoding == ZRN_ENC_UTF16LE ? u[1] : u[0];
+    if (high >= 0xD8 && high <= 0xDB) cut += 2;
+  }
+  return cut;
+}
+
+int pass_utf8(zrn_input_stream *s, const char *text, size_t n, bool last, zrn_prepared_sink sink,
+              void *user) noexcept {
+  uint64_t fault = 0;
+  if (!zrn_utf8_validate(text, n, &fault, 1)) {
+    zrn_cursor_advance(&s->cursor, text, fault);
+    return zrn_prep_not_printable(s->cursor, false);
+  }
+  zrn_cursor_advance(&s->cursor, text, n);
+  return sink(user, text, n, last);
+}
+
+int pass_units(zrn_input_stream *s, const zrn_allocator *alloc, const char *units, size_t n, bool last,
+               zrn_prepared_sink sink, void *user) noexcept {
+  char *utf8 = nullptr;
+  uint64_t utf8_len = 0, fault = 0;
+  int rc = zrn_transcode_to_utf8(alloc, s->encoding, units, n, &utf8, &utf8_len, &fault);
+  if (rc == ZRN_TRANSCODE_NOMEM) return zrn_prep_nomem();
+  if (rc != ZRN_TRANSCODE_OK)
+    return zrn_prep_ill_formed(alloc, s->encoding, units, fault, s->units_in, s->cursor);
+  int st = zrn_check_text_length(s->cursor.offset + utf8_len);
+  if (st == ZARNEL_OK && !zrn_utf8_validate(utf8, utf8_len, &fault, 1)) {
+    zrn_cursor_advance(&s->cursor, utf8, fault);
+    st = zrn_prep_not_printable(s->cursor, true);
+  }
+  if (st == ZARNEL_OK) {
+    zrn_cursor_advance(&s->cursor, utf8, utf8_len);
+    s->units_in += n;
+    st = sink(user, utf8 ? utf8 : "", static_cast<size_t>(utf8_len), last);
+  }
+  zrn_release(alloc, utf8);
+  return st;
+}
+
+int feed_body(zrn_input_stream *s, const zrn_allocator *alloc, const char *piece, size_t len, bool final,
+              zrn_prepared_sink sink, void *user) noexcept {
+  if (s->held_len) {
+    // Rare: only a sequence or unit cut between pieces is held.
+    const size_t n = s->held_len + len;
+    auto *joined = static_cast<char *>(zrn_alloc(alloc, n));
+    if (!joined) return zrn_prep_nomem();
+    std::memcpy(joined, s->held, s->held_len);
+    if (len) std::memcpy(joined + s->held_len, piece, len);
+    s->held_len = 0;
+    int r = feed_body(s, alloc, joined, n, final, sink, user);
+    zrn_release(alloc, joined);
+    return r;
+  }
+  const auto *p = reinterpret_cast<const unsigned char *>(piece);
+  const bool utf8 = s->encoding == ZRN_ENC_UTF8;
+  const size_t keep = final ? 0 : utf8 ? cut_sequence(p, len) : cut_units(s->encoding, p, len);
+  const size_t n = len - keep;
+  if (n == 0 && !final) {
+    std::memcpy(s->held, p + n, keep);
+    s->held_len = static_cast<uint8_t>(keep);
+    return 0;
+  }
+  int r =
+      utf8 ? pass_utf8(s, piece, n, final, sink, user) : pass_units(s, alloc, piece, n, final, sink, user);
+  if (r == 0 && keep) {
+    std::memcpy(s->held, p + n, keep);
+    s->held_len = static_cast<uint8_t>(keep);
+  }
+  return r;
+}
+
+}  // namespace
+
+int zrn_input_feed(zrn_input_stream *s, const zrn_allocator *alloc, const char *piece, size_t len, bool final,
+                   zrn_prepared_sink sink, void *user) noexcept {
+  if (!s->encoding) {
+    // Bytes of earlier pieces are held; this piece's are taken only while
+    // the mark may still grow, and given back when they are text.
+    const size_t earlier = s->held_len;
+    size_t took = 0;
+    while (took < len && zrn_mark_may_grow(reinterpret_cast<const char *>(s->held), s->held_len))
+      s->held[s->held_len++] = static_cast<unsigned char>(piece[took++]);
+    const char *held = reinterpret_cast<const char *>(s->held);
+    if (!final && zrn_mark_may_grow(held, s->held_len)) return 0;
+    const zrn_byte_order_mark &mark = zrn_detect_mark(held, s->held_len);
+    s->encoding = mark.encoding;
+    if (earlier <= mark.length) {
+      s->held_len = 0;
+      piece += mark.length - earlier;
+      len -= mark.length - earlier;
+    } else {
+      std::memmove(s->held, s->held + mark.length, earlier - mark.length);
+      s->held_len = static_cast<uint8_t>(earlier - mark.length);
+    }
+  }
+  return feed_body(s, alloc, piece, len, final, sink, user);
+}
