@@ -71,6 +71,7 @@ int zrn_push_parse_limited(const zrn_allocator *alloc, const char *data, size_t 
   }
   e->depth_limit = depth_limit;
   e->lean_sink = 1;
+  e->breaks_normalized = 1;
   push_user pu{callback, user};
   zrn_sink sink{};
   sink.on_event = push_on_event;

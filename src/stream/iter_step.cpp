@@ -43,8 +43,11 @@ zrn_engine *engine_for_step(zarnel_iterparse *it) noexcept {
     return e;
   zrn_engine_destroy(e);
   it->engine = zrn_engine_create(&zrn_system_allocator);
-  // Public events carry no tag id: nothing needs settling.
-  if (it->engine) it->engine->no_tag_ids = 1;
+  if (it->engine) {
+    // Public events carry no tag id: nothing needs settling.
+    it->engine->no_tag_ids = 1;
+    it->engine->breaks_normalized = 1;
+  }
   return it->engine;
 }
 

@@ -556,6 +556,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   if (!e) return zrn_stream_nomem();
   // Public events carry no tag id: nothing needs settling.
   e->no_tag_ids = 1;
+  e->breaks_normalized = 1;
   zrn_sink sink{};
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
@@ -563,8 +564,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   sink.on_json_flow = pull_on_json_flow;
   sink.user = p;
   if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
-  // Texts in the prepared text are kept by offset; a normalized copy is the
-  // engine's and dies with it, so texts in it land in the arena.
+  // Texts in the prepared text are kept by offset: it lives as long as the pull parser.
   p->rec.source = data;
   p->rec.source_len = len;
   p->engine = e;

@@ -32,6 +32,7 @@ bool start_engine(zarnel_recorder *r) noexcept {
   if (!r->engine) return false;
   r->engine->schema = r->compat11 ? &k_compat11 : &k_core12;
   r->engine->compat = r->compat11;
+  r->engine->breaks_normalized = 1;  // the pieces reach it through the break carry
   return true;
 }
 
