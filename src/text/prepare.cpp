@@ -8,6 +8,7 @@
 #include "text/kernels.h"
 #include "text/normalize.h"
 #include "text/prepare_faults.h"
+#include "text/prepare_units.h"
 #include "text/transcode.h"
 #include "text/utf8_validate.h"
 
@@ -30,24 +31,13 @@ int normalize_into(const zrn_allocator *alloc, zrn_prepared *p) noexcept {
 int prepare_transcoded(const zrn_allocator *alloc, int encoding, const char *body, size_t len,
                        zrn_prepared *p) noexcept {
   char *utf8 = nullptr;
-  uint64_t utf8_len = 0, fault = 0;
-  int rc = zrn_transcode_to_utf8(alloc, encoding, body, len, &utf8, &utf8_len, &fault);
-  if (rc == ZRN_TRANSCODE_NOMEM) return zrn_prep_nomem();
-  if (rc != ZRN_TRANSCODE_OK) return zrn_prep_ill_formed(alloc, encoding, body, fault, 0, zrn_text_cursor{});
-  // UTF-16 grows by up to half; normalization never lengthens a text.
-  if (int st = zrn_check_text_length(utf8_len); st != ZARNEL_OK) {
-    zrn_release(alloc, utf8);
+  uint64_t utf8_len = 0;
+  zrn_text_cursor at;
+  if (int st = zrn_prepare_units(alloc, encoding, body, len, 0, &at, &utf8, &utf8_len); st != ZARNEL_OK)
     return st;
-  }
   if (!utf8) {  // nothing after the mark
     *p = {body, 0, nullptr, 0};
     return ZARNEL_OK;
-  }
-  if (!zrn_utf8_validate(utf8, utf8_len, &fault, 1)) {
-    zrn_text_cursor at;
-    zrn_cursor_advance(&at, utf8, fault);
-    zrn_release(alloc, utf8);
-    return zrn_prep_not_printable(at, true);
   }
   *p = {utf8, utf8_len, utf8, utf8_len};
   int st = normalize_into(alloc, p);

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-#include "core/limits.h"
 #include "text/byte_order_mark.h"
 #include "text/prepare_faults.h"
+#include "text/prepare_units.h"
 #include "text/transcode.h"
 #include "text/utf8_validate.h"
+#include "vozarezaz.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ size_t sequence_length(unsigned char lead) noexcept {
   return 0;
 }
 
-// The bytes at the end of p[0, len) that begin a sequence the next piece may complete.
-size_t cut_sequence(const unsigned char *p, size_t len) noexcept {
+// The bytes at the end of p[0, len) that end in a sequence cut short.
+size_t cut_short(const unsigned char *p, size_t len) noexcept {
   for (size_t back = 1; back <= 3 && back <= len; ++back) {
     const unsigned char b = p[len - back];
     if (b < 0x80) return 0;
@@ -33,16 +34,28 @@ size_t cut_sequence(const unsigned char *p, size_t len) noexcept {
   return 0;
 }
 
+// The bytes at the end of p[0, len) that begin a sequence the next piece may
+// complete. When the bytes before them are cut short too, the fault is
+// certain already and nothing is held, so that it is found where it stands.
+size_t cut_sequence(const unsigned char *p, size_t len) noexcept {
+  const size_t cut = cut_short(p, len);
+  return cut && cut_short(p, len - cut) ? 0 : cut;
+}
+
+bool is_high_surrogate(int encoding, const unsigned char *unit) noexcept {
+  const unsigned high = encoding == ZRN_ENC_UTF16LE ? unit[1] : unit[0];
+  return high >= 0xD8 && high <= 0xDB;
+}
+
 // The bytes at the end of p[0, len) that do not yet make a whole code point:
-// part of a unit, or a UTF-16 high surrogate whose partner may follow.
+// part of a unit, or a UTF-16 high surrogate whose partner may follow (unless
+// a high surrogate stands before it as well, which is a fault already).
 size_t cut_units(int encoding, const unsigned char *p, size_t len) noexcept {
   if (!is_utf16(encoding)) return len % 4;
-  size_t cut = len % 2;
-  if (len - cut >= 2) {
-    const unsigned char *u = p + len - cut - 2;
-    const unsigned high = encoding == ZRN_ENC_UTF16LE ? u[1] : u[0];
-    if (high >= 0xD8 && high <= 0xDB) cut += 2;
-  }
+  const size_t cut = len % 2, whole = len - cut;
+  if (whole >= 2 && is_high_surrogate(encoding, p + whole - 2) &&
+      !(whole >= 4 && is_high_surrogate(encoding, p + whole - 4)))
+    return cut + 2;
   return cut;
 }
 
@@ -60,18 +73,9 @@ int pass_utf8(zrn_input_stream *s, const char *text, size_t n, bool last, zrn_pr
 int pass_units(zrn_input_stream *s, const zrn_allocator *alloc, const char *units, size_t n, bool last,
                zrn_prepared_sink sink, void *user) noexcept {
   char *utf8 = nullptr;
-  uint64_t utf8_len = 0, fault = 0;
-  int rc = zrn_transcode_to_utf8(alloc, s->encoding, units, n, &utf8, &utf8_len, &fault);
-  if (rc == ZRN_TRANSCODE_NOMEM) return zrn_prep_nomem();
-  if (rc != ZRN_TRANSCODE_OK)
-    return zrn_prep_ill_formed(alloc, s->encoding, units, fault, s->units_in, s->cursor);
-  int st = zrn_check_text_length(s->cursor.offset + utf8_len);
-  if (st == ZARNEL_OK && !zrn_utf8_validate(utf8, utf8_len, &fault, 1)) {
-    zrn_cursor_advance(&s->cursor, utf8, fault);
-    st = zrn_prep_not_printable(s->cursor, true);
-  }
+  uint64_t utf8_len = 0;
+  int st = zrn_prepare_units(alloc, s->encoding, units, n, s->units_in, &s->cursor, &utf8, &utf8_len);
   if (st == ZARNEL_OK) {
-    zrn_cursor_advance(&s->cursor, utf8, utf8_len);
     s->units_in += n;
     st = sink(user, utf8 ? utf8 : "", static_cast<size_t>(utf8_len), last);
   }

@@ -82,6 +82,8 @@ const std::vector<Case> &cases() {
       unreadable("beyond U+10FFFF", "k: \xf4\x90\x80\x80\n", bad_utf8(4), 1, 5),
       unreadable("truncated at the end", "k: v\nl: \xe2\x82", bad_utf8(8), 2, 4),
       unreadable("truncated in the middle", "k: \xe2\x82\nl: w\n", bad_utf8(5), 1, 6),
+      // Found by fuzzing: a piece ending in a lead byte after a sequence cut short.
+      unreadable("cut short before another lead", "k: \xdd\xd3\x80\n", bad_utf8(4), 1, 5),
       unreadable("in a quoted scalar", "k: \"a\xf0\x9f\x98\"\n", bad_utf8(8), 1, 9),
       unreadable("in a comment", "k: v # note \x01\n", bad_utf8(12), 1, 13),
       unreadable("in a key", "- k\x7f: v\n", bad_utf8(3), 1, 4),
@@ -102,6 +104,13 @@ const std::vector<Case> &cases() {
                  k_ill_formed, 2, 1),
       unreadable("utf-16 odd length", k_bom16le + units16(ascii16("a\nk: v"), false) + "x", k_ill_formed, 2,
                  5),
+      // The first fault in the text is the one reported, though the transcoder sees an odd end first.
+      unreadable("utf-16 lone surrogate before an odd end",
+                 k_bom16le + units16({'a', '\n', 0xDC00, 'b'}, false) + "x", k_ill_formed, 2, 1),
+      unreadable("utf-16 control before a lone surrogate",
+                 k_bom16be + units16({'a', 0x7F, 'b', 0xDC00}, true), not_printable(1), 1, 2),
+      unreadable("utf-16 two high surrogates", k_bom16le + units16({'a', 0xD800, 0xD800, 'b'}, false),
+                 k_ill_formed, 1, 2),
       unreadable("utf-16 control", k_bom16le + units16(ascii16("a\nb: \x01"), false), not_printable(5), 2, 4),
       unreadable("utf-32 beyond U+10FFFF", k_bom32be + units32({'a', '\n', 0x110000}, true), k_ill_formed, 2,
                  1),
@@ -112,34 +121,34 @@ const std::vector<Case> &cases() {
 }
 
 // What a road reports: the status, the message and position of a failure.
+// What a road reports: the status, the message and position of a failure,
+// and the byte offset its record holds.
 struct outcome {
   int status = ZARNEL_OK;
   std::string message;
   unsigned line = 0, column = 0;
+  uint64_t offset = 0;
   bool operator==(const outcome &) const = default;
 };
 
 std::ostream &operator<<(std::ostream &os, const outcome &o) {
-  return os << o.status << " '" << o.message << "' " << o.line << ":" << o.column;
+  return os << o.status << " '" << o.message << "' " << o.line << ":" << o.column << " @" << o.offset;
+}
+
+// Read as soon as the run that failed is over.
+outcome outcome_of(int status, unsigned line, unsigned column) {
+  if (status == ZARNEL_OK) return {};
+  return {status, zarnel_last_error(nullptr, nullptr), line, column, zrn_tls_error()->offset};
 }
 
 outcome outcome_of(const stream_run &run) {
-  outcome o{run.status, "", run.line, run.column};
-  if (run.status != ZARNEL_OK) o.message = zarnel_last_error(nullptr, nullptr);
-  return o;
-}
-
-outcome expected(const Case &c) {
-  if (c.message.empty()) return {};
-  return {ZARNEL_ERR_ENCODING, c.message, c.line, c.column};
+  return outcome_of(run.status, run.line, run.column);
 }
 
 outcome parsed(const std::string &text) {
   int status = ZARNEL_OK;
   zarnel_document_free(zarnel_parse(text.data(), text.size(), &status));
-  outcome o{status, "", 0, 0};
-  if (status != ZARNEL_OK) o.message = zarnel_last_error(&o.line, &o.column);
-  return o;
+  return outcome_of(status, zrn_tls_error()->line, zrn_tls_error()->column);
 }
 
 stream_run pulled_in_batches(const std::string &text) {
@@ -186,8 +195,12 @@ road take(std::string name, stream_run run) {
 
 TEST_P(InputChecks, EveryRoadGivesTheSameOutcome) {
   const Case &c = GetParam();
-  const outcome want = expected(c);
-  EXPECT_EQ(parsed(c.text), want) << "documents";
+  // The documents give the expected message and position; every road gives what they give.
+  const outcome want = parsed(c.text);
+  EXPECT_EQ(want.status, c.message.empty() ? ZARNEL_OK : ZARNEL_ERR_ENCODING);
+  EXPECT_EQ(want.message, c.message);
+  EXPECT_EQ(want.line, c.line);
+  EXPECT_EQ(want.column, c.column);
   std::vector<road> roads;
   roads.push_back(take("push", pushed(c.text)));
   roads.push_back(take("pull", pulled(c.text)));
