@@ -24,24 +24,6 @@ size_t sequence_length(unsigned char lead) noexcept {
   return 0;
 }
 
-// The bytes at the end of p[0, len) that end in a sequence cut short.
-size_t cut_short(const unsigned char *p, size_t len) noexcept {
-  for (size_t back = 1; back <= 3 && back <= len; ++back) {
-    const unsigned char b = p[len - back];
-    if (b < 0x80) return 0;
-    if (b >= 0xC0) return back < sequence_length(b) ? back : 0;
-  }
-  return 0;
-}
-
-// The bytes at the end of p[0, len) that begin a sequence the next piece may
-// complete. When the bytes before them are cut short too, the fault is
-// certain already and nothing is held, so that it is found where it stands.
-size_t cut_sequence(const unsigned char *p, size_t len) noexcept {
-  const size_t cut = cut_short(p, len);
-  return cut && cut_short(p, len - cut) ? 0 : cut;
-}
-
 bool is_high_surrogate(int encoding, const unsigned char *unit) noexcept {
   const unsigned high = encoding == ZRN_ENC_UTF16LE ? unit[1] : unit[0];
   return high >= 0xD8 && high <= 0xDB;
@@ -59,15 +41,40 @@ size_t cut_units(int encoding, const unsigned char *p, size_t len) noexcept {
   return cut;
 }
 
-int pass_utf8(zrn_input_stream *s, const char *text, size_t n, bool last, zrn_prepared_sink sink,
+// Whether the check's fault at p[at] is a sequence that p[0, len) ends too
+// soon: a lead byte that begins a sequence (it is not the byte a sequence
+// before it wanted to go on with) and needs more bytes than are left.
+bool cut_by_end(const unsigned char *p, size_t at, size_t len) noexcept {
+  const size_t need = sequence_length(p[at]);
+  if (!need || at + need <= len) return false;
+  for (size_t back = 1; back <= 3 && back <= at; ++back) {
+    const unsigned char b = p[at - back];
+    if (b < 0x80) return true;
+    if (b >= 0xC0) return back >= sequence_length(b);
+  }
+  return true;
+}
+
+// Hands on the well-formed text of piece[0, len). A sequence that the end of
+// a piece that is not the last cuts short is held for the next piece: the
+// check finds it first at its lead byte, just as it would find a sequence
+// that the end of the whole text cuts short.
+int pass_utf8(zrn_input_stream *s, const char *piece, size_t len, bool final, zrn_prepared_sink sink,
               void *user) noexcept {
   uint64_t fault = 0;
-  if (!zrn_utf8_validate(text, n, &fault, 1)) {
-    zrn_cursor_advance(&s->cursor, text, fault);
-    return zrn_prep_not_printable(s->cursor, false);
+  size_t n = len;
+  if (!zrn_utf8_validate(piece, len, &fault, 1)) {
+    if (final ||
+        !cut_by_end(reinterpret_cast<const unsigned char *>(piece), static_cast<size_t>(fault), len)) {
+      zrn_cursor_advance(&s->cursor, piece, fault);
+      return zrn_prep_not_printable(s->cursor, false);
+    }
+    n = static_cast<size_t>(fault);
+    std::memcpy(s->held, piece + n, len - n);
+    s->held_len = static_cast<uint8_t>(len - n);
   }
-  zrn_cursor_advance(&s->cursor, text, n);
-  return sink(user, text, n, last);
+  zrn_cursor_advance(&s->cursor, piece, n);
+  return n || final ? sink(user, piece, n, final) : 0;
 }
 
 int pass_units(zrn_input_stream *s, const zrn_allocator *alloc, const char *units, size_t n, bool last,
@@ -97,17 +104,11 @@ int feed_body(zrn_input_stream *s, const zrn_allocator *alloc, const char *piece
     zrn_release(alloc, joined);
     return r;
   }
+  if (s->encoding == ZRN_ENC_UTF8) return pass_utf8(s, piece, len, final, sink, user);
   const auto *p = reinterpret_cast<const unsigned char *>(piece);
-  const bool utf8 = s->encoding == ZRN_ENC_UTF8;
-  const size_t keep = final ? 0 : utf8 ? cut_sequence(p, len) : cut_units(s->encoding, p, len);
+  const size_t keep = final ? 0 : cut_units(s->encoding, p, len);
   const size_t n = len - keep;
-  if (n == 0 && !final) {
-    std::memcpy(s->held, p + n, keep);
-    s->held_len = static_cast<uint8_t>(keep);
-    return 0;
-  }
-  int r =
-      utf8 ? pass_utf8(s, piece, n, final, sink, user) : pass_units(s, alloc, piece, n, final, sink, user);
+  int r = n > 0 || final ? pass_units(s, alloc, piece, n, final, sink, user) : 0;
   if (r == 0 && keep) {
     std::memcpy(s->held, p + n, keep);
     s->held_len = static_cast<uint8_t>(keep);

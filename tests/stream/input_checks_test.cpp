@@ -84,6 +84,7 @@ const std::vector<Case> &cases() {
       unreadable("truncated in the middle", "k: \xe2\x82\nl: w\n", bad_utf8(5), 1, 6),
       // Found by fuzzing: a piece ending in a lead byte after a sequence cut short.
       unreadable("cut short before another lead", "k: \xdd\xd3\x80\n", bad_utf8(4), 1, 5),
+      unreadable("lead then ascii", "k: \xec[ ]\n", bad_utf8(4), 1, 5),
       unreadable("in a quoted scalar", "k: \"a\xf0\x9f\x98\"\n", bad_utf8(8), 1, 9),
       unreadable("in a comment", "k: v # note \x01\n", bad_utf8(12), 1, 13),
       unreadable("in a key", "- k\x7f: v\n", bad_utf8(3), 1, 4),
