@@ -1,10 +1,13 @@
-// Input preparation on arbitrary bytes, and every portable kernel against its
-// byte-at-a-time reference on the same bytes.
+// Input preparation on arbitrary bytes, the same text prepared in pieces
+// against it, and every portable kernel against its byte-at-a-time reference
+// on the same bytes.
 //
 // Byte 0 chooses options: with bit 7 set, the allocation numbered by bits
-// 0-1 fails (and every one after it). The rest is the input.
+// 0-1 fails (and every one after it); bits 2-6 choose where the pieces are
+// cut. The rest is the input.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +15,9 @@
 #include "../tests/text/naive_kernels.h"
 #include "core/error.h"
 #include "text/kernels.h"
+#include "text/normalize.h"
 #include "text/prepare.h"
+#include "text/prepare_stream.h"
 #include "text/stopsets.h"
 #include "text/utf8_validate.h"
 
@@ -50,6 +55,45 @@ void check_prepare(const char *in, size_t len, bool fail, long fail_after) {
   }
   zrn_release(&alloc, p.owned);
   require(counter.live == 0);
+}
+
+// The thread's error record as one comparable value.
+std::string error_text() {
+  const zrn_error *e = zrn_tls_error();
+  return std::to_string(e->code) + " " + std::to_string(e->line) + ":" + std::to_string(e->column) + " @" +
+         std::to_string(e->offset) + " " + e->message;
+}
+
+// The text fed in three pieces, cut at a and b, prepares to the same text
+// (once its breaks are normalized) or fails with the same record.
+void check_prepare_in_pieces(const char *in, size_t len, size_t a, size_t b) {
+  zrn_prepared whole{};
+  const int status = zrn_prepare_input(&zrn_system_allocator, in, len, &whole);
+  const std::string whole_error = status == ZARNEL_OK ? "" : error_text();
+  std::string fed;
+  auto take = [](void *user, const char *text, size_t n, bool) noexcept {
+    static_cast<std::string *>(user)->append(text, n);
+    return 0;
+  };
+  zrn_input_stream s{};
+  const size_t cuts[] = {0, a, b, len};
+  int st = ZARNEL_OK;
+  for (size_t i = 0; i < 3 && st == ZARNEL_OK; ++i)
+    st = zrn_input_feed(&s, &zrn_system_allocator, in + cuts[i], cuts[i + 1] - cuts[i], i == 2, take, &fed);
+  require(st == status);
+  if (status != ZARNEL_OK) {
+    require(error_text() == whole_error);
+    return;
+  }
+  char *normalized = nullptr;
+  uint64_t normalized_len = 0;
+  require(zrn_engine_normalize_breaks(&zrn_system_allocator, fed.data(), fed.size(), &normalized,
+                                      &normalized_len) != ZRN_NORM_NOMEM);
+  const std::string_view got =
+      normalized ? std::string_view(normalized, normalized_len) : std::string_view(fed);
+  require(got == std::string_view(whole.text, whole.len));
+  zrn_release(&zrn_system_allocator, normalized);
+  zrn_release(&zrn_system_allocator, whole.owned);
 }
 
 bool same_facts(const zrn_line_facts &a, const zrn_line_facts &b) {
@@ -131,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   in.shrink_to_fit();
   const char *text = in.empty() ? "" : in.data();
   check_prepare(text, in.size(), fail, fail_after);
+  const size_t a = in.empty() ? 0 : ((data[0] >> 2) & 0x1F) % (in.size() + 1);
+  const size_t b = a + (in.size() - a) / 2;
+  check_prepare_in_pieces(text, in.size(), a, b);
   check_kernels(zrn_text_kernels_scalar, text, in.size());
   if (zrn_text_active() != &zrn_text_kernels_scalar) check_kernels(*zrn_text_active(), text, in.size());
   return 0;

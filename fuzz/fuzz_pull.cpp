@@ -2,14 +2,13 @@
 // difference in the events, their texts and start positions, or in the
 // outcome and its error position, traps. The first byte chooses whether the
 // iterating parser and the recorder (fed in two pieces split where the
-// second byte says) are held to the same as well. A NUL byte fails a run
+// second byte says) are held to the same as well. An ill-formed text fails
 // before its first event, so a recorder, which parses the documents that
-// are complete before the NUL arrives (and may find an error in them first),
-// is then only held to failing. Every road's events must form a well-formed
-// stream.
+// are complete before the fault arrives (and may find an error in them
+// first), is then only held to failing. Every road's events must form a
+// well-formed stream.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +48,7 @@ seen seen_of(const zarnel_event &ev) {
 
 struct outcome {
   std::vector<seen> events;
+  int status = ZARNEL_OK;  // set by push only
   bool failed = false;
   unsigned line = 0, column = 0;
 };
@@ -64,7 +64,8 @@ outcome push(const char *data, size_t len) {
     static_cast<outcome *>(user)->events.push_back(seen_of(*ev));
     return 0;
   };
-  if (zarnel_push_parse(data, len, collect, &o) != ZARNEL_OK) take_error(&o);
+  o.status = zarnel_push_parse(data, len, collect, &o);
+  if (o.status != ZARNEL_OK) take_error(&o);
   return o;
 }
 
@@ -160,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   if (options & 2) {
     const outcome recorded = record(text, len, len ? bytes[1] % (len + 1) : 0);
     check_stream(recorded);
-    if (!std::memchr(text, '\0', len))
+    if (reference.status != ZARNEL_ERR_ENCODING)
       same(recorded, reference);
     else if (!recorded.failed || !reference.failed)
       __builtin_trap();

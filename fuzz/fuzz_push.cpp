@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   fuzz_state state;
   if (options & 0x40) state.stop_at = 1 + ((options >> 4) & 0x03) * 7;
-  int status = zrn_push_parse_limited(text, size - 1, on_event, &state, depth_limit);
+  int status = zrn_push_parse_limited(&zrn_system_allocator, text, size - 1, on_event, &state, depth_limit);
   state.checker.finish(status == ZARNEL_OK);
   return 0;
 }

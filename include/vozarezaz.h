@@ -369,13 +369,17 @@ typedef struct zarnel_event {
 /* Receives each event; a non-zero result stops the parse. */
 typedef int (*zarnel_push_callback)(void *user, const zarnel_event *event);
 
-/* Parses the UTF-8 YAML text data[0, len) and calls callback for every event,
- * in order, on the calling thread; event pointers are valid only during the
- * call. Returns ZARNEL_OK when the whole text was parsed; ZARNEL_ERR_ARGUMENT
- * for a null callback, null data with len > 0 or a text over the length limit;
- * ZARNEL_ERR_NOMEM when the parser cannot be created; ZARNEL_ERR_PARSE for a
- * syntax error (line, column and message in zarnel_last_error), the depth
- * limit, an allocation failure during the run or the callback stopping it. */
+/* Parses the YAML text data[0, len) and calls callback for every event, in
+ * order, on the calling thread; event pointers are valid only during the
+ * call. The text is read as zarnel_parse reads it: UTF-8, or UTF-16 or UTF-32
+ * after a byte-order mark. Returns ZARNEL_OK when the whole text was parsed;
+ * ZARNEL_ERR_ARGUMENT for a null callback, null data with len > 0 or a text
+ * over the length limit; ZARNEL_ERR_ENCODING for ill-formed or non-printable
+ * input, before any event; ZARNEL_ERR_NOMEM when the parser cannot be
+ * created; ZARNEL_ERR_PARSE for a syntax error, the depth limit, an
+ * allocation failure during the run or the callback stopping it. Failures
+ * other than the callback's leave their line, column and message in
+ * zarnel_last_error. */
 ZARNEL_API int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user);
 
 /* One event recorded by zarnel_recorder: 44 bytes. Texts live in the
@@ -396,11 +400,12 @@ typedef struct zrn_rec {
 /* A pull parser: parses a whole text at once and hands out its events. */
 typedef struct zarnel_pull zarnel_pull;
 
-/* Parses the UTF-8 text data[0, len) and keeps its events; their texts may
- * point into data, so the caller keeps it alive and unchanged until
- * zarnel_pull_free. Null for null data with len > 0, a text over the length
- * limit or no memory. A parse error is reported by zarnel_pull_status; the
- * events before it are handed out. */
+/* Parses the text data[0, len), read as zarnel_parse reads it, and keeps its
+ * events; their texts may point into data, so the caller keeps it alive and
+ * unchanged until zarnel_pull_free. Null for null data with len > 0, a text
+ * over the length limit or no memory. A parse error is reported by
+ * zarnel_pull_status; the events before it are handed out. Ill-formed input
+ * gives no events. */
 ZARNEL_API zarnel_pull *zarnel_pull_new(const char *data, size_t len);
 
 /* The next event, or null when all were handed out; valid until the next call. */
@@ -410,7 +415,8 @@ ZARNEL_API const zarnel_event *zarnel_pull_next(zarnel_pull *pull);
 ZARNEL_API size_t zarnel_pull_next_batch(zarnel_pull *pull, zarnel_event *out, size_t n);
 
 /* ZARNEL_OK after a clean parse, else the failure's status (ZARNEL_ERR_PARSE,
- * ZARNEL_ERR_NOMEM); its position goes to line and column when non-null.
+ * ZARNEL_ERR_ENCODING, ZARNEL_ERR_NOMEM); its position goes to line and
+ * column when non-null.
  * ZARNEL_ERR_ARGUMENT for a null pull. */
 ZARNEL_API int zarnel_pull_status(const zarnel_pull *pull, unsigned *line, unsigned *column);
 
@@ -426,10 +432,12 @@ ZARNEL_API zarnel_recorder *zarnel_recorder_new(void);
 /* A recorder under schema (a zarnel_schema); null when memory is exhausted. */
 ZARNEL_API zarnel_recorder *zarnel_recorder_new_ex(int schema);
 
-/* Parses the next piece of the text; final != 0 marks the last piece. Events
- * wait until the text can be split safely. Returns ZARNEL_OK, ZARNEL_ERR_PARSE
- * (the recorder is then finished), ZARNEL_ERR_NOMEM, or ZARNEL_ERR_ARGUMENT
- * for null arguments or a recorder already finished. */
+/* Parses the next piece of the text; final != 0 marks the last piece. The
+ * pieces together are read as zarnel_parse reads a text, wherever they are
+ * cut. Events wait until the text can be split safely. Returns ZARNEL_OK,
+ * ZARNEL_ERR_PARSE or ZARNEL_ERR_ENCODING (the recorder is then finished),
+ * ZARNEL_ERR_NOMEM, or ZARNEL_ERR_ARGUMENT for null arguments or a recorder
+ * already finished. */
 ZARNEL_API int zarnel_recorder_feed(zarnel_recorder *recorder, const char *data, size_t len, int final);
 
 /* The records of the last feed and their count; valid until the next feed. */
@@ -444,8 +452,9 @@ ZARNEL_API void zarnel_recorder_free(zarnel_recorder *recorder);
 /* An iterating parser: yields the events of one document per call. */
 typedef struct zarnel_iterparse zarnel_iterparse;
 
-/* Iterates over data[0, len), which the caller keeps alive and unchanged;
- * null for null data with len > 0, a text over the length limit or no memory. */
+/* Iterates over data[0, len), read as zarnel_parse reads it, which the caller
+ * keeps alive and unchanged; null for null data with len > 0, a text over the
+ * length limit or no memory. Ill-formed input gives no events. */
 ZARNEL_API zarnel_iterparse *zarnel_iterparse_new(const char *data, size_t len);
 
 /* The events of the next document (with STREAM_START before the first and
@@ -453,7 +462,8 @@ ZARNEL_API zarnel_iterparse *zarnel_iterparse_new(const char *data, size_t len);
  * on failure. Valid until the next call. */
 ZARNEL_API const zarnel_event *zarnel_iterparse_next(zarnel_iterparse *it, size_t *count);
 
-/* ZARNEL_OK, ZARNEL_ERR_PARSE or ZARNEL_ERR_NOMEM, and the failure's position;
+/* ZARNEL_OK, ZARNEL_ERR_PARSE, ZARNEL_ERR_ENCODING or ZARNEL_ERR_NOMEM, and
+ * the failure's position;
  * ZARNEL_ERR_ARGUMENT for a null iterator. */
 ZARNEL_API int zarnel_iterparse_status(const zarnel_iterparse *it, unsigned *line, unsigned *column);
 

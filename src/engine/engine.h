@@ -138,6 +138,8 @@ struct zrn_engine {
   // Every line through the general node parser, none by the quick line
   // paths: the reference those are held to.
   uint8_t general_only;
+  // The texts come prepared: NEL, LS and PS are line feeds already.
+  uint8_t breaks_normalized;
   uint16_t nest_count;
   uint32_t floor_indent;
 

@@ -1,9 +1,11 @@
 // The push parser: engine events turned into public events for a callback.
 #include "engine/push.h"
+#include "core/error.h"
 #include "core/limits.h"
 #include "engine/engine.h"
 #include "engine/public_event.h"
 #include "text/kernels.h"
+#include "text/prepare.h"
 
 namespace {
 
@@ -56,14 +58,20 @@ int push_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
 }  // namespace
 
 // Runs the push parser with a nesting limit of its own (the public entry uses the default).
-int zrn_push_parse_limited(const char *data, size_t len, zarnel_push_callback callback, void *user,
-                           int depth_limit) noexcept {
+int zrn_push_parse_limited(const zrn_allocator *alloc, const char *data, size_t len,
+                           zarnel_push_callback callback, void *user, int depth_limit) noexcept {
   if (!callback || (!data && len > 0)) return ZARNEL_ERR_ARGUMENT;
-  if (int status = zrn_check_text_length(len)) return status;
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-  if (!e) return ZARNEL_ERR_NOMEM;
+  zrn_prepared in{};
+  if (int status = zrn_prepare_input(alloc, data ? data : "", len, &in)) return status;
+  zrn_engine *e = zrn_engine_create(alloc);
+  if (!e) {
+    zrn_release(alloc, in.owned);
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
+    return ZARNEL_ERR_NOMEM;
+  }
   e->depth_limit = depth_limit;
   e->lean_sink = 1;
+  e->breaks_normalized = 1;
   push_user pu{callback, user};
   zrn_sink sink{};
   sink.on_event = push_on_event;
@@ -73,12 +81,13 @@ int zrn_push_parse_limited(const char *data, size_t len, zarnel_push_callback ca
   sink.user = &pu;
   // Sizing the anchor table up front spares it regrowing; counting one byte
   // gives the same count as the full statistics pass, for less.
-  if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
-  int r = engine_run_impl(e, data, len, &sink, 1, 1);
+  if (in.len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(in.text, in.len, '&'));
+  int r = engine_run_impl(e, in.text, in.len, &sink, 1, 1);
   zrn_engine_destroy(e);
+  zrn_release(alloc, in.owned);
   return r == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;
 }
 
 extern "C" int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user) {
-  return zrn_push_parse_limited(data, len, callback, user, ZRN_DEPTH_DEFAULT);
+  return zrn_push_parse_limited(&zrn_system_allocator, data, len, callback, user, ZRN_DEPTH_DEFAULT);
 }

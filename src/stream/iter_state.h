@@ -7,13 +7,12 @@
 #include "engine/engine.h"
 
 struct zarnel_iterparse {
-  const char *data;  // the caller's text, or its copy with NEL, LS and PS made line feeds
+  const char *data;  // the prepared text: the caller's bytes, or a copy
   uint64_t len;
-  char *normalized;         // that copy, owned; null when the caller's text is used
+  char *prepared;           // that copy, owned; null when the caller's bytes are used
   uint64_t consumed;        // offset where the next document's step starts (a line start)
   uint32_t consumed_lines;  // line breaks before consumed
   uint64_t min_window;      // the smallest first window of a step
-  uint64_t nul_end;         // just past the text's first NUL byte, or 0 when it has none
   uint64_t last_document;   // bytes the previous step consumed, a guess for the next window
   zrn_engine *engine;       // reused by the steps while it stays small
   uint8_t done;

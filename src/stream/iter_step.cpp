@@ -80,8 +80,11 @@ zrn_engine *engine_for_step(zarnel_iterparse *it) noexcept {
     return e;
   zrn_engine_destroy(e);
   it->engine = zrn_engine_create(&zrn_system_allocator);
-  // Public events carry no tag id: nothing needs settling.
-  if (it->engine) it->engine->no_tag_ids = 1;
+  if (it->engine) {
+    // Public events carry no tag id: nothing needs settling.
+    it->engine->no_tag_ids = 1;
+    it->engine->breaks_normalized = 1;
+  }
   return it->engine;
 }
 
@@ -107,7 +110,6 @@ int fail(zarnel_iterparse *it, zrn_run_outcome out) noexcept {
 int zrn_iter_step(zarnel_iterparse *it) noexcept {
   const uint64_t from = it->consumed;
   uint64_t want = it->last_document * 2 > it->min_window ? it->last_document * 2 : it->min_window;
-  if (it->nul_end > from && it->nul_end - from > want) want = it->nul_end - from;
   zrn_sink sink{};
   sink.on_event = iter_on_event;
   sink.user = it;

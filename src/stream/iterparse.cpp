@@ -1,11 +1,12 @@
 // The iterating parser: one document's events per call.
 #include <cstring>
 
+#include "core/error.h"
 #include "core/limits.h"
 #include "stream/iter_state.h"
 #include "stream/iterparse.h"
 #include "stream/run_status.h"
-#include "text/normalize.h"
+#include "text/prepare.h"
 
 namespace {
 
@@ -48,23 +49,25 @@ zarnel_iterparse *zrn_iterparse_new_windowed(const char *data, size_t len, uint6
   it->len = len;
   it->min_window = min_window ? min_window : 1;
   it->stream_end = stream_event(ZARNEL_EVENT_STREAM_END, 1, 1);
-  // Line breaks are made line feeds once, here: the steps then resume at
-  // offsets of the very text they ran over, and no step copies the rest again.
-  uint64_t copy_len = 0;
-  int norm = zrn_engine_normalize_breaks(&zrn_system_allocator, it->data, len, &it->normalized, &copy_len);
-  if (norm == ZRN_NORM_NOMEM) {
-    zrn_stream_nomem();
+  // The text is prepared once, here: the steps then resume at offsets of the
+  // very text they ran over, and no step copies the rest again.
+  zrn_prepared in{};
+  const int status = zrn_prepare_input(&zrn_system_allocator, it->data, len, &in);
+  if (status == ZARNEL_ERR_NOMEM) {
     zarnel_iterparse_free(it);
     return nullptr;
   }
-  if (norm == ZRN_NORM_COPIED) {
-    it->data = it->normalized;
-    it->len = copy_len;
+  if (status != ZARNEL_OK) {
+    // Nothing of an ill-formed text is parsed: no step runs, no event comes.
+    it->done = 1;
+    it->status = status;
+    it->error_line = zrn_tls_error()->line;
+    it->error_column = zrn_tls_error()->column;
+    return it;
   }
-  // A NUL byte fails a run before its first event, wherever it stands; the
-  // steps' windows reach it so that the stream fails as a whole run would.
-  if (const void *nul = it->len ? std::memchr(it->data, '\0', static_cast<size_t>(it->len)) : nullptr)
-    it->nul_end = static_cast<uint64_t>(static_cast<const char *>(nul) - it->data) + 1;
+  it->data = in.text;
+  it->len = in.len;
+  it->prepared = in.owned;
   return it;
 }
 
@@ -118,6 +121,6 @@ extern "C" void zarnel_iterparse_free(zarnel_iterparse *it) {
   if (!it) return;
   zrn_engine_destroy(it->engine);
   zrn_release(&zrn_system_allocator, it->events);
-  zrn_release(&zrn_system_allocator, it->normalized);
+  zrn_release(&zrn_system_allocator, it->prepared);
   zrn_release(&zrn_system_allocator, it);
 }

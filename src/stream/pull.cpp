@@ -2,12 +2,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/error.h"
 #include "core/limits.h"
 #include "engine/engine.h"
 #include "engine/line_scan.h"
 #include "stream/record.h"
 #include "stream/run_status.h"
 #include "text/kernels.h"
+#include "text/prepare.h"
 
 // A recorded event, kept smaller than a zrn_rec: a pull parser hands out no
 // tag ids, and anchors and tags are rare enough to live aside. The positions
@@ -52,6 +54,7 @@ struct zarnel_pull {
   const pull_rec *reading;      // the next record to hand out in it
   const pull_rec *reading_end;  // the end of its records
   size_t props_next;            // props of the next event that has any
+  char *owned_text;             // the prepared text when preparation made a copy
   int status;
   uint32_t error_line;
   uint32_t error_column;
@@ -553,6 +556,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   if (!e) return zrn_stream_nomem();
   // Public events carry no tag id: nothing needs settling.
   e->no_tag_ids = 1;
+  e->breaks_normalized = 1;
   zrn_sink sink{};
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
@@ -560,8 +564,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   sink.on_json_flow = pull_on_json_flow;
   sink.user = p;
   if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
-  // Texts in the caller's bytes are kept by offset; a normalized copy is the
-  // engine's and dies with it, so texts in it land in the arena.
+  // Texts in the prepared text are kept by offset: it lives as long as the pull parser.
   p->rec.source = data;
   p->rec.source_len = len;
   p->engine = e;
@@ -591,7 +594,23 @@ extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
   }
   std::memset(static_cast<void *>(p), 0, sizeof *p);
   zrn_rec_init(&p->rec, &zrn_system_allocator);
-  const size_t lines = len ? zrn_text_active()->count_char(data, len, '\n') : 0;
+  zrn_prepared in{};
+  const int status = zrn_prepare_input(&zrn_system_allocator, data ? data : "", len, &in);
+  if (status == ZARNEL_ERR_NOMEM) {
+    zarnel_pull_free(p);
+    return nullptr;
+  }
+  if (status != ZARNEL_OK) {
+    // Nothing of an ill-formed text is parsed; the failure is the only news.
+    p->status = status;
+    p->error_line = zrn_tls_error()->line;
+    p->error_column = zrn_tls_error()->column;
+    start_reading(p, 0);
+    return p;
+  }
+  // Event texts may point into the prepared text: a copy lives as long as the events.
+  p->owned_text = in.owned;
+  const size_t lines = in.len ? zrn_text_active()->count_char(in.text, in.len, '\n') : 0;
   if (lines > k_first_guess / k_events_per_line_guess) {
     // A failed guess is harmless: recording then grows from nothing. Lines
     // are fewer than 2^31, so the product cannot wrap.
@@ -599,7 +618,7 @@ extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
     p->records = p->fill = new_records(p, cap);
     p->fill_end = p->records ? p->records + cap : nullptr;
   }
-  if (run(p, data ? data : "", len) != ZARNEL_OK) {
+  if (run(p, in.text, static_cast<size_t>(in.len)) != ZARNEL_OK) {
     zarnel_pull_free(p);
     return nullptr;
   }
@@ -639,5 +658,6 @@ extern "C" void zarnel_pull_free(zarnel_pull *pull) {
   zrn_release(pull->rec.alloc, pull->records);
   zrn_release(pull->rec.alloc, pull->props);
   zrn_rec_free(&pull->rec);
+  zrn_release(&zrn_system_allocator, pull->owned_text);
   zrn_release(&zrn_system_allocator, pull);
 }

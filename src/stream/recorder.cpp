@@ -7,11 +7,13 @@
 #include "stream/break_carry.h"
 #include "stream/record.h"
 #include "stream/run_status.h"
+#include "text/prepare_stream.h"
 
 struct zarnel_recorder {
   zrn_rec_state rec;
   zrn_engine *engine;
   uint64_t fed;  // bytes fed so far: the whole stream keeps to the text limit
+  zrn_input_stream input;
   zrn_break_carry carry;
   zrn_sink sink;
   int step_result;  // of the last engine step
@@ -30,6 +32,7 @@ bool start_engine(zarnel_recorder *r) noexcept {
   if (!r->engine) return false;
   r->engine->schema = r->compat11 ? &k_compat11 : &k_core12;
   r->engine->compat = r->compat11;
+  r->engine->breaks_normalized = 1;  // the pieces reach it through the break carry
   return true;
 }
 
@@ -37,6 +40,11 @@ int step(void *user, const char *bytes, size_t n, bool last) noexcept {
   auto *r = static_cast<zarnel_recorder *>(user);
   r->step_result = zrn_engine_step(r->engine, bytes, n, last, &r->sink);
   return r->step_result;
+}
+
+int take_prepared(void *user, const char *text, size_t n, bool last) noexcept {
+  auto *r = static_cast<zarnel_recorder *>(user);
+  return zrn_feed_normalized(&r->carry, &zrn_system_allocator, text, n, last, step, r);
 }
 
 }  // namespace
@@ -48,6 +56,7 @@ extern "C" zarnel_recorder *zarnel_recorder_new_ex(int schema) {
     return nullptr;
   }
   std::memset(static_cast<void *>(r), 0, sizeof *r);
+  r->input = zrn_input_stream{};  // its cursor starts on line 1
   zrn_rec_init(&r->rec, &zrn_system_allocator);
   r->compat11 = schema == ZARNEL_SCHEMA_COMPAT11;
   r->sink.on_event = zrn_rec_on_event;
@@ -68,8 +77,13 @@ extern "C" int zarnel_recorder_feed(zarnel_recorder *r, const char *data, size_t
   if (final) r->finished = 1;
   zrn_rec_clear(&r->rec);
   r->step_result = 0;
-  if (zrn_feed_normalized(&r->carry, &zrn_system_allocator, data ? data : "", len, final != 0, step, r) ==
-      ZRN_CARRY_NOMEM) {
+  const int fed =
+      zrn_input_feed(&r->input, &zrn_system_allocator, data ? data : "", len, final != 0, take_prepared, r);
+  if (fed > 0) {  // the input itself is at fault, and its record is set
+    r->finished = 1;
+    return fed;
+  }
+  if (fed == ZRN_CARRY_NOMEM) {
     r->finished = 1;
     return zrn_stream_nomem();
   }

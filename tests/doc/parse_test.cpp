@@ -213,7 +213,8 @@ TEST(parse, errors_leave_their_record) {
   EXPECT_EQ(zarnel_parse(invalid, sizeof invalid - 1, &status), nullptr);
   EXPECT_EQ(status, ZARNEL_ERR_ENCODING);
   zarnel_last_error(&line, &column);
-  EXPECT_EQ(line, 0u);
+  EXPECT_EQ(line, 1u);
+  EXPECT_EQ(column, 5u);
 }
 
 // Every allocation of a parse failing in turn: each is out of memory, with

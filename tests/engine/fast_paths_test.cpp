@@ -216,7 +216,8 @@ void expect_push_equals_engine(const std::string &text, int depth_limit = ZRN_DE
                              ev.start_line, ev.start_column));
   }
   std::vector<std::string> got;
-  int push_result = zrn_push_parse_limited(text.data(), text.size(), describe_public, &got, depth_limit);
+  int push_result = zrn_push_parse_limited(&zrn_system_allocator, text.data(), text.size(), describe_public,
+                                           &got, depth_limit);
   ASSERT_EQ(push_result == ZARNEL_OK, engine_result == 0) << text;
   size_t i = 0;
   while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;

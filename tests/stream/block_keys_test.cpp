@@ -77,6 +77,7 @@ TEST(BlockKeyRoads, DocumentsFailAtTheLine) {
   }
 }
 
+#ifdef VOZAREZAZ_TOOL
 std::string file_text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -109,6 +110,7 @@ TEST(BlockKeyRoads, ToolFailsWithThePosition) {
   }
   std::remove(path.c_str());
 }
+#endif
 
 #if VOZAREZAZ_HAVE_LIBYAML
 bool libyaml_accepts(const std::string &text) {

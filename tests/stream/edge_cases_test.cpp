@@ -190,7 +190,9 @@ TEST(StreamEdges, ScalarTextsGoToTheArenaAsValueAnchorTag) {
 // wherever it stands and however the text arrives. Like the push parser, the
 // pull and iterating parsers fail before the first document; the recorder
 // may have recorded documents that were complete before the NUL arrived.
-TEST(StreamEdges, NulByteIsAParseErrorAtItsPosition) {
+// A NUL byte is not a printable character: every road refuses the text
+// before parsing any of it, at the same place.
+TEST(StreamEdges, NulByteIsAnEncodingErrorAtItsPosition) {
   const std::vector<std::string> texts = {
       std::string("a: 1\nb: x\0y\n", 12),
       std::string("a: 1\n---\nb: 2\n---\n\0\n", 20),
@@ -200,16 +202,17 @@ TEST(StreamEdges, NulByteIsAParseErrorAtItsPosition) {
   };
   for (const std::string &text : texts) {
     const stream_run push = pushed(text);
-    ASSERT_EQ(push.status, ZARNEL_ERR_PARSE);
+    ASSERT_EQ(push.status, ZARNEL_ERR_ENCODING);
     ASSERT_GT(push.line, 1u);
+    EXPECT_TRUE(push.events.empty());
     for (const stream_run &got : {pulled(text), iterated(text), iterated(text, 1)}) {
       EXPECT_EQ(got.events, push.events);
-      EXPECT_EQ(got.status, ZARNEL_ERR_PARSE);
+      EXPECT_EQ(got.status, ZARNEL_ERR_ENCODING);
       EXPECT_EQ(got.line, push.line);
       EXPECT_EQ(got.column, push.column);
     }
     for (const stream_run &got : {recorded(text, {}), recorded(text, {6, 11})}) {
-      EXPECT_EQ(got.status, ZARNEL_ERR_PARSE);
+      EXPECT_EQ(got.status, ZARNEL_ERR_ENCODING);
       EXPECT_EQ(got.line, push.line);
       EXPECT_EQ(got.column, push.column);
     }

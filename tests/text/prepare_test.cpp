@@ -23,10 +23,11 @@ struct Case {
   const char *what;
   std::string in;
   int status;
-  std::string text;     // the prepared text, on success
-  Where where;          // on success
-  std::string message;  // on failure
-  uint64_t offset;      // on failure
+  std::string text;               // the prepared text, on success
+  Where where;                    // on success
+  std::string message;            // on failure
+  uint64_t offset;                // on failure
+  unsigned line = 0, column = 0;  // on failure: where the fault stands in the UTF-8 text
 };
 
 const Case k_cases[] = {
@@ -56,44 +57,45 @@ const Case k_cases[] = {
     {"utf-32 ls", k_bom32le + units32({0x2028, 'z'}, false), ZARNEL_OK, "\nz", OWNED, "", 0},
 
     {"utf-16 odd length", k_bom16le + "a\0b"s, ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed input encoding",
-     2},
+     2, 1, 2},
     {"utf-16 one byte after FF FE",
      "\xff\xfe"
      "a",
-     ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed input encoding", 0},
+     ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed input encoding", 0, 1, 1},
     {"utf-16 high surrogate at the end", k_bom16be + units16({'a', 0xD800}, true), ZARNEL_ERR_ENCODING, "",
-     IN_PLACE, "ill-formed input encoding", 2},
+     IN_PLACE, "ill-formed input encoding", 2, 1, 2},
     {"utf-16 unpaired high surrogate", k_bom16le + units16({0xD800, 'a', 'b'}, false), ZARNEL_ERR_ENCODING,
-     "", IN_PLACE, "ill-formed input encoding", 2},
+     "", IN_PLACE, "ill-formed input encoding", 2, 1, 1},
     {"utf-16 lone low surrogate", k_bom16le + units16({'a', 'b', 0xDC00}, false), ZARNEL_ERR_ENCODING, "",
-     IN_PLACE, "ill-formed input encoding", 4},
+     IN_PLACE, "ill-formed input encoding", 4, 1, 3},
     {"utf-32 partial unit", k_bom32be + units32({'a'}, true) + "\0\0"s, ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed input encoding", 4},
+     "ill-formed input encoding", 4, 1, 2},
     {"utf-32 beyond U+10FFFF", k_bom32le + units32({'a', 0x110000}, false), ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed input encoding", 4},
+     "ill-formed input encoding", 4, 1, 2},
     {"utf-32 surrogate", k_bom32be + units32({0xD800}, true), ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed input encoding", 0},
+     "ill-formed input encoding", 0, 1, 1},
     {"utf-16 nul", k_bom16le + units16({'a', 0, 'b'}, false), ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "non-printable character at byte 1", 1},
+     "non-printable character at byte 1", 1, 1, 2},
     {"utf-16 U+FFFE", k_bom16be + units16({0xE9, 0xFFFE}, true), ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "non-printable character at byte 2", 2},
+     "non-printable character at byte 2", 2, 1, 3},
     {"utf-32 control", k_bom32le + units32({'a', 'b', 0x1B}, false), ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "non-printable character at byte 2", 2},
-    {"raw 01", "a: \x01", ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed or non-printable UTF-8 at byte 3",
-     3},
-    {"raw DEL", "a\x7f", ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed or non-printable UTF-8 at byte 1", 1},
+     "non-printable character at byte 2", 2, 1, 3},
+    {"raw 01", "a: \x01", ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed or non-printable UTF-8 at byte 3", 3,
+     1, 4},
+    {"raw DEL", "a\x7f", ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed or non-printable UTF-8 at byte 1", 1,
+     1, 2},
     {"raw NUL", "a: 1\0"s, ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed or non-printable UTF-8 at byte 4",
-     4},
+     4, 1, 5},
     {"encoded surrogate", "x\xed\xa0\x80", ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed or non-printable UTF-8 at byte 2", 2},
+     "ill-formed or non-printable UTF-8 at byte 2", 2, 1, 3},
     {"overlong", "\xc0\x80", ZARNEL_ERR_ENCODING, "", IN_PLACE, "ill-formed or non-printable UTF-8 at byte 0",
-     0},
+     0, 1, 1},
     {"cut sequence", "ab\xe2\x80", ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed or non-printable UTF-8 at byte 2", 2},
+     "ill-formed or non-printable UTF-8 at byte 2", 2, 1, 3},
     {"offset after a utf-8 mark", k_bom8 + "ab\xff", ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed or non-printable UTF-8 at byte 2", 2},
+     "ill-formed or non-printable UTF-8 at byte 2", 2, 1, 3},
     {"utf-16 without a mark", units16(ascii16("a: 1"), false), ZARNEL_ERR_ENCODING, "", IN_PLACE,
-     "ill-formed or non-printable UTF-8 at byte 1", 1},
+     "ill-formed or non-printable UTF-8 at byte 1", 1, 1, 2},
 };
 
 class Prepare : public testing::TestWithParam<Case> {};
@@ -135,8 +137,8 @@ TEST_P(Prepare, GivesTheTextOrTheErrorWithItsOffset) {
     EXPECT_EQ(err->code, ZRN_ERR_ENCODING);
     EXPECT_EQ(std::string(err->message), c.message);
     EXPECT_EQ(err->offset, c.offset);
-    EXPECT_EQ(err->line, 0u);
-    EXPECT_EQ(err->column, 0u);
+    EXPECT_EQ(err->line, c.line);
+    EXPECT_EQ(err->column, c.column);
   }
   EXPECT_EQ(counter.live, 0);
 }
