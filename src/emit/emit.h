@@ -18,8 +18,8 @@ enum zrn_writer_mode : uint8_t {
 };
 
 constexpr uint64_t ZRN_WR_SCRATCH = 4096;
+// A stream buffer is handed over once it is half full.
 constexpr uint64_t ZRN_WR_STREAM_CAP = 131072;
-constexpr uint64_t ZRN_WR_STREAM_FLUSH = 65536;
 
 struct zrn_writer {
   char *data;
@@ -94,11 +94,17 @@ struct zrn_emitter {
   zrn_nametab anchor_names;
   uint8_t have_names;
   uint32_t anchor_next;
-  // JSON alias expansion: nodes open on the output path, and the budget.
+  // JSON: nodes open on the output path (aliases among them), and the
+  // bytes of output aliases may add.
   uint8_t *open;
-  uint64_t out_nodes;
-  uint64_t out_limit;
+  zrn_writer *out;        // the output; w differs from it inside a collection key
+  zrn_writer *key_w;      // gathers a collection key's text and escapes it into out
+  uint64_t alias_budget;
+  uint64_t alias_bytes;   // written by finished outermost expansions
+  uint64_t alias_mark;    // output total when the open outermost expansion began
+  uint32_t alias_open;    // expansions in progress
   uint32_t out_depth;
+  uint8_t in_key;         // writing a collection key's text
   uint32_t failure;  // record code once the run failed (the message is recorded)
 };
 
@@ -211,6 +217,9 @@ void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept;
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Copies JSON text into a JSON string's content, escaping what it must; the
+// text is valid UTF-8 already, so it may come in pieces cut anywhere.
+void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Bytes emit_dq writes for the text.
 uint64_t dq_length(const char *text, uint64_t len) noexcept;
 
