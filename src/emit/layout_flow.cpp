@@ -8,8 +8,12 @@ const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   return e->dom->nodes[i];
 }
 
+// A collection that opens past the width stays on one line: a continuation
+// under its first element would be no shorter than the width, and the
+// blanks of every such line would grow with the nesting, not the content.
 void separator(zrn_emitter *e, uint64_t c0) noexcept {
-  if (e->width > 0 && wr_column(e->w) > static_cast<uint64_t>(e->width)) {
+  const auto width = static_cast<uint64_t>(e->width);
+  if (e->width > 0 && c0 < width && wr_column(e->w) > width) {
     wr_byte(e->w, ',');
     wr_nl(e->w);
     wr_blanks(e->w, static_cast<int64_t>(c0));

@@ -1,5 +1,6 @@
-// Collection keys inside collection keys: every mode writes each node once,
-// so the output stays linear in the document however deep the keys nest.
+// Nesting and output size: collection keys inside collection keys are
+// written once each, and flow collections far to the right do not repeat
+// their indentation per item, so every mode stays linear in the document.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,36 @@ TEST(CollectionKeys, DeepNestingStaysLinear) {
         EXPECT_LT(text->size(), 3 * input.size()) << depth << (block ? " block: " : " flow: ") << *text;
       expect_readable(doc.get(), out);
     }
+  }
+}
+
+// A long flow sequence opening far to the right: under nested flow keys of
+// 60 bytes each, or under nested block mappings.
+std::string far_right_sequence(int depth, bool block) {
+  std::string items = "[a";
+  for (int i = 1; i < 500; ++i) items += ", a";
+  items += "]";
+  std::string yaml;
+  for (int level = 0; level < depth; ++level) {
+    const std::string key = "k" + std::to_string(level);
+    if (block)
+      yaml += std::string(2 * static_cast<size_t>(level), ' ') + key + ":\n";
+    else
+      yaml += "{" + key + std::string(60, 'k') + ": ";
+  }
+  if (block) return yaml + std::string(2 * static_cast<size_t>(depth), ' ') + "items: " + items + "\n";
+  return yaml + items + std::string(static_cast<size_t>(depth), '}') + "\n";
+}
+
+TEST(FlowWrapping, StaysLinearFarToTheRight) {
+  for (bool block : {false, true}) {
+    const std::string input = far_right_sequence(40, block);
+    parsed_doc doc = parse_yaml(input);
+    ASSERT_TRUE(doc) << zarnel_last_error(nullptr, nullptr);
+    const outputs out = write_all(doc.get());
+    for (const std::string *text : {&out.json, &out.json_compact, &out.yaml, &out.canonical})
+      EXPECT_LT(text->size(), 3 * input.size()) << (block ? "block: " : "flow: ") << text->substr(0, 400);
+    expect_readable(doc.get(), out);
   }
 }
 
