@@ -94,6 +94,9 @@ struct zrn_emitter {
   zrn_nametab anchor_names;
   uint8_t have_names;
   uint32_t anchor_next;
+  // Two bits a node: whether em_flow_writable answered for it, and how;
+  // null when it could not be allocated (every answer is then walked).
+  uint8_t *flow_memo;
   // JSON: nodes open on the output path (aliases among them), and the
   // bytes of output aliases may add.
   uint8_t *open;

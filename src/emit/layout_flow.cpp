@@ -83,7 +83,11 @@ void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
   wr_byte(e->w, map ? '}' : ']');
 }
 
-bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
+namespace {
+
+enum : uint8_t { k_flow_known = 1, k_flow_writable = 2 };
+
+bool flow_writable_walk(const zrn_emitter *e, uint32_t node) noexcept {
   const zrn_node &n = node_at(e, node);
   const bool seq = zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE;
   for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
@@ -93,4 +97,21 @@ bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
       if (!em_flow_writable(e, c)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+// Block layout asks again at every level of a collection that cannot be
+// written in flow style; the answers are kept so that each subtree is
+// walked once.
+bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
+  uint8_t *memo = e->flow_memo;
+  if (!memo) return flow_writable_walk(e, node);
+  const unsigned shift = (node & 3) * 2;
+  const unsigned known = (memo[node >> 2] >> shift) & 3u;
+  if (known & k_flow_known) return known & k_flow_writable;
+  const bool writable = flow_writable_walk(e, node);
+  const unsigned bits = k_flow_known | (writable ? k_flow_writable : 0);
+  memo[node >> 2] = static_cast<uint8_t>(memo[node >> 2] | (bits << shift));
+  return writable;
 }
