@@ -90,12 +90,13 @@ struct zrn_emitter {
   uint8_t json;
   uint8_t compact;
   int32_t width;  // wrap flow collections past this column; 0: never
+  uint64_t flow_floor;  // the least indentation of flow lines in the present block
   // Canonical anchors: name -> number in order of first appearance.
   zrn_nametab anchor_names;
   uint8_t have_names;
   uint32_t anchor_next;
   // Two bits a node: whether em_flow_writable answered for it, and how;
-  // null when it could not be allocated (every answer is then walked).
+  // made on the first "no" (null until then, or if it cannot be had).
   uint8_t *flow_memo;
   // JSON: nodes open on the output path (aliases among them), and the
   // bytes of output aliases may add.
@@ -132,7 +133,7 @@ enum zrn_layout : uint8_t {
   ZRN_LAY_BLOCK,  // its properties are written by the parent, on the line before it
 };
 
-zrn_layout em_layout_of(const zrn_emitter *e, uint32_t node) noexcept;
+zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept;
 // Writes the node (with its properties, unless laid out as a block) at
 // indentation b; `at` says where a scalar stands.
 void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept;
@@ -144,7 +145,7 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept;
 void emit_alias(zrn_emitter *e, const zrn_node &n) noexcept;
 // False when some sequence of the subtree holds an item with no flow
 // spelling: a scalar written as nothing cannot stand between commas.
-bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept;
+bool em_flow_writable(zrn_emitter *e, uint32_t node) noexcept;
 // Whether an implicit key of this node would pass the parser's key length
 // limit, given the style its text is written in.
 bool em_key_fits(const zrn_emitter *e, const zrn_node &n, uint8_t out_style) noexcept;

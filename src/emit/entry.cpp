@@ -57,11 +57,6 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   }
   e.json = json;
   e.compact = compact;
-  if (!json) {
-    const uint64_t bytes = dom->node_count / 4 + 1;
-    e.flow_memo = static_cast<uint8_t *>(zrn_alloc(&zrn_system_allocator, bytes));
-    if (e.flow_memo) std::memset(e.flow_memo, 0, bytes);
-  }
   if (e.canonical && !json) {
     if (!zrn_nametab_init(&e.anchor_names, &zrn_system_allocator, ZRN_NAMETAB_INITIAL_SLOTS))
       return fail(ZRN_ERR_NOMEM, "out of memory");

@@ -1,5 +1,6 @@
 // Flow layout: [a, b] and {k: v}, wrapped past the line width with the
 // continuation under the first element.
+#include "core/alloc.h"
 #include "emit/emit.h"
 
 namespace {
@@ -8,15 +9,17 @@ const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   return e->dom->nodes[i];
 }
 
-// A collection that opens past the width stays on one line: a continuation
-// under its first element would be no shorter than the width, and the
-// blanks of every such line would grow with the nesting, not the content.
+// Continuation lines go under the first element. One that opens past the
+// width continues just inside its block instead, and where even that is
+// past the width the line does not wrap: the blanks of a wrapped line stay
+// below the width, not growing with the nesting.
 void separator(zrn_emitter *e, uint64_t c0) noexcept {
   const auto width = static_cast<uint64_t>(e->width);
-  if (e->width > 0 && c0 < width && wr_column(e->w) > width) {
+  const uint64_t indent = c0 < width ? c0 : e->flow_floor;
+  if (e->width > 0 && indent < width && wr_column(e->w) > width) {
     wr_byte(e->w, ',');
     wr_nl(e->w);
-    wr_blanks(e->w, static_cast<int64_t>(c0));
+    wr_blanks(e->w, static_cast<int64_t>(indent));
     return;
   }
   wr_put(e->w, ", ", 2);
@@ -87,7 +90,8 @@ namespace {
 
 enum : uint8_t { k_flow_known = 1, k_flow_writable = 2 };
 
-bool flow_writable_walk(const zrn_emitter *e, uint32_t node) noexcept {
+// In line: it is the whole of the common answer.
+[[gnu::always_inline]] inline bool flow_writable_walk(zrn_emitter *e, uint32_t node) noexcept {
   const zrn_node &n = node_at(e, node);
   const bool seq = zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE;
   for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
@@ -99,19 +103,35 @@ bool flow_writable_walk(const zrn_emitter *e, uint32_t node) noexcept {
   return true;
 }
 
+// Two bits a node, zeroed: none known yet. Null when it cannot be had.
+uint8_t *flow_memo(zrn_emitter *e) noexcept {
+  if (!e->flow_memo) {
+    const uint64_t bytes = e->dom->node_count / 4 + 1;
+    e->flow_memo = static_cast<uint8_t *>(zrn_alloc(&zrn_system_allocator, bytes));
+    if (e->flow_memo) std::memset(e->flow_memo, 0, bytes);
+  }
+  return e->flow_memo;
+}
+
+bool remember(uint8_t *memo, uint32_t node, bool writable) noexcept {
+  const unsigned bits = k_flow_known | (writable ? k_flow_writable : 0);
+  memo[node >> 2] = static_cast<uint8_t>(memo[node >> 2] | (bits << ((node & 3) * 2)));
+  return writable;
+}
+
 }  // namespace
 
-// Block layout asks again at every level of a collection that cannot be
-// written in flow style; the answers are kept so that each subtree is
-// walked once.
-bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept {
-  uint8_t *memo = e->flow_memo;
-  if (!memo) return flow_writable_walk(e, node);
-  const unsigned shift = (node & 3) * 2;
-  const unsigned known = (memo[node >> 2] >> shift) & 3u;
+// A collection that cannot be written in flow style is laid out in block
+// style, which asks again for each collection inside it; the answers are
+// kept from the first "no" on, so that each subtree is walked once. Until
+// then nothing is asked twice: a "yes" is written in flow style at once.
+bool em_flow_writable(zrn_emitter *e, uint32_t node) noexcept {
+  if (!e->flow_memo) [[likely]] {
+    if (flow_writable_walk(e, node)) return true;
+    uint8_t *memo = flow_memo(e);
+    return memo ? remember(memo, node, false) : false;
+  }
+  const unsigned known = (e->flow_memo[node >> 2] >> ((node & 3) * 2)) & 3u;
   if (known & k_flow_known) return known & k_flow_writable;
-  const bool writable = flow_writable_walk(e, node);
-  const unsigned bits = k_flow_known | (writable ? k_flow_writable : 0);
-  memo[node >> 2] = static_cast<uint8_t>(memo[node >> 2] | (bits << shift));
-  return writable;
+  return remember(e->flow_memo, node, flow_writable_walk(e, node));
 }

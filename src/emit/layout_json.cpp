@@ -33,22 +33,27 @@ uint64_t written_exactly(zrn_emitter *e) noexcept {
   return wr_total(e->out);
 }
 
+[[gnu::cold, gnu::noinline]] void fail_over_budget(zrn_emitter *e) noexcept {
+  if (e->failure) return;
+  e->failure = ZRN_ERR_ALIAS;
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_ALIAS, 0, 0, 0,
+                "alias expansion too large for JSON output: aliases would write more than %llu bytes "
+                "(the alias budget)",
+                static_cast<unsigned long long>(e->alias_budget));
+}
+
 bool over_budget(zrn_emitter *e, uint64_t spent) noexcept {
   if (spent <= e->alias_budget) [[likely]]
     return false;
-  if (!e->failure) {
-    e->failure = ZRN_ERR_ALIAS;
-    zrn_error_set(zrn_tls_error(), ZRN_ERR_ALIAS, 0, 0, 0,
-                  "alias expansion too large for JSON output: aliases would write more than %llu bytes "
-                  "(the alias budget)",
-                  static_cast<unsigned long long>(e->alias_budget));
-  }
+  fail_over_budget(e);
   return true;
 }
 
 // Checked before each node, so a blow-up stops within one node of the budget.
-bool budget_spent(zrn_emitter *e) noexcept {
-  return e->alias_open != 0 && over_budget(e, e->alias_bytes + written(e) - e->alias_mark);
+bool stopped(zrn_emitter *e) noexcept {
+  if (e->alias_open == 0) [[likely]]
+    return e->failure != 0;
+  return e->failure != 0 || over_budget(e, e->alias_bytes + written(e) - e->alias_mark);
 }
 
 // An alias's target, or ZRN_NONE after recording why it cannot be expanded.
@@ -113,7 +118,8 @@ void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
 
 // A key: the text of a scalar, or the compact JSON text of anything else.
 void emit_key(zrn_emitter *e, uint32_t key) noexcept {
-  if (e->failure || budget_spent(e)) return;
+  if (stopped(e)) [[unlikely]]
+    return;
   const zrn_node &n = node_at(e, key);
   switch (zrn_node_kind(n)) {
     case ZARNEL_NODE_ALIAS:
@@ -128,7 +134,8 @@ void emit_key(zrn_emitter *e, uint32_t key) noexcept {
 }  // namespace
 
 void emit_json(zrn_emitter *e, uint32_t node) noexcept {
-  if (e->failure || budget_spent(e)) return;
+  if (stopped(e)) [[unlikely]]
+    return;
   const zrn_node &n = node_at(e, node);
   switch (zrn_node_kind(n)) {
     case ZARNEL_NODE_ALIAS:
@@ -156,7 +163,11 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
     }
     const uint32_t v = node_at(e, c).next_sibling;
     if (v == ZRN_NONE) break;
-    emit_key(e, c);
+    const zrn_node &k = node_at(e, c);
+    if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]]
+      emit_json_string(e->w, em_text(e, k.value), zrn_span_len(k.value));
+    else
+      emit_key(e, c);
     wr_put(e->w, ": ", e->compact ? 1 : 2);
     emit_json(e, v);
     c = v;

@@ -25,8 +25,8 @@ std::string to_json_with(zarnel_document *doc, const zarnel_emit_options *option
 }
 
 bool refused_as_too_large(const std::string &output) {
-  return output == "(null)" &&
-         std::strstr(zarnel_last_error(nullptr, nullptr), "alias expansion too large for JSON output") != nullptr;
+  return output == "(null)" && std::strstr(zarnel_last_error(nullptr, nullptr),
+                                           "alias expansion too large for JSON output") != nullptr;
 }
 
 // A CI configuration: one anchored map of 200 settings that 100 jobs reuse,

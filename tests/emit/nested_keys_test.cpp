@@ -91,10 +91,11 @@ TEST_P(CollectionKeys, KeepTheirLookInEveryMode) {
   parsed_doc doc = parse_yaml(c.input);
   ASSERT_TRUE(doc);
   const outputs out = write_all(doc.get());
-  EXPECT_EQ(out.json, c.json);
-  EXPECT_EQ(out.json_compact, c.json_compact);
-  EXPECT_EQ(out.yaml, c.yaml);
-  EXPECT_EQ(out.canonical, c.canonical);
+  // Every output ends with a line break; canonical YAML starts with a marker.
+  EXPECT_EQ(out.json, std::string(c.json) + "\n");
+  EXPECT_EQ(out.json_compact, std::string(c.json_compact) + "\n");
+  EXPECT_EQ(out.yaml, std::string(c.yaml) + "\n");
+  EXPECT_EQ(out.canonical, "---\n" + std::string(c.canonical) + "\n");
   expect_readable(doc.get(), out);
 }
 
@@ -103,26 +104,26 @@ TEST_P(CollectionKeys, KeepTheirLookInEveryMode) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CollectionKeys,
     testing::Values(
-        key_case{"{k: 1}", R"({"k": 1})" "\n", R"({"k":1})" "\n", "{k: 1}\n", "---\n{\"k\": 1}\n"},
-        key_case{"{[a, b]: 1}", R"({"[\"a\",\"b\"]": 1})" "\n", R"({"[\"a\",\"b\"]":1})" "\n",
-                 "{? [a, b] : 1}\n", "---\n{? [\"a\", \"b\"] : 1}\n"},
-        key_case{"{{a: b}: 1}", R"({"{\"a\":\"b\"}": 1})" "\n", R"({"{\"a\":\"b\"}":1})" "\n",
-                 "{? {a: b} : 1}\n", "---\n{? {\"a\": \"b\"} : 1}\n"},
-        key_case{"{{{q: 1}: 1}: 1}", R"({"{{\"q\":1}:1}": 1})" "\n", R"({"{{\"q\":1}:1}":1})" "\n",
-                 "{? {? {q: 1} : 1} : 1}\n", "---\n{? {? {\"q\": 1} : 1} : 1}\n"},
-        key_case{"{{[{q: 1}]: 1}: [2]}", R"({"{[{\"q\":1}]:1}": [2]})" "\n", R"({"{[{\"q\":1}]:1}":[2]})" "\n",
-                 "{? {? [{q: 1}] : 1} : [2]}\n", "---\n{? {? [{\"q\": 1}] : 1} : [2]}\n"},
-        key_case{R"({{"a\"b": {"c\\d": "é"}}: 1})", R"({"{\"a\\\"b\":{\"c\\\\d\":\"é\"}}": 1})" "\n",
-                 R"({"{\"a\\\"b\":{\"c\\\\d\":\"é\"}}":1})" "\n", R"({? {"a\"b": {"c\\d": "é"}} : 1})" "\n",
-                 "---\n" R"({? {"a\"b": {"c\\d": "é"}} : 1})" "\n"},
-        key_case{R"({{{"q\"\\é": [1, "\t"]}: x}: 1})", R"({"{{\"q\\\"\\\\é\":[1,\"\\t\"]}:\"x\"}": 1})" "\n",
-                 R"({"{{\"q\\\"\\\\é\":[1,\"\\t\"]}:\"x\"}":1})" "\n", R"({? {? {"q\"\\é": [1, "\t"]} : x} : 1})" "\n",
-                 "---\n" R"({? {? {"q\"\\é": [1, "\t"]} : "x"} : 1})" "\n"},
-        key_case{"? ? q\n  : 1\n: 1\n", R"({"{\"q\":1}": 1})" "\n", R"({"{\"q\":1}":1})" "\n",
-                 "? {q: 1}\n: 1\n", "---\n{? {\"q\": 1} : 1}\n"},
-        key_case{"? [a, {? [b] : c}]\n: 1\n", R"({"[\"a\",{[\"b\"]:\"c\"}]": 1})" "\n",
-                 R"({"[\"a\",{[\"b\"]:\"c\"}]":1})" "\n", "? [a, {? [b] : c}]\n: 1\n",
-                 "---\n{? [\"a\", {? [\"b\"] : \"c\"}] : 1}\n"}));
+        key_case{"{k: 1}", R"({"k": 1})", R"({"k":1})", "{k: 1}", "{\"k\": 1}"},
+        key_case{"{[a, b]: 1}", R"({"[\"a\",\"b\"]": 1})", R"({"[\"a\",\"b\"]":1})", "{? [a, b] : 1}",
+                 "{? [\"a\", \"b\"] : 1}"},
+        key_case{"{{a: b}: 1}", R"({"{\"a\":\"b\"}": 1})", R"({"{\"a\":\"b\"}":1})", "{? {a: b} : 1}",
+                 "{? {\"a\": \"b\"} : 1}"},
+        key_case{"{{{q: 1}: 1}: 1}", R"({"{{\"q\":1}:1}": 1})", R"({"{{\"q\":1}:1}":1})",
+                 "{? {? {q: 1} : 1} : 1}", "{? {? {\"q\": 1} : 1} : 1}"},
+        key_case{"{{[{q: 1}]: 1}: [2]}", R"({"{[{\"q\":1}]:1}": [2]})", R"({"{[{\"q\":1}]:1}":[2]})",
+                 "{? {? [{q: 1}] : 1} : [2]}", "{? {? [{\"q\": 1}] : 1} : [2]}"},
+        key_case{R"({{"a\"b": {"c\\d": "é"}}: 1})", R"({"{\"a\\\"b\":{\"c\\\\d\":\"é\"}}": 1})",
+                 R"({"{\"a\\\"b\":{\"c\\\\d\":\"é\"}}":1})", R"({? {"a\"b": {"c\\d": "é"}} : 1})",
+                 R"({? {"a\"b": {"c\\d": "é"}} : 1})"},
+        key_case{R"({{{"q\"\\é": [1, "\t"]}: x}: 1})", R"({"{{\"q\\\"\\\\é\":[1,\"\\t\"]}:\"x\"}": 1})",
+                 R"({"{{\"q\\\"\\\\é\":[1,\"\\t\"]}:\"x\"}":1})", R"({? {? {"q\"\\é": [1, "\t"]} : x} : 1})",
+                 R"({? {? {"q\"\\é": [1, "\t"]} : "x"} : 1})"},
+        key_case{"? ? q\n  : 1\n: 1", R"({"{\"q\":1}": 1})", R"({"{\"q\":1}":1})", "? {q: 1}\n: 1",
+                 "{? {\"q\": 1} : 1}"},
+        key_case{"? [a, {? [b] : c}]\n: 1", R"({"[\"a\",{[\"b\"]:\"c\"}]": 1})",
+                 R"({"[\"a\",{[\"b\"]:\"c\"}]":1})", "? [a, {? [b] : c}]\n: 1",
+                 "{? [\"a\", {? [\"b\"] : \"c\"}] : 1}"}));
 
 // Keys nested depth levels deep, each level a mapping or a sequence holding
 // the level inside it, with quotes, backslashes and non-ASCII at the bottom.
@@ -166,6 +167,42 @@ std::string far_right_sequence(int depth, bool block) {
   if (block) return yaml + std::string(2 * static_cast<size_t>(depth), ' ') + "items: " + items + "\n";
   return yaml + items + std::string(static_cast<size_t>(depth), '}') + "\n";
 }
+
+struct wrap_case {
+  const char *input;
+  int width;
+  const char *output;
+};
+
+void PrintTo(const wrap_case &c, std::ostream *out) {
+  *out << testing::PrintToString(std::string(c.input));
+}
+
+class FlowWrapping : public testing::TestWithParam<wrap_case> {};
+
+TEST_P(FlowWrapping, ContinuesUnderTheFirstElementOrJustInsideTheBlock) {
+  const wrap_case &c = GetParam();
+  parsed_doc doc = parse_yaml(c.input);
+  ASSERT_TRUE(doc);
+  const zarnel_emit_options options = emit_options(false, false, c.width);
+  const std::string yaml = yaml_everywhere(doc.get(), &options);
+  EXPECT_EQ(yaml, c.output);
+  parsed_doc back = parse_yaml(yaml);
+  ASSERT_TRUE(back) << yaml;
+  EXPECT_EQ(tree_difference(doc.get(), back.get(), tree_match::exact), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FlowWrapping,
+                         testing::Values(wrap_case{"key: [aaaa, bbbb, cccc, dddd]\n", 10,
+                                                   "key: [aaaa, bbbb,\n      cccc, dddd]\n"},
+                                         // Opening past the width: one blank deeper than the block.
+                                         wrap_case{"{kkkkkkkk: [aaaa, bbbb, cccc]}\n", 8,
+                                                   "{kkkkkkkk: [aaaa,\n bbbb, cccc]}\n"},
+                                         wrap_case{"key:\n  kkkkkkkkkk: [aaaa, bbbb, cccc]\n", 10,
+                                                   "key:\n  kkkkkkkkkk: [aaaa,\n   bbbb, cccc]\n"},
+                                         // The block itself past the width: no wrapping at all.
+                                         wrap_case{"k:\n  kk:\n    kkk: [aaaa, bbbb]\n", 4,
+                                                   "k:\n  kk:\n    kkk: [aaaa, bbbb]\n"}));
 
 TEST(FlowWrapping, StaysLinearFarToTheRight) {
   for (bool block : {false, true}) {
