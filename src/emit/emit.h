@@ -89,7 +89,7 @@ struct zrn_emitter {
   uint8_t explicit_start;
   uint8_t json;
   uint8_t compact;
-  int32_t width;  // wrap flow collections past this column; 0: never
+  int32_t width;        // wrap flow collections past this column; 0: never
   uint64_t flow_floor;  // the least indentation of flow lines in the present block
   // Canonical anchors: name -> number in order of first appearance.
   zrn_nametab anchor_names;
@@ -101,14 +101,14 @@ struct zrn_emitter {
   // JSON: nodes open on the output path (aliases among them), and the
   // bytes of output aliases may add.
   uint8_t *open;
-  zrn_writer *out;        // the output; w differs from it inside a collection key
-  zrn_writer *key_w;      // gathers a collection key's text and escapes it into out
+  zrn_writer *out;    // the output; w differs from it inside a collection key
+  zrn_writer *key_w;  // gathers a collection key's text and escapes it into out
   uint64_t alias_budget;
-  uint64_t alias_bytes;   // written by finished outermost expansions
-  uint64_t alias_mark;    // output total when the open outermost expansion began
-  uint32_t alias_open;    // expansions in progress
+  uint64_t alias_bytes;  // written by finished outermost expansions
+  uint64_t alias_mark;   // output total when the open outermost expansion began
+  uint32_t alias_open;   // expansions in progress
   uint32_t out_depth;
-  uint8_t in_key;         // writing a collection key's text
+  uint8_t in_key;    // writing a collection key's text
   uint32_t failure;  // record code once the run failed (the message is recorded)
 };
 

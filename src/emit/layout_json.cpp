@@ -89,14 +89,15 @@ void expand(zrn_emitter *e, uint32_t alias) noexcept {
   }
 }
 
-// A collection key's text gathered and escaped in one pass: the keys
-// inside it are written as they stand, not as strings of their own, so
-// that nothing is escaped twice and the text stays linear in the key.
+// Where the key writer hands its text: escaped, into the output.
 int escape_into_output(void *user, const char *bytes, size_t len) noexcept {
   emit_json_escaped_text(static_cast<zrn_writer *>(user), bytes, len);
   return 0;
 }
 
+// A collection key's text gathered and escaped in one pass: the keys
+// inside it are written as they stand, not as strings of their own, so
+// that nothing is escaped twice and the text stays linear in the key.
 void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
   if (e->in_key) return emit_json(e, key);
   zrn_writer *kw = e->key_w;
