@@ -4,7 +4,8 @@
 // and then be written again byte for byte; the caller-buffer and streaming
 // writers must give the same bytes; the JSON written must be one valid JSON
 // text per document, unless aliases make it impossible or too large. Every
-// collection of both trees must agree with its counts.
+// collection of both trees must agree with its counts. No output may grow
+// faster than the input, but for what aliases add.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -231,8 +232,19 @@ void check_other_writers(zarnel_document *doc, const zarnel_emit_options &option
   require(calls == 1);
 }
 
+// Bytes any output may take per input byte, aliases aside: a node is
+// written once, normalized or escaped (twice inside a collection key), and
+// a wrapped flow line adds fewer blanks than the width.
+constexpr size_t k_bytes_per_input_byte = 32;
+// A small alias budget keeps blow-ups quick to refuse.
+constexpr uint64_t k_fuzz_alias_budget = uint64_t{1} << 20;
+
+size_t output_bound(size_t input_len, size_t width) {
+  return (k_bytes_per_input_byte + width) * input_len + 64;
+}
+
 // One JSON text per document, each on its own line (the last line break is optional).
-void check_json(zarnel_document *doc, int compact) {
+void check_json(zarnel_document *doc, int compact, size_t input_len) {
   json_shape shape;
   const size_t documents = zarnel_document_count(doc);
   std::vector<int> depths(documents);
@@ -242,13 +254,17 @@ void check_json(zarnel_document *doc, int compact) {
     cyclic = cyclic || depths[d] < 0;
   }
   owned_text json;
-  json.data = zarnel_serialize_json_ex(doc, &json.len, compact);
+  zarnel_emit_options options{};
+  options.size = sizeof options;
+  options.alias_budget = k_fuzz_alias_budget;
+  json.data = zarnel_serialize_json_opts(doc, &options, &json.len, compact);
   if (json.data == nullptr) {
     // Only aliases can make JSON output fail: by a cycle or by its size.
     require(shape.has_alias());
     return;
   }
   require(!cyclic);
+  require(json.len <= output_bound(input_len, 0) + (shape.has_alias() ? k_fuzz_alias_budget : 0));
   size_t line_start = 0;
   size_t d = 0;
   while (line_start < json.len) {
@@ -282,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   owned_text yaml;
   yaml.data = zarnel_serialize_ex(first.doc, &options, &yaml.len);
   require(yaml.data != nullptr && std::strlen(yaml.data) == yaml.len);
+  require(yaml.len <= output_bound(size, options.width > 0 ? static_cast<size_t>(options.width) : 80));
   check_other_writers(first.doc, options, yaml);
 
   parsed second;
@@ -298,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   require(again.data != nullptr && again.len == yaml.len &&
           std::memcmp(again.data, yaml.data, yaml.len) == 0);
 
-  check_json(first.doc, 0);
-  check_json(first.doc, 1);
+  check_json(first.doc, 0, size);
+  check_json(first.doc, 1, size);
   return 0;
 }

@@ -478,7 +478,14 @@ typedef struct zarnel_emit_options {
     uint32_t canonical;      /* flow style throughout, normalized scalars, anchors a0, a1, ... */
     int32_t width;           /* line width for wrapping flow collections; <= 0 means 80 */
     uint32_t explicit_start; /* a --- marker before every document */
+    /* JSON: bytes the output may hold from expanding aliases (read when size
+     * >= 24); 0 is the default, max(64 MiB, 100 x the input's bytes), and
+     * ZARNEL_ALIAS_BUDGET_NONE lifts the limit. */
+    uint64_t alias_budget;
 } zarnel_emit_options;
+
+/* An alias_budget without a limit. */
+#define ZARNEL_ALIAS_BUDGET_NONE UINT64_MAX
 
 /* Receives a piece of output; a non-zero result stops the output. */
 typedef int (*zarnel_write_callback)(void *user, const char *bytes, size_t len);
@@ -504,6 +511,12 @@ ZARNEL_API char *zarnel_serialize_json(zarnel_document *doc, size_t *len);
 
 /* zarnel_serialize_json, without blanks when compact != 0. */
 ZARNEL_API char *zarnel_serialize_json_ex(zarnel_document *doc, size_t *len, int compact);
+
+/* zarnel_serialize_json_ex with options (null for the defaults), of which
+ * only alias_budget applies; null, with the reason in zarnel_last_error,
+ * once aliases pass it. */
+ZARNEL_API char *zarnel_serialize_json_opts(zarnel_document *doc, const zarnel_emit_options *options, size_t *len,
+                                            int compact);
 
 /* Hands the YAML text to write in pieces; returns the total length, or 0 on
  * failure or when write asked to stop (it is not called again after that). */

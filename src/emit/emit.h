@@ -18,8 +18,8 @@ enum zrn_writer_mode : uint8_t {
 };
 
 constexpr uint64_t ZRN_WR_SCRATCH = 4096;
+// A stream buffer is handed over once it is half full.
 constexpr uint64_t ZRN_WR_STREAM_CAP = 131072;
-constexpr uint64_t ZRN_WR_STREAM_FLUSH = 65536;
 
 struct zrn_writer {
   char *data;
@@ -120,16 +120,26 @@ struct zrn_emitter {
   uint8_t explicit_start;
   uint8_t json;
   uint8_t compact;
-  int32_t width;  // wrap flow collections past this column; 0: never
+  int32_t width;        // wrap flow collections past this column; 0: never
+  uint64_t flow_floor;  // the least indentation of flow lines in the present block
   // Canonical anchors: name -> number in order of first appearance.
   zrn_nametab anchor_names;
   uint8_t have_names;
   uint32_t anchor_next;
-  // JSON alias expansion: nodes open on the output path, and the budget.
+  // Two bits a node: whether em_flow_writable answered for it, and how;
+  // made on the first "no" (null until then, or if it cannot be had).
+  uint8_t *flow_memo;
+  // JSON: nodes open on the output path (aliases among them), and the
+  // bytes of output aliases may add.
   uint8_t *open;
-  uint64_t out_nodes;
-  uint64_t out_limit;
+  zrn_writer *out;    // the output; w differs from it inside a collection key
+  zrn_writer *key_w;  // gathers a collection key's text and escapes it into out
+  uint64_t alias_budget;
+  uint64_t alias_bytes;  // written by finished outermost expansions
+  uint64_t alias_mark;   // output total when the open outermost expansion began
+  uint32_t alias_open;   // expansions in progress
   uint32_t out_depth;
+  uint8_t in_key;    // writing a collection key's text
   uint32_t failure;  // record code once the run failed (the message is recorded)
   // YAML output of an edited store; a parsed one has its anchors and
   // aliases in reading order already and is written as it stands.
@@ -178,7 +188,7 @@ enum zrn_layout : uint8_t {
   ZRN_LAY_BLOCK,  // its properties are written by the parent, on the line before it
 };
 
-zrn_layout em_layout_of(const zrn_emitter *e, uint32_t node) noexcept;
+zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept;
 // Writes the node (with its properties, unless laid out as a block) at
 // indentation b; `at` says where a scalar stands.
 void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept;
@@ -190,7 +200,7 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept;
 void emit_alias(zrn_emitter *e, const zrn_node &n) noexcept;
 // False when some sequence of the subtree holds an item with no flow
 // spelling: a scalar written as nothing cannot stand between commas.
-bool em_flow_writable(const zrn_emitter *e, uint32_t node) noexcept;
+bool em_flow_writable(zrn_emitter *e, uint32_t node) noexcept;
 // Whether an implicit key of this node would pass the parser's key length
 // limit, given the style its text is written in.
 bool em_key_fits(const zrn_emitter *e, const zrn_node &n, uint8_t out_style) noexcept;
@@ -274,6 +284,9 @@ void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept;
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Copies JSON text into a JSON string's content, escaping what it must; the
+// text is valid UTF-8 already, so it may come in pieces cut anywhere.
+void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Bytes emit_dq writes for the text.
 uint64_t dq_length(const char *text, uint64_t len) noexcept;
 

@@ -56,7 +56,9 @@ void em_fail(zrn_emitter *e, uint32_t code, const char *message) noexcept {
 
 uint64_t zrn_emit_run(zrn_emitter *e) noexcept {
   e->anchor_next = 0;
-  e->out_nodes = 0;
+  e->alias_bytes = 0;
+  e->alias_open = 0;
+  e->in_key = 0;
   e->out_depth = 0;
   e->failure = 0;
   if (e->have_names) zrn_nametab_clear(&e->anchor_names);

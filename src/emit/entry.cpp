@@ -1,5 +1,7 @@
 // The serializer's entry points: where the text goes (a new buffer, the
 // caller's buffer or a stream callback) and in which mode.
+#include <cstddef>
+
 #include "core/error.h"
 #include "doc/document.h"
 #include "emit/emit.h"
@@ -7,16 +9,32 @@
 namespace {
 
 constexpr int32_t k_default_width = 80;
-// Aliases may repeat subtrees in JSON; past this many output nodes per
-// stored node (plus a fixed allowance) the expansion is taken for a blow-up.
-constexpr uint64_t k_json_nodes_per_node = 16;
-constexpr uint64_t k_json_nodes_extra = 10000;
+// JSON repeats an alias's target wherever the alias stands. Real files that
+// reuse anchored blocks grow a few dozen times at most; a blow-up grows
+// without bound. The floor lets small files reuse big blocks freely.
+constexpr uint64_t k_alias_budget_floor = uint64_t{64} << 20;
+constexpr uint64_t k_alias_budget_per_input_byte = 100;
 
 struct session {
   zrn_emitter e{};
   zrn_writer w;
   zrn_anchor_plan plan{};
+  zrn_writer key_w;
 };
+
+// The fields of options the caller's record holds.
+bool has_field(const zarnel_emit_options *options, size_t end) noexcept {
+  return options && options->size >= end;
+}
+
+uint64_t alias_budget(const zrn_dom *dom, const zarnel_emit_options *options) noexcept {
+  if (has_field(options, offsetof(zarnel_emit_options, alias_budget) + sizeof options->alias_budget) &&
+      options->alias_budget != 0)
+    return options->alias_budget;
+  const uint64_t input = dom->source_len > dom->input_len ? dom->source_len : dom->input_len;
+  const uint64_t relative = input * k_alias_budget_per_input_byte;
+  return relative > k_alias_budget_floor ? relative : k_alias_budget_floor;
+}
 
 bool fail(uint32_t code, const char *message) noexcept {
   zrn_error_set(zrn_tls_error(), code, 0, 0, 0, "%s", message);
@@ -31,12 +49,12 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   if (!dom) return fail(ZRN_ERR_STATE, "the document has no node store to serialize");
   zrn_emitter &e = s->e;
   e.dom = dom;
-  e.w = &s->w;
+  e.w = e.out = &s->w;
   e.width = json ? 0 : k_default_width;
-  if (options && options->size >= 16) {
+  if (!json && has_field(options, 16)) {
     e.canonical = options->canonical != 0;
     e.explicit_start = options->explicit_start != 0;
-    if (!json && options->width > 0) e.width = options->width;
+    if (options->width > 0) e.width = options->width;
   }
   e.json = json;
   e.compact = compact;
@@ -57,7 +75,8 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
     e.open = static_cast<uint8_t *>(zrn_alloc(&zrn_system_allocator, bytes));
     if (!e.open) return fail(ZRN_ERR_NOMEM, "out of memory");
     std::memset(e.open, 0, bytes);
-    e.out_limit = k_json_nodes_per_node * dom->node_count + k_json_nodes_extra;
+    e.key_w = &s->key_w;
+    e.alias_budget = alias_budget(dom, options);
   }
   return true;
 }
@@ -66,6 +85,7 @@ void end(session *s) noexcept {
   zrn_anchor_plan_free(&s->plan);
   if (s->e.have_names) zrn_nametab_free(&s->e.anchor_names);
   zrn_release(&zrn_system_allocator, s->e.open);
+  zrn_release(&zrn_system_allocator, s->e.flow_memo);
 }
 
 // One pass into a buffer that grows; the text, zero-terminated, or null.
@@ -148,6 +168,11 @@ ZARNEL_API char *zarnel_serialize_json(zarnel_document *doc, size_t *len) {
 
 ZARNEL_API char *zarnel_serialize_json_ex(zarnel_document *doc, size_t *len, int compact) {
   return serialize_new(doc, nullptr, true, compact != 0, len);
+}
+
+ZARNEL_API char *zarnel_serialize_json_opts(zarnel_document *doc, const zarnel_emit_options *options, size_t *len,
+                                            int compact) {
+  return serialize_new(doc, options, true, compact != 0, len);
 }
 
 ZARNEL_API size_t zarnel_serialize_stream(zarnel_document *doc, const zarnel_emit_options *options,

@@ -71,3 +71,19 @@ void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
   wr_put(w, text + run, len - run);
   wr_byte(w, '"');
 }
+
+void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  // JSON text holds no raw control bytes and no ill-formed UTF-8, so only
+  // the ASCII escapes apply; a high byte, even of a sequence cut at the
+  // piece's edge, is copied.
+  uint64_t run = 0;
+  for (uint64_t i = 0; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const uint8_t k = k_json.len[c];
+    if (k == 0 || k == 0xFF) continue;
+    wr_put(w, text + run, i - run);
+    wr_put(w, k_json.text[c], k);
+    run = i + 1;
+  }
+  wr_put(w, text + run, len - run);
+}

@@ -82,7 +82,7 @@ void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept
 
 }  // namespace
 
-zrn_layout em_layout_of(const zrn_emitter *e, uint32_t node) noexcept {
+zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept {
   const zrn_node &n = node_at(e, node);
   switch (zrn_node_kind(n)) {
     case ZARNEL_NODE_SCALAR:
@@ -115,6 +115,9 @@ void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layo
       wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
       return;
     case ZRN_LAY_FLOW:
+      // Flow lines stand deeper than the block around them, and never at
+      // the first column, where they could read as a document marker.
+      e->flow_floor = b < 0 ? 1 : static_cast<uint64_t>(b) + 1;
       emit_props(e, n);
       emit_flow(e, node);
       return;

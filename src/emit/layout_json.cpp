@@ -1,5 +1,5 @@
-// JSON layout: aliases expanded to their target's value within a budget,
-// and every key written as a string.
+// JSON layout: aliases expanded to their target's value within a budget of
+// bytes, and every key written as a string.
 #include "core/error.h"
 #include "emit/emit.h"
 
@@ -12,69 +12,135 @@ const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   return e->dom->nodes[i];
 }
 
+bool is_open(const zrn_emitter *e, uint32_t i) noexcept {
+  return e->open[i >> 3] & (1u << (i & 7));
+}
+void set_open(zrn_emitter *e, uint32_t i, bool open) noexcept {
+  const auto bit = static_cast<uint8_t>(1u << (i & 7));
+  e->open[i >> 3] = static_cast<uint8_t>(open ? e->open[i >> 3] | bit : e->open[i >> 3] & ~bit);
+}
+
+// Output bytes so far. A key's text not yet escaped counts as it stands,
+// which escaping only lengthens.
+uint64_t written(const zrn_emitter *e) noexcept {
+  return wr_total(e->out) + (e->w != e->out ? e->w->len : 0);
+}
+
+// Inside a key, the gathered text goes out first, so that an expansion's
+// bytes are measured as they end up in the output.
+uint64_t written_exactly(zrn_emitter *e) noexcept {
+  if (e->w != e->out) wr_flush_all(e->w);
+  return wr_total(e->out);
+}
+
+[[gnu::cold, gnu::noinline]] void fail_over_budget(zrn_emitter *e) noexcept {
+  if (e->failure) return;
+  e->failure = ZRN_ERR_ALIAS;
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_ALIAS, 0, 0, 0,
+                "alias expansion too large for JSON output: aliases would write more than %llu bytes "
+                "(the alias budget)",
+                static_cast<unsigned long long>(e->alias_budget));
+}
+
+bool over_budget(zrn_emitter *e, uint64_t spent) noexcept {
+  if (spent <= e->alias_budget) [[likely]]
+    return false;
+  fail_over_budget(e);
+  return true;
+}
+
+// Checked before each node, so a blow-up stops within one node of the budget.
+bool stopped(zrn_emitter *e) noexcept {
+  if (e->alias_open == 0) [[likely]]
+    return e->failure != 0;
+  return e->failure != 0 || over_budget(e, e->alias_bytes + written(e) - e->alias_mark);
+}
+
 // An alias's target, or ZRN_NONE after recording why it cannot be expanded.
-uint32_t expand(zrn_emitter *e, const zrn_node &alias) noexcept {
-  const uint32_t t = zrn_node_target(alias);
+uint32_t alias_target(zrn_emitter *e, uint32_t alias) noexcept {
+  const uint32_t t = zrn_node_target(node_at(e, alias));
   if (t >= e->dom->node_count) {
     em_fail(e, ZRN_ERR_ALIAS, "alias without a target in JSON output");
     return ZRN_NONE;
   }
-  if (e->open[t >> 3] & (1u << (t & 7))) {
+  // The alias itself is open too, so a chain of aliases cannot go round.
+  if (is_open(e, t) || is_open(e, alias)) {
     em_fail(e, ZRN_ERR_ALIAS, "alias refers to a node that contains it: no JSON form");
     return ZRN_NONE;
   }
   return t;
 }
 
+void emit_key(zrn_emitter *e, uint32_t key) noexcept;
+
+// Writes the alias's target through write(e, target), its bytes counted
+// against the budget.
+template <void (*write)(zrn_emitter *, uint32_t)>
+void expand(zrn_emitter *e, uint32_t alias) noexcept {
+  const uint32_t t = alias_target(e, alias);
+  if (t == ZRN_NONE) return;
+  if (e->alias_open++ == 0) e->alias_mark = written_exactly(e);
+  set_open(e, alias, true);
+  write(e, t);
+  set_open(e, alias, false);
+  if (--e->alias_open == 0 && !e->failure) {
+    e->alias_bytes += written_exactly(e) - e->alias_mark;
+    over_budget(e, e->alias_bytes);
+  }
+}
+
+// Where the key writer hands its text: escaped, into the output.
+int escape_into_output(void *user, const char *bytes, size_t len) noexcept {
+  emit_json_escaped_text(static_cast<zrn_writer *>(user), bytes, len);
+  return 0;
+}
+
+// A collection key's text gathered and escaped in one pass: the keys
+// inside it are written as they stand, not as strings of their own, so
+// that nothing is escaped twice and the text stays linear in the key.
+void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
+  if (e->in_key) return emit_json(e, key);
+  zrn_writer *kw = e->key_w;
+  wr_init(kw, ZRN_WR_STREAM, kw->scratch, ZRN_WR_SCRATCH);
+  kw->flush = escape_into_output;
+  kw->flush_user = e->out;
+  const uint8_t compact = e->compact;
+  wr_byte(e->out, '"');
+  e->w = kw;
+  e->compact = 1;
+  e->in_key = 1;
+  emit_json(e, key);
+  wr_flush_all(kw);
+  e->in_key = 0;
+  e->compact = compact;
+  e->w = e->out;
+  wr_byte(e->out, '"');
+}
+
 // A key: the text of a scalar, or the compact JSON text of anything else.
 void emit_key(zrn_emitter *e, uint32_t key) noexcept {
-  uint32_t k = key;
-  while (zrn_node_kind(node_at(e, k)) == ZARNEL_NODE_ALIAS) {
-    k = expand(e, node_at(e, k));
-    if (k == ZRN_NONE) return;
+  if (stopped(e)) [[unlikely]]
+    return;
+  const zrn_node &n = node_at(e, key);
+  switch (zrn_node_kind(n)) {
+    case ZARNEL_NODE_ALIAS:
+      return expand<emit_key>(e, key);
+    case ZARNEL_NODE_SCALAR:
+      return emit_json_string(e->w, em_text(e, n.value), zrn_span_len(n.value));
+    default:
+      return emit_collection_key(e, key);
   }
-  const zrn_node &n = node_at(e, k);
-  if (zrn_node_kind(n) == ZARNEL_NODE_SCALAR) {
-    if (++e->out_nodes > e->out_limit)
-      return em_fail(e, ZRN_ERR_ALIAS, "alias expansion too large for JSON output");
-    return emit_json_string(e->w, em_text(e, n.value), zrn_span_len(n.value));
-  }
-  auto *inner = static_cast<zrn_writer *>(zrn_alloc(&zrn_system_allocator, sizeof(zrn_writer)));
-  auto *text = static_cast<char *>(zrn_alloc(&zrn_system_allocator, 256));
-  if (!inner || !text) {
-    zrn_release(&zrn_system_allocator, inner);
-    zrn_release(&zrn_system_allocator, text);
-    return em_fail(e, ZRN_ERR_NOMEM, nullptr);
-  }
-  wr_init(inner, ZRN_WR_GROW, text, 256);
-  zrn_writer *outer = e->w;
-  const uint8_t compact = e->compact;
-  e->w = inner;
-  e->compact = 1;
-  emit_json(e, k);
-  e->w = outer;
-  e->compact = compact;
-  if (inner->oom)
-    em_fail(e, ZRN_ERR_NOMEM, nullptr);
-  else
-    emit_json_string(outer, inner->data, inner->len);
-  zrn_release(&zrn_system_allocator, inner->heap);
-  zrn_release(&zrn_system_allocator, inner);
 }
 
 }  // namespace
 
 void emit_json(zrn_emitter *e, uint32_t node) noexcept {
-  if (e->failure) return;
-  if (++e->out_nodes > e->out_limit)
-    return em_fail(e, ZRN_ERR_ALIAS, "alias expansion too large for JSON output");
+  if (stopped(e)) [[unlikely]]
+    return;
   const zrn_node &n = node_at(e, node);
   switch (zrn_node_kind(n)) {
-    case ZARNEL_NODE_ALIAS: {
-      const uint32_t t = expand(e, n);
-      if (t != ZRN_NONE) emit_json(e, t);
-      return;
-    }
+    case ZARNEL_NODE_ALIAS:
+      return expand<emit_json>(e, node);
     case ZARNEL_NODE_SCALAR:
       return emit_scalar_json(e, n);
     default:
@@ -86,7 +152,7 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
   const char *comma = e->compact ? "," : ", ";
   const uint64_t comma_len = e->compact ? 1 : 2;
   e->out_depth++;
-  e->open[node >> 3] = static_cast<uint8_t>(e->open[node >> 3] | (1u << (node & 7)));
+  set_open(e, node, true);
   wr_byte(e->w, map ? '{' : '[');
   bool first = true;
   for (uint32_t c = zrn_node_first(n); c != ZRN_NONE && !e->failure; c = node_at(e, c).next_sibling) {
@@ -98,12 +164,16 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
     }
     const uint32_t v = node_at(e, c).next_sibling;
     if (v == ZRN_NONE) break;
-    emit_key(e, c);
+    const zrn_node &k = node_at(e, c);
+    if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]]
+      emit_json_string(e->w, em_text(e, k.value), zrn_span_len(k.value));
+    else
+      emit_key(e, c);
     wr_put(e->w, ": ", e->compact ? 1 : 2);
     emit_json(e, v);
     c = v;
   }
   wr_byte(e->w, map ? '}' : ']');
-  e->open[node >> 3] = static_cast<uint8_t>(e->open[node >> 3] & ~(1u << (node & 7)));
+  set_open(e, node, false);
   e->out_depth--;
 }

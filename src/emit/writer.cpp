@@ -44,8 +44,8 @@ void wr_init(zrn_writer *w, uint8_t mode, char *data, uint64_t cap) noexcept {
   w->data = data;
   w->cap = cap;
   // Growable and fixed buffers keep a byte for the final zero; a stream
-  // buffer is handed over once it holds a flush's worth.
-  w->limit = mode == ZRN_WR_STREAM ? ZRN_WR_STREAM_FLUSH : cap - 1;
+  // buffer is handed over once half full, so a run seldom has to be split.
+  w->limit = mode == ZRN_WR_STREAM ? cap / 2 : cap - 1;
 }
 
 void wr_flush_all(zrn_writer *w) noexcept {
@@ -94,7 +94,7 @@ void wr_put_slow(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
       if (w->mode != ZRN_WR_STREAM) return;  // stopped: nothing more is written
       std::memcpy(w->data + w->len, bytes, n);
       w->len += n;
-      if (w->len >= ZRN_WR_STREAM_FLUSH) wr_flush_all(w);
+      if (w->len >= w->limit) wr_flush_all(w);
       return;
     default:
       return;

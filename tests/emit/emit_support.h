@@ -30,7 +30,7 @@ inline parsed_doc parse_yaml(const std::string &text, bool compat11 = false) {
 
 inline zarnel_emit_options emit_options(bool canonical, bool explicit_start = false, int width = 0) {
   return zarnel_emit_options{sizeof(zarnel_emit_options), canonical ? 1u : 0u, width,
-                             explicit_start ? 1u : 0u};
+                             explicit_start ? 1u : 0u, 0};
 }
 
 // The text, or "(null)" when serializing failed.

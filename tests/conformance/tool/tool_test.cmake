@@ -100,6 +100,18 @@ if(NOT flow_narrow_json_out STREQUAL flow_json_out)
   message(FATAL_ERROR "wrapped flow sequence changed its data:\n${flow_narrow_json_out}")
 endif()
 
+# Aliases add 204 bytes to aliases.yaml's JSON: a budget of that many
+# passes, one byte less fails and writes nothing, and 0 lifts the budget.
+file(READ ${FIXTURES}/aliases.compact.json aliases_json)
+convert(aliases "${aliases_json}" json --compact ${FIXTURES}/aliases.yaml)
+convert(aliases_at_budget "${aliases_json}" json --compact --alias-budget 204 ${FIXTURES}/aliases.yaml)
+convert(aliases_unlimited "${aliases_json}" json --compact --alias-budget 0 ${FIXTURES}/aliases.yaml)
+run(aliases_refused 1 json --compact --alias-budget 203 ${FIXTURES}/aliases.yaml)
+expect_match(aliases_refused "${aliases_refused_err}" "aliases\\.yaml: cannot write as JSON: alias expansion too large")
+if(NOT aliases_refused_out STREQUAL "")
+  message(FATAL_ERROR "a refused expansion wrote:\n${aliases_refused_out}")
+endif()
+
 # A stream without documents gives no text.
 foreach(command yaml json)
   run(${command}_empty 0 ${command} ${FIXTURES}/empty.yaml)
@@ -131,6 +143,10 @@ set(bad_arguments
     "yaml --width 12x a.yaml|--width needs a positive whole number"
     "yaml --width 99999999999 a.yaml|--width needs a positive whole number"
     "json --canonical a.yaml|unknown option '--canonical'"
+    "json --alias-budget|--alias-budget needs a whole number of bytes"
+    "json --alias-budget -1 a.yaml|--alias-budget needs a whole number of bytes"
+    "json --alias-budget 64k a.yaml|--alias-budget needs a whole number of bytes"
+    "json --alias-budget 99999999999999999999 a.yaml|--alias-budget needs a whole number of bytes"
     "json|expected exactly one FILE")
 foreach(case IN LISTS bad_arguments)
   string(REPLACE "|" ";" case "${case}")
@@ -153,4 +169,4 @@ run(two_files 2 events a.yaml b.yaml)
 run(version 0 --version)
 expect_match(version "${version_out}" "^vozarezaz ${VERSION}\n$")
 run(help 0 --help)
-expect_match(help "${help_out}" "events FILE.*yaml \\[--canonical\\].*json \\[--compact\\] FILE")
+expect_match(help "${help_out}" "events FILE.*yaml \\[--canonical\\].*json \\[--compact\\] \\[--alias-budget BYTES\\] FILE")
