@@ -25,15 +25,10 @@ enum : int {
 constexpr int ZRN_STACK_SIZE = 1000;
 constexpr int ZRN_DEPTH_DEFAULT = 1000;
 constexpr int ZRN_TAG_HANDLES_MAX = 8;
-constexpr uint32_t ZRN_SCALAR_LINES_MAX = 8192;
 constexpr uint32_t ZRN_KEY_LENGTH_MAX = 1024;
 
 // Results of the node parsers.
 enum : int { ZRN_OK = 0, ZRN_FAIL = -1, ZRN_STOP = -2 };
-
-// A scalar over the line limit is a syntax error (code 1) with this message
-// of its own, so that it cannot be mistaken for a failed allocation.
-extern const char k_scalar_lines_message[];
 
 struct zrn_stack_entry {
   uint32_t indent;  // column of the entries; wider than a line can wrap
@@ -131,8 +126,10 @@ struct zrn_engine {
   uint16_t nest_count;
   uint32_t floor_indent;
 
-  zrn_block_line lines[ZRN_SCALAR_LINES_MAX];
+  // The lines of the scalar being read, from the allocator: as many as it has.
+  zrn_block_line *lines;
   uint32_t line_count;
+  uint32_t line_cap;
 };
 
 zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;
