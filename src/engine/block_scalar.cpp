@@ -38,19 +38,6 @@ int read_header(zrn_engine *e, header *h) noexcept {
 
 constexpr uint32_t k_first_lines = 64;
 
-// Doubles the line table, keeping the lines recorded so far.
-[[gnu::cold]] bool grow_lines(zrn_engine *e) noexcept {
-  if (e->line_cap > UINT32_MAX / 2) return false;
-  const uint32_t cap = e->line_cap ? e->line_cap * 2 : k_first_lines;
-  auto *grown = static_cast<zrn_block_line *>(zrn_alloc(e->alloc, sizeof(zrn_block_line) * uint64_t{cap}));
-  if (!grown) return false;
-  if (e->line_count) std::memcpy(grown, e->lines, sizeof(zrn_block_line) * e->line_count);
-  zrn_release(e->alloc, e->lines);
-  e->lines = grown;
-  e->line_cap = cap;
-  return true;
-}
-
 bool holds_tab(const zrn_engine *e, const zrn_line *cls) noexcept {
   return cls->end > cls->start && std::memchr(e->text + cls->start, '\t', cls->end - cls->start) != nullptr;
 }
@@ -59,7 +46,7 @@ bool holds_tab(const zrn_engine *e, const zrn_line *cls) noexcept {
 
 int e_record_line(zrn_engine *e, const char *text, uint32_t len, uint32_t breaks,
                   uint32_t more_indented) noexcept {
-  if (e->line_count == e->line_cap && !grow_lines(e)) [[unlikely]]
+  if (!zrn_room_for_one(e->alloc, &e->lines, e->line_count, &e->line_cap, k_first_lines)) [[unlikely]]
     return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(text - e->text));
   e->lines[e->line_count++] = zrn_block_line{text, len, breaks, more_indented};
   return ZRN_OK;
