@@ -10,6 +10,7 @@
 
 #include "engine_harness.h"
 #include "suite_texts.h"
+#include "support/split_texts.h"
 
 namespace {
 
@@ -105,6 +106,28 @@ TEST(Feed, EverySplitOfEverySuiteTextGivesOneRunsEventsAndError) {
 
 TEST(Feed, MisleadingQuotesGiveOneRunsEventsAndError) {
   for (const char *text : k_misleading_quotes) expect_every_split_gives_one_run(text);
+}
+
+TEST(Feed, QuotesBeforeMarkerLinesGiveOneRunsEventsAndError) {
+  for (const std::string &text : misleading_split_texts()) expect_every_split_gives_one_run(text);
+}
+
+TEST(Feed, RandomFragmentTextsGiveOneRunsEventsAndErrorAtEverySplit) {
+  for (unsigned seed = 1; seed <= 3000; ++seed) expect_every_split_gives_one_run(random_split_text(seed));
+}
+
+// Three pieces: the first split is tried and given up, the second must not
+// deliver its documents again.
+TEST(Feed, AGivenUpSplitDeliversNothingTwice) {
+  const std::string text = "x \": \"\n---\n\"\n---\na\n---\nb\n";
+  const feed_record whole = one_run(text);
+  for (size_t first = 0; first <= text.size(); ++first)
+    for (size_t second = first; second <= text.size(); ++second) {
+      const feed_record parts = fed(text, {first, second});
+      ASSERT_EQ(parts.result, whole.result) << first << ", " << second;
+      ASSERT_EQ(parts.lines, whole.lines) << first << ", " << second;
+      ASSERT_EQ(parts.error, whole.error) << first << ", " << second;
+    }
 }
 
 TEST(Feed, ByteByByteGivesOneRunsEvents) {

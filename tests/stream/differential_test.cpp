@@ -12,6 +12,7 @@
 #include "../engine/suite_texts.h"
 #include "generated_streams.h"
 #include "stream_runs.h"
+#include "support/split_texts.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ std::vector<std::string> all_texts() {
   for (unsigned seed = 1; seed <= 120; ++seed) texts.push_back(generated_stream(seed));
   for (unsigned seed = 1; seed <= 20; ++seed) texts.push_back(with_unicode_breaks(generated_stream(seed)));
   for (const std::string &text : pair_edge_texts()) texts.push_back(text);
+  for (const std::string &text : misleading_split_texts()) texts.push_back(text);
+  for (unsigned seed = 1; seed <= 300; ++seed) texts.push_back(random_split_text(seed));
   return texts;
 }
 
