@@ -137,9 +137,10 @@ void zrn_engine_destroy(zrn_engine *engine) noexcept;
 int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zrn_sink *sink,
                     int stream_start, int stream_end) noexcept;
 // Feeds the next piece of a text: complete documents are delivered as soon
-// as the next one starts, the rest with the final piece, through the sink's
-// on_event alone. Events and results are those of one run over the whole
-// text, wherever it was split; -1 also when the feed's memory cannot be had.
+// as the next one starts, the rest with the final piece; a failure comes
+// with the final piece. Events and results are those of one run over the
+// whole text, wherever it was split, for a sink that offers on_event alone;
+// -1 also when the feed's memory cannot be had.
 int zrn_engine_step(zrn_engine *engine, const char *chunk, uint64_t len, int final,
                     const zrn_sink *sink) noexcept;
 // Drops a feed in progress.

@@ -86,6 +86,16 @@ bool line_start(const zrn_feed *f, uint64_t i) noexcept {
   return i == 0 || f->buf[i - 1] == '\n' || f->buf[i - 1] == '\r';
 }
 
+// The bytes some state of the lexer decides on; no state changes on any other.
+struct scan_stops {
+  bool stop[256];
+  constexpr scan_stops() : stop{} {
+    for (unsigned char c : "%\"'#[]{}-\n\r\\") stop[c] = true;
+    stop[0] = false;
+  }
+};
+constexpr scan_stops k_scan_stops{};
+
 // Scans from f->scan to the end of the buffer; returns the offset of the
 // last document boundary found, 0 when there is none. Stops early, with
 // f->scan at the undecided byte, when a decision needs bytes not yet here.
@@ -95,6 +105,7 @@ uint64_t scan_boundaries(zrn_feed *f) noexcept {
   const char *b = f->buf;
   for (; i < f->len; ++i) {
     char c = b[i];
+    if (!k_scan_stops.stop[static_cast<unsigned char>(c)]) continue;
     // The quote and bracket states are guesses (a quote after '-' may belong
     // to a plain scalar), so a directive line counts whatever they say: a
     // split between a directive and its '---' would part them.
@@ -161,24 +172,25 @@ void feed_free(const zrn_allocator *alloc, zrn_feed *f) noexcept {
   zrn_release(alloc, f);
 }
 
+constexpr uint64_t k_marker_bytes = 4;
+
 // The sink of a fed run, between the engine and the caller's sink.
 struct relay {
   zrn_engine *e;
   zrn_feed *f;
   const zrn_sink *sink;
-  uint64_t skip;         // events the caller's sink already has
-  uint64_t marker_tail;  // bytes of the marker in the run's text; 0 for none
-  uint64_t direct;       // events passed on during the run
-  uint8_t holding;       // the engine has reached the marker line
-  uint8_t at_split;      // the engine ended the document at the marker
-  uint8_t stopped;       // the caller's sink asked to stop
+  uint64_t skip;     // events the caller's sink already has
+  uint64_t direct;   // events passed on during the run
+  uint8_t holding;   // the engine has reached the marker line
+  uint8_t at_split;  // the engine ended the document at the marker
+  uint8_t stopped;   // the caller's sink asked to stop
 };
 
-// Where the marker starts in the engine's text. Its bytes are ASCII, so it
-// stands as far from the end of that text whether line breaks were copied
-// into a text of their own or not.
-uint64_t marker_offset(const relay *r) noexcept {
-  return r->marker_tail ? r->e->size - r->marker_tail : UINT64_MAX;
+// Where the marker starts in the text of an early run. Its bytes are ASCII,
+// so it stands as far from the end of that text whether line breaks were
+// copied into a text of their own or not.
+uint64_t marker_offset(const zrn_engine *e) noexcept {
+  return e->size - k_marker_bytes;
 }
 
 bool hold(const zrn_allocator *alloc, zrn_feed *f, const zrn_event *ev) noexcept {
@@ -196,55 +208,62 @@ int pass_on(relay *r, const zrn_event *ev) noexcept {
 // The engine ends the document at the marker: its implicit end, or the
 // next document's start when the last one ended before it (with no
 // directives: they belong to the document the marker starts).
-bool ends_at_marker(const relay *r, const zrn_event *ev) noexcept {
-  if (r->e->pos != marker_offset(r)) return false;
+bool ends_at_marker(const zrn_engine *e, const zrn_event *ev) noexcept {
+  if (e->pos != marker_offset(e)) return false;
   return ev->kind == ZARNEL_EVENT_DOCUMENT_END ||
-         (ev->kind == ZARNEL_EVENT_DOCUMENT_START && r->e->prefix_start < 0);
+         (ev->kind == ZARNEL_EVENT_DOCUMENT_START && e->prefix_start < 0);
 }
 
-int relay_event(void *user, const zrn_event *ev) noexcept {
+int early_event(void *user, const zrn_event *ev) noexcept {
   auto *r = static_cast<relay *>(user);
-  if (r->skip) {
-    --r->skip;
-    return 0;
-  }
-  if (ends_at_marker(r, ev)) {
-    r->at_split = 1;
-    // The next run starts on the marker line and gives the document start itself.
-    if (ev->kind == ZARNEL_EVENT_DOCUMENT_END && !hold(r->e->alloc, r->f, ev)) r->at_split = 0;
-    return 1;
-  }
-  if (!r->holding && r->e->line_start_offset < marker_offset(r)) {
+  const zrn_engine *e = r->e;
+  if (!r->holding && e->line_start_offset < marker_offset(e)) {
     ++r->direct;
     return pass_on(r, ev);
   }
+  if (ends_at_marker(e, ev)) {
+    r->at_split = 1;
+    // The next run starts on the marker line and gives the document start itself.
+    if (ev->kind == ZARNEL_EVENT_DOCUMENT_END && !hold(e->alloc, r->f, ev)) r->at_split = 0;
+    return 1;
+  }
   r->holding = 1;
   // Without room the split cannot be confirmed; the final run gives these events.
-  return hold(r->e->alloc, r->f, ev) ? 0 : 1;
+  return hold(e->alloc, r->f, ev) ? 0 : 1;
 }
 
-int run(zrn_engine *e, zrn_feed *f, relay *r, uint64_t len, int stream_end) noexcept {
+int after_delivered(void *user, const zrn_event *ev) noexcept {
+  auto *r = static_cast<relay *>(user);
+  if (!r->skip) return pass_on(r, ev);
+  --r->skip;
+  return 0;
+}
+
+zrn_sink relay_sink(relay *r, int (*on_event)(void *, const zrn_event *) noexcept) noexcept {
   zrn_sink sink{};
-  sink.on_event = relay_event;
+  sink.on_event = on_event;
   sink.user = r;
+  return sink;
+}
+
+int run(zrn_engine *e, const zrn_feed *f, const zrn_sink *sink, uint64_t len, int stream_end) noexcept {
   e->base_line = f->base_line;
-  const int result = engine_run_impl(e, f->buf, len, &sink, !f->stream_started, stream_end);
+  const int result = engine_run_impl(e, f->buf, len, sink, !f->stream_started, stream_end);
   e->base_line = 0;
-  return r->stopped ? ZRN_STOP : result;
+  return result;
 }
 
 // Runs up to the marker's first four bytes at split: the documents before
 // it go out when the engine ends the last one at the marker, and the buffer
 // then starts there; anything else gives up splitting.
 int try_split(zrn_engine *e, zrn_feed *f, uint64_t split, const zrn_sink *sink) noexcept {
-  constexpr uint64_t k_marker_bytes = 4;
   relay r{};
   r.e = e;
   r.f = f;
   r.sink = sink;
-  r.marker_tail = k_marker_bytes;
   f->held_count = 0;
-  run(e, f, &r, split + k_marker_bytes, 0);
+  const zrn_sink through = relay_sink(&r, early_event);
+  run(e, f, &through, split + k_marker_bytes, 0);
   if (r.stopped) return ZRN_STOP;
   if (!r.at_split) {
     // A failure too may come of the text ending at the marker (a quoted
@@ -295,7 +314,8 @@ int zrn_engine_step(zrn_engine *e, const char *chunk, uint64_t len, int final,
     r.f = f;
     r.sink = sink;
     r.skip = f->delivered;
-    const int result = run(e, f, &r, f->len, 1);
+    const zrn_sink through = relay_sink(&r, after_delivered);
+    const int result = run(e, f, f->delivered ? &through : sink, f->len, 1);
     zrn_engine_feed_free(e);
     return result;
   }
