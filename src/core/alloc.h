@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 struct zrn_allocator {
   void *(*allocate)(void *user, size_t size);
@@ -32,4 +35,22 @@ inline void zrn_release(const zrn_allocator *a, void *p) noexcept {
 // The block p cut to size bytes (size > 0), or null when the table cannot.
 inline void *zrn_shrink(const zrn_allocator *a, void *p, size_t size) noexcept {
   return a->shrink ? a->shrink(a->user, p, size) : nullptr;
+}
+
+// Room for one more element in the array *items holding count of *cap,
+// doubled from first; false when memory runs out or the room would not
+// fit in a count.
+template <class T, class N>
+bool zrn_room_for_one(const zrn_allocator *alloc, T **items, N count, N *cap, N first) noexcept {
+  if (count < *cap) return true;
+  if (*cap > std::numeric_limits<N>::max() / 2) return false;
+  const N grown_cap = *cap ? static_cast<N>(*cap * 2) : first;
+  if (grown_cap > SIZE_MAX / sizeof(T)) return false;
+  auto *grown = static_cast<T *>(zrn_alloc(alloc, static_cast<size_t>(grown_cap) * sizeof(T)));
+  if (!grown) return false;
+  if (count) std::memcpy(static_cast<void *>(grown), *items, static_cast<size_t>(count) * sizeof(T));
+  zrn_release(alloc, *items);
+  *items = grown;
+  *cap = grown_cap;
+  return true;
 }

@@ -36,6 +36,14 @@ int read_header(zrn_engine *e, header *h) noexcept {
   return ZRN_OK;
 }
 
+constexpr uint32_t k_first_lines = 64;
+
+// Apart from the recording of a line, which most lines of a scalar take
+// without growing the table.
+[[gnu::cold, gnu::noinline]] bool grow_lines(zrn_engine *e) noexcept {
+  return zrn_room_for_one(e->alloc, &e->lines, e->line_count, &e->line_cap, k_first_lines);
+}
+
 bool holds_tab(const zrn_engine *e, const zrn_line *cls) noexcept {
   return cls->end > cls->start && std::memchr(e->text + cls->start, '\t', cls->end - cls->start) != nullptr;
 }
@@ -44,8 +52,8 @@ bool holds_tab(const zrn_engine *e, const zrn_line *cls) noexcept {
 
 int e_record_line(zrn_engine *e, const char *text, uint32_t len, uint32_t breaks,
                   uint32_t more_indented) noexcept {
-  if (e->line_count >= ZRN_SCALAR_LINES_MAX)
-    return e_fail_message(e, ZRN_ERR_STATE, static_cast<uint64_t>(text - e->text), k_scalar_lines_message);
+  if (e->line_count == e->line_cap && !grow_lines(e)) [[unlikely]]
+    return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(text - e->text));
   e->lines[e->line_count++] = zrn_block_line{text, len, breaks, more_indented};
   return ZRN_OK;
 }

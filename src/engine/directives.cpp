@@ -6,6 +6,10 @@
 
 namespace {
 
+// Its own message: the generic one would not tell the author what to change.
+const char k_tag_limit_message[] = "too many %TAG directives (at most 8 per document)";
+static_assert(ZRN_TAG_HANDLES_MAX == 8, "the limit message names the limit");
+
 unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
   return static_cast<unsigned char>(e->text[i]);
 }
@@ -70,7 +74,7 @@ int tag_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
     if (seen.len == handle.len && std::memcmp(seen.ptr, handle.ptr, handle.len) == 0)
       return e_fail(e, ZRN_ERR_DIRECTIVE, h);
   }
-  if (e->tag_count >= ZRN_TAG_HANDLES_MAX) return e_fail(e, ZRN_ERR_DIRECTIVE, name - 1);
+  if (e->tag_count >= ZRN_TAG_HANDLES_MAX) return e_fail_message(e, ZRN_ERR_DIRECTIVE, name - 1, k_tag_limit_message);
   e->tag_handles[e->tag_count++] =
       zrn_tag_handle{handle, zrn_slice{e->text + p, static_cast<uint32_t>(p_end - p)}};
   return ZRN_OK;

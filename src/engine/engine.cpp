@@ -34,6 +34,7 @@ void zrn_engine_destroy(zrn_engine *e) noexcept {
   zrn_nametab_free(&e->anchors);
   zrn_release(alloc, e->norm_copy);
   zrn_release(alloc, e->tokens);
+  zrn_release(alloc, e->lines);
   zrn_pool_destroy(e->pool);
   zrn_release(alloc, e);
 }

@@ -25,15 +25,10 @@ enum : int {
 constexpr int ZRN_STACK_SIZE = 1000;
 constexpr int ZRN_DEPTH_DEFAULT = 1000;
 constexpr int ZRN_TAG_HANDLES_MAX = 8;
-constexpr uint32_t ZRN_SCALAR_LINES_MAX = 8192;
 constexpr uint32_t ZRN_KEY_LENGTH_MAX = 1024;
 
 // Results of the node parsers.
 enum : int { ZRN_OK = 0, ZRN_FAIL = -1, ZRN_STOP = -2 };
-
-// A scalar over the line limit is a syntax error (code 1) with this message
-// of its own, so that it cannot be mistaken for a failed allocation.
-extern const char k_scalar_lines_message[];
 
 struct zrn_stack_entry {
   uint32_t indent;  // column of the entries; wider than a line can wrap
@@ -143,8 +138,10 @@ struct zrn_engine {
   uint16_t nest_count;
   uint32_t floor_indent;
 
-  zrn_block_line lines[ZRN_SCALAR_LINES_MAX];
+  // The lines of the scalar being read, from the allocator: as many as it has.
+  zrn_block_line *lines;
   uint32_t line_count;
+  uint32_t line_cap;
 
   // One level at block level and one per sequence entry of each flow level
   // the depth limit lets open.
@@ -155,8 +152,10 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;
 void zrn_engine_destroy(zrn_engine *engine) noexcept;
 int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zrn_sink *sink,
                     int stream_start, int stream_end) noexcept;
-// Feeds the next piece of a text: complete documents are parsed as soon as
-// the next one starts, the rest with the final piece. Results as for a run;
+// Feeds the next piece of a text: complete documents are delivered as soon
+// as the next one starts, the rest with the final piece; a failure comes
+// with the final piece. Events and results are those of one run over the
+// whole text, wherever it was split, for a sink that offers on_event alone;
 // -1 also when the feed's memory cannot be had.
 int zrn_engine_step(zrn_engine *engine, const char *chunk, uint64_t len, int final,
                     const zrn_sink *sink) noexcept;

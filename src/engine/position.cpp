@@ -4,8 +4,6 @@
 #include "text/kernels.h"
 #include "text/stopsets.h"
 
-const char k_scalar_lines_message[] = "scalar spans more than 8192 lines";
-
 namespace {
 
 // Start of the line before the one starting at line_start (> 0).

@@ -136,27 +136,11 @@ size_t next_block_size(const zarnel_pull *p) noexcept {
   return cap;
 }
 
-// Room for one more element in the array *items holding count of *cap,
-// doubled from first; false when memory runs out.
-template <class T>
-bool room_for_one(const zrn_allocator *alloc, T **items, size_t count, size_t *cap, size_t first) noexcept {
-  if (count < *cap) return true;
-  const size_t grown_cap = *cap ? *cap * 2 : first;
-  if (grown_cap > SIZE_MAX / sizeof(T)) return false;
-  auto *grown = static_cast<T *>(zrn_alloc(alloc, grown_cap * sizeof(T)));
-  if (!grown) return false;
-  if (count) std::memcpy(grown, *items, count * sizeof(T));
-  zrn_release(alloc, *items);
-  *items = grown;
-  *cap = grown_cap;
-  return true;
-}
-
 // Room for need more records: the first block, or a fresh one after the filled ones.
 bool next_block(zarnel_pull *p, size_t need = 1) noexcept {
   const size_t guess = p->records ? next_block_size(p) : k_first_guess;
   const size_t cap = need > guess ? need : guess;
-  if (p->records && !room_for_one(p->rec.alloc, &p->blocks, p->block_count, &p->block_cap, k_first_blocks))
+  if (p->records && !zrn_room_for_one(p->rec.alloc, &p->blocks, p->block_count, &p->block_cap, k_first_blocks))
     return false;
   pull_rec *fresh = new_records(p, cap);
   if (!fresh) return false;
@@ -199,7 +183,7 @@ inline bool keep_value(zarnel_pull *p, const zrn_slice &text, pull_rec *r) noexc
 
 // Keeps the anchor and tag of ev aside; false when memory runs out.
 bool keep_props(zarnel_pull *p, const zrn_event *ev, uint8_t *bits) noexcept {
-  if (!room_for_one(p->rec.alloc, &p->props, p->props_count, &p->props_cap, k_first_props)) return false;
+  if (!zrn_room_for_one(p->rec.alloc, &p->props, p->props_count, &p->props_cap, k_first_props)) return false;
   pull_props *pp = &p->props[p->props_count];
   if (!zrn_rec_keep_text(&p->rec, ev->anchor, &pp->anchor_off, &pp->anchor_len, bits,
                          ZRN_REC_ANCHOR_IN_SOURCE) ||

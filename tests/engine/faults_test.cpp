@@ -148,19 +148,24 @@ TEST(Faults, ExplicitValueLineTakesCompactCollections) {
   EXPECT_EQ(parse_body("?\t- a"), "error 1 at 1:3");
 }
 
-TEST(Faults, ScalarLineLimitHasItsOwnMessage) {
+TEST(Faults, ScalarsOfManyLinesAreRead) {
   std::string lines = "k: |\n";
-  for (int i = 0; i < 8193; ++i) lines += "  l\n";
+  std::string literal;
+  for (int i = 0; i < 8193; ++i) {
+    lines += "  l\n";
+    literal += "l\n";
+  }
   engine_harness h;
-  EXPECT_EQ(h.run(lines), -1);
-  EXPECT_EQ(h.error().code, unsigned{ZRN_ERR_STATE});
-  EXPECT_NE(std::strstr(h.error().message, "8192 lines"), nullptr) << h.error().message;
+  ASSERT_EQ(h.run(lines), 0);
+  EXPECT_NE(h.scalar(literal), nullptr);
   std::string plain = "k: a\n";
-  for (int i = 0; i < 8192; ++i) plain += "  l\n";
-  EXPECT_EQ(h.run(plain), -1);
-  EXPECT_NE(std::strstr(h.error().message, "8192 lines"), nullptr);
-  plain.resize(plain.size() - 4);
-  EXPECT_EQ(h.run(plain), 0);
+  std::string folded = "a";
+  for (int i = 0; i < 8192; ++i) {
+    plain += "  l\n";
+    folded += " l";
+  }
+  ASSERT_EQ(h.run(plain), 0);
+  EXPECT_NE(h.scalar(folded), nullptr);
 }
 
 }  // namespace

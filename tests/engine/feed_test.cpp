@@ -10,6 +10,8 @@
 
 #include "engine_harness.h"
 #include "suite_texts.h"
+#include "support/counting_allocator.h"
+#include "support/split_texts.h"
 
 namespace {
 
@@ -54,10 +56,15 @@ feed_record one_run(const std::string &text) {
 }
 
 // Feeds text in pieces ending at the given offsets, the last piece final.
-feed_record fed(const std::string &text, const std::vector<size_t> &cuts) {
+feed_record fed(const std::string &text, const std::vector<size_t> &cuts,
+                const zrn_allocator *alloc = &zrn_system_allocator) {
   feed_record rec;
   zrn_sink sink = sink_for(&rec);
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine *e = zrn_engine_create(alloc);
+  if (!e) {
+    rec.result = -1;
+    return rec;
+  }
   size_t from = 0;
   for (size_t cut : cuts) {
     rec.result = zrn_engine_step(e, text.data() + from, cut - from, 0, &sink);
@@ -105,6 +112,53 @@ TEST(Feed, EverySplitOfEverySuiteTextGivesOneRunsEventsAndError) {
 
 TEST(Feed, MisleadingQuotesGiveOneRunsEventsAndError) {
   for (const char *text : k_misleading_quotes) expect_every_split_gives_one_run(text);
+}
+
+TEST(Feed, QuotesBeforeMarkerLinesGiveOneRunsEventsAndError) {
+  for (const std::string &text : misleading_split_texts()) expect_every_split_gives_one_run(text);
+}
+
+TEST(Feed, RandomFragmentTextsGiveOneRunsEventsAndErrorAtEverySplit) {
+  for (unsigned seed = 1; seed <= 3000; ++seed) expect_every_split_gives_one_run(random_split_text(seed));
+}
+
+// Three pieces: the first split is tried and given up, the second must not
+// deliver its documents again.
+TEST(Feed, AGivenUpSplitDeliversNothingTwice) {
+  const std::string text = "x \": \"\n---\n\"\n---\na\n---\nb\n";
+  const feed_record whole = one_run(text);
+  for (size_t first = 0; first <= text.size(); ++first)
+    for (size_t second = first; second <= text.size(); ++second) {
+      const feed_record parts = fed(text, {first, second});
+      ASSERT_EQ(parts.result, whole.result) << first << ", " << second;
+      ASSERT_EQ(parts.lines, whole.lines) << first << ", " << second;
+      ASSERT_EQ(parts.error, whole.error) << first << ", " << second;
+    }
+}
+
+// Each allocation of a fed run failing alone in turn, the held events of a
+// marker line among them: the run fails, or it gives the events of one run,
+// and it leaves nothing allocated.
+TEST(Feed, AFailedAllocationFailsTheRunOrChangesNothing) {
+  const std::string text = "[1]\n---\na: 1\nb: [2]\n---\nc: |\n  3\n---\nd\n";
+  const feed_record whole = one_run(text);
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    long needed = 0;
+    {
+      CountingAllocator counting;
+      fed(text, {cut}, &counting.alloc);
+      needed = counting.attempts;
+    }
+    for (long failing = 0; failing < needed; ++failing) {
+      CountingAllocator counting;
+      counting.fail_only = failing;
+      const feed_record parts = fed(text, {cut}, &counting.alloc);
+      EXPECT_EQ(counting.live, 0) << "cut " << cut << ", failing " << failing;
+      if (parts.result == 0) {
+        EXPECT_EQ(parts.lines, whole.lines) << "cut " << cut << ", failing " << failing;
+      }
+    }
+  }
 }
 
 TEST(Feed, ByteByByteGivesOneRunsEvents) {

@@ -65,6 +65,12 @@ TEST(Directives, EightHandlesAndNoMore) {
   for (int i = 0; i < 8; ++i) eight += "%TAG !h" + std::to_string(i) + "! tag:" + std::to_string(i) + ":\n";
   EXPECT_EQ(parse_body(eight + "---\n!h7!x v"), "=VAL <tag:7:x> :v");
   EXPECT_EQ(parse_body(eight + "%TAG !h8! tag:8:\n---\nv"), "error 11 at 9:1");
+  engine_harness h;
+  EXPECT_EQ(h.run(eight + "%TAG !h8! tag:8:\n---\nv"), -1);
+  EXPECT_STREQ(h.error().message, "too many %TAG directives (at most 8 per document) at byte 136");
+  // The count starts again with each document.
+  EXPECT_EQ(parse_body(eight + "---\nu\n...\n" + eight + "--- !h7!x v"),
+            "=VAL :u|=VAL <tag:7:x> :v");
 }
 
 TEST(Directives, HandlesBelongToOneDocument) {

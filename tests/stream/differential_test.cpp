@@ -13,6 +13,7 @@
 #include "../engine/suite_texts.h"
 #include "generated_streams.h"
 #include "stream_runs.h"
+#include "support/split_texts.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ std::vector<std::string> all_texts() {
   for (const std::string &text : pair_edge_texts()) texts.push_back(text);
   for (const unkeyed_case &c : unkeyed_cases()) texts.push_back(c.text);
   for (const keyed_case &c : keyed_cases()) texts.push_back(c.text);
+  for (const std::string &text : misleading_split_texts()) texts.push_back(text);
+  for (unsigned seed = 1; seed <= 300; ++seed) texts.push_back(random_split_text(seed));
   return texts;
 }
 

@@ -119,9 +119,12 @@ TEST(StreamEdges, RecorderWaitsForASafeSplitAndKeepsOnlyTheLastFeed) {
 
 TEST(StreamEdges, FailedRecorderIsFinished) {
   const std::string text = "a: 1\n b: 2\n---\n";
-  const stream_run push = pushed(text);
+  const stream_run push = pushed(text + "c: 3\n");
   zarnel_recorder *r = zarnel_recorder_new();
-  ASSERT_EQ(zarnel_recorder_feed(r, text.data(), text.size(), 0), ZARNEL_ERR_PARSE);
+  // Before the text is complete, what follows the marker line could still
+  // move a failure (a quoted scalar over it is one): it waits for the end.
+  ASSERT_EQ(zarnel_recorder_feed(r, text.data(), text.size(), 0), ZARNEL_OK);
+  ASSERT_EQ(zarnel_recorder_feed(r, "c: 3\n", 5, 1), ZARNEL_ERR_PARSE);
   unsigned line = 0, column = 0;
   zarnel_last_error(&line, &column);
   EXPECT_EQ(line, push.line);

@@ -13,6 +13,8 @@ struct CountingAllocator {
   long allocations = 0;  // successful allocations
   long releases = 0;     // blocks given back
   long fail_after = -1;  // fail every allocation once this many succeeded (-1: never)
+  long fail_only = -1;   // fail this allocation alone, counted from 0 (-1: none)
+  long attempts = 0;     // allocations asked for
   size_t last_size = 0;
   zrn_allocator alloc{allocate, release, this, nullptr};  // refers to this object: not copyable
 
@@ -24,6 +26,7 @@ struct CountingAllocator {
   static void *allocate(void *user, size_t size) noexcept {
     auto *self = static_cast<CountingAllocator *>(user);
     if (self->fail_after >= 0 && self->allocations >= self->fail_after) return nullptr;
+    if (self->attempts++ == self->fail_only) return nullptr;
     void *p = std::malloc(size ? size : 1);
     if (!p) return nullptr;
     self->allocations++;
