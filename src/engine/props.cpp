@@ -3,6 +3,7 @@
 
 #include "engine/chartype.h"
 #include "engine/engine.h"
+#include "text/utf8_validate.h"
 
 namespace {
 
@@ -99,9 +100,13 @@ int read_tag(zrn_engine *e, zrn_slice *tag) noexcept {
     e->handle_flag = 0;
     return e_fail(e, ZRN_ERR_STATE, bang);
   }
-  if (!failed) expanded = decode_escapes(e, expanded, &failed);
+  const zrn_slice decoded = failed ? expanded : decode_escapes(e, expanded, &failed);
   if (failed) return e_fail(e, ZRN_ERR_NOMEM, bang);
-  *tag = expanded;
+  // The text is UTF-8, but its escapes may stand for any bytes: what they
+  // make must be UTF-8 too, as every other text handed out is.
+  if (decoded.ptr != expanded.ptr && !zrn_utf8_validate(decoded.ptr, decoded.len, nullptr, 0))
+    return e_fail_message(e, ZRN_ERR_STATE, bang, "tag escapes that do not make UTF-8");
+  *tag = decoded;
   return ZRN_OK;
 }
 

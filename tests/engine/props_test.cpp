@@ -32,7 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
                       text_case{"! x", "=VAL <!> :x"}, text_case{"!<tag:x> v", "=VAL <tag:x> :v"},
                       text_case{"!<> v", "error 1 at 1:1"}, text_case{"!<a b> v", "error 1 at 1:1"},
                       text_case{"!e%21x v", "=VAL <!e!x> :v"}, text_case{"!t#x v", "=VAL <!t#x> :v"},
-                      text_case{"!a !b v", "error 1 at 1:4"}, text_case{"!a\n!b\nv", "error 1 at 2:1"}));
+                      text_case{"!a !b v", "error 1 at 1:4"}, text_case{"!a\n!b\nv", "error 1 at 2:1"},
+                      // Escapes may stand for any bytes; what they make must be UTF-8.
+                      text_case{"!%C3%A9 v", "=VAL <!\xC3\xA9> :v"}, text_case{"!%FF v", "error 1 at 1:1"},
+                      text_case{"!<tag:a%C3%28> v", "error 1 at 1:1"}, text_case{"- x\n- !%C3 v", "error 1 at 2:3"},
+                      text_case{"%TAG !e! tag:%E2%82\n---\n!e!%AC v", "=VAL <tag:\xE2\x82\xAC> :v"},
+                      text_case{"%TAG !e! tag:%E2%82\n---\n!e!x v", "error 1 at 3:1"},
+                      text_case{"[a, !%ED%A0%80 b]", "error 1 at 1:5"}));
 
 INSTANTIATE_TEST_SUITE_P(Anchors, Props,
                          ::testing::Values(text_case{"&a#b x", "=VAL &a#b :x"},
