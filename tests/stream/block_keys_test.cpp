@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,8 @@ int tool_exit(const char *command, const std::string &path, std::string *err) {
 }
 
 TEST(BlockKeyRoads, ToolFailsWithThePosition) {
-  const std::string path = testing::TempDir() + "unkeyed.yaml";
+  // Named by the process: other runs of the suite may share the folder.
+  const std::string path = testing::TempDir() + "unkeyed_" + std::to_string(getpid()) + ".yaml";
   for (const unkeyed_case &c : unkeyed_cases()) {
     std::ofstream(path, std::ios::binary) << c.text;
     const std::string where =

@@ -5,6 +5,8 @@
 // command-line tool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -237,7 +239,8 @@ TEST_P(InputChecks, EveryRoadGivesTheSameOutcome) {
 TEST_P(InputChecks, TheToolReportsTheSamePosition) {
   const Case &c = GetParam();
   // Tests run in parallel: each case writes a file of its own.
-  const std::string path = testing::TempDir() + "input_checks_" + case_name(c) + ".yaml";
+  const std::string path =
+      testing::TempDir() + "input_checks_" + std::to_string(getpid()) + "_" + case_name(c) + ".yaml";
   std::FILE *f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(std::fwrite(c.text.data(), 1, c.text.size(), f), c.text.size());
