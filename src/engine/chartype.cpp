@@ -1,12 +1,38 @@
 #include "engine/chartype.h"
 
+#include "text/charclass.h"
+
 namespace {
 
 struct chartype_table {
   uint16_t v[256];
 };
 
+// The engine's bits, one or two per grammar class (the second bit of blanks
+// and breaks lets callers test combined masks).
 constexpr chartype_table build() {
+  constexpr struct {
+    uint32_t cls;   // a ZRN_CC_* class
+    uint16_t bits;  // the ZRN_CT_* bits its bytes get
+  } k_map[] = {
+      {ZRN_CC_BLANK, ZRN_CT_BLANK | ZRN_CT_BLANK2},
+      {ZRN_CC_BREAK, ZRN_CT_BREAK | ZRN_CT_BREAK2},
+      {ZRN_CC_DIGIT, ZRN_CT_DIGIT},
+      {ZRN_CC_HEX, ZRN_CT_HEX},
+      {ZRN_CC_ALPHA, ZRN_CT_ALPHA},
+      {ZRN_CC_INDICATOR, ZRN_CT_INDICATOR},
+      {ZRN_CC_FLOW, ZRN_CT_FLOW},
+      {ZRN_CC_PRINT, ZRN_CT_PRINT},
+      {ZRN_CC_HIGH, ZRN_CT_HIGH},
+  };
+  chartype_table t{};
+  for (unsigned c = 0; c < 256; ++c)
+    for (const auto &m : k_map)
+      if (zrn_cc(c, m.cls)) t.v[c] |= m.bits;
+  return t;
+}
+
+constexpr chartype_table old_build() {
   chartype_table t{};
   auto add = [&t](const char *members, uint16_t bits) {
     for (const char *p = members; *p; ++p) t.v[static_cast<unsigned char>(*p)] |= bits;
@@ -25,6 +51,7 @@ constexpr chartype_table build() {
 }
 
 constexpr chartype_table k_chartype = build();
+static_assert(zrn_cc_matches(k_chartype.v, [](unsigned c) { return old_build().v[c]; }));
 
 }  // namespace
 

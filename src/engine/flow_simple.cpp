@@ -12,6 +12,7 @@
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
+#include "text/charclass.h"
 
 namespace {
 
@@ -29,14 +30,32 @@ struct lead_table {
     for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
   }
   constexpr lead_table() : cls{} {
+    for (unsigned c = 0; c < 256; ++c) {
+      if (zrn_cc(c, ZRN_CC_FLOW_OPEN))
+        cls[c] = L_OPEN;
+      else if (zrn_cc(c, ZRN_CC_SAFE_LEAD))
+        cls[c] = L_LEAD_UNSAFE;
+      else if (zrn_cc(c, ZRN_CC_INDICATOR | ZRN_CC_BLANK | ZRN_CC_BREAK))
+        cls[c] = L_REFUSE;
+      else
+        cls[c] = L_LEAD;
+    }
+  }
+};
+constexpr lead_table k_lead{};
+struct old_lead_table {
+  uint8_t cls[256];
+  constexpr void set(const char *bytes, uint8_t c) {
+    for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
+  }
+  constexpr old_lead_table() : cls{} {
     for (unsigned c = 0; c < 256; ++c) cls[c] = L_LEAD;
-    // The indicators, blanks and breaks.
     set("!\"#%&'*,>@]`|} \t\n\r", L_REFUSE);
     set("-?:", L_LEAD_UNSAFE);
     set("[{", L_OPEN);
   }
 };
-constexpr lead_table k_lead{};
+static_assert(zrn_cc_matches(k_lead.cls, [](unsigned c) { return old_lead_table{}.cls[c]; }));
 
 // Bytes a plain scalar's scan stops at to look closer.
 struct stop_table {

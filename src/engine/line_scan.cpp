@@ -26,12 +26,26 @@ constexpr uint8_t k_lead_refused = 4;     // can never start a simple plain valu
 struct value_lead_table {
   uint8_t bits[256];
   constexpr value_lead_table() : bits{} {
+    for (unsigned c = 0; c < 256; ++c) bits[c] = lead_of(c);
+  }
+  // An anchor and a comment are read before the lead is looked up, a ':' by the plain scan.
+  static constexpr uint8_t lead_of(unsigned c) {
+    if (zrn_cc(c, ZRN_CC_KEY_NODE | ZRN_CC_BLOCK_SCALAR) && c != '&') return k_lead_bail;
+    if (zrn_cc(c, ZRN_CC_SAFE_LEAD) && c != ':') return k_lead_bail_blank;
+    if (zrn_cc_refuses_plain(c) && !zrn_cc(c, ZRN_CC_COMMENT) && c != '&') return k_lead_refused;
+    return 0;
+  }
+};
+constexpr value_lead_table k_value_lead{};
+struct old_value_lead_table {
+  uint8_t bits[256];
+  constexpr old_value_lead_table() : bits{} {
     for (const char *c = "!\"'*>[{|"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail;
     for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail_blank;
     for (const char *c = "%,@]`}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_refused;
   }
 };
-constexpr value_lead_table k_value_lead{};
+static_assert(zrn_cc_matches(k_value_lead.bits, [](unsigned c) { return old_value_lead_table{}.bits[c]; }));
 
 // The value starting with c at offset needs the general path, or cannot be a simple plain value.
 bool value_not_simple(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/charclass.h"
 #include "text/kernels.h"
 
 enum : uint16_t {
@@ -108,12 +109,20 @@ inline uint32_t zrn_run_end(uint64_t run) noexcept {
 struct zrn_key_start_table {
   uint8_t bits[256];
   constexpr zrn_key_start_table() : bits{} {
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc_key_start(c);
+  }
+};
+inline constexpr zrn_key_start_table k_key_start{};
+
+struct zrn_old_key_start_table {
+  uint8_t bits[256];
+  constexpr zrn_old_key_start_table() : bits{} {
     for (unsigned c = 0x21; c < 0x7F; ++c) bits[c] = 1;
     for (unsigned c = 0x80; c < 0x100; ++c) bits[c] = 1;
     for (const char *i = "#%,-:>@]`|}"; *i; ++i) bits[static_cast<unsigned char>(*i)] = 0;
   }
 };
-inline constexpr zrn_key_start_table k_key_start{};
+static_assert(zrn_cc_matches(k_key_start.bits, [](unsigned c) { return zrn_old_key_start_table{}.bits[c]; }));
 
 // 1 when c can begin an implicit key.
 inline int zrn_scan_is_key_start(unsigned char c) noexcept {
