@@ -49,12 +49,6 @@ constexpr class_table make_first() {
   for (unsigned c = 0; c < 256; ++c) t.v[c] = zrn_cc_refuses_plain(c) || zrn_cc(c, ZRN_CC_BLANK);
   return t;
 }
-constexpr class_table old_make_first() {
-  class_table t{};
-  mark(t, "@`!\"#%&'*,>[]{|} \t", 1);
-  return t;
-}
-static_assert(zrn_cc_matches(make_first().v, [](unsigned c) { return old_make_first().v[c]; }));
 
 constexpr class_table k_bad_first = make_first();
 

@@ -32,26 +32,7 @@ constexpr chartype_table build() {
   return t;
 }
 
-constexpr chartype_table old_build() {
-  chartype_table t{};
-  auto add = [&t](const char *members, uint16_t bits) {
-    for (const char *p = members; *p; ++p) t.v[static_cast<unsigned char>(*p)] |= bits;
-  };
-  add(" \t", ZRN_CT_BLANK | ZRN_CT_BLANK2);
-  add("\n\r", ZRN_CT_BREAK | ZRN_CT_BREAK2);
-  add("0123456789", ZRN_CT_DIGIT | ZRN_CT_HEX);
-  add("abcdefABCDEF", ZRN_CT_HEX);
-  add("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", ZRN_CT_ALPHA);
-  add("!\"#%&'*,-:>?@[]`{|}", ZRN_CT_INDICATOR);
-  add(",[]{}", ZRN_CT_FLOW);
-  add("\t\n\r", ZRN_CT_PRINT);
-  for (unsigned c = 0x20; c <= 0x7E; ++c) t.v[c] |= ZRN_CT_PRINT;
-  for (unsigned c = 0x80; c <= 0xFF; ++c) t.v[c] |= ZRN_CT_HIGH;
-  return t;
-}
-
 constexpr chartype_table k_chartype = build();
-static_assert(zrn_cc_matches(k_chartype.v, [](unsigned c) { return old_build().v[c]; }));
 
 }  // namespace
 

@@ -43,19 +43,6 @@ struct lead_table {
   }
 };
 constexpr lead_table k_lead{};
-struct old_lead_table {
-  uint8_t cls[256];
-  constexpr void set(const char *bytes, uint8_t c) {
-    for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
-  }
-  constexpr old_lead_table() : cls{} {
-    for (unsigned c = 0; c < 256; ++c) cls[c] = L_LEAD;
-    set("!\"#%&'*,>@]`|} \t\n\r", L_REFUSE);
-    set("-?:", L_LEAD_UNSAFE);
-    set("[{", L_OPEN);
-  }
-};
-static_assert(zrn_cc_matches(k_lead.cls, [](unsigned c) { return old_lead_table{}.cls[c]; }));
 
 // Bytes a plain scalar's scan stops at to look closer.
 struct stop_table {

@@ -37,15 +37,6 @@ struct value_lead_table {
   }
 };
 constexpr value_lead_table k_value_lead{};
-struct old_value_lead_table {
-  uint8_t bits[256];
-  constexpr old_value_lead_table() : bits{} {
-    for (const char *c = "!\"'*>[{|"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail;
-    for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail_blank;
-    for (const char *c = "%,@]`}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_refused;
-  }
-};
-static_assert(zrn_cc_matches(k_value_lead.bits, [](unsigned c) { return old_value_lead_table{}.bits[c]; }));
 
 // The value starting with c at offset needs the general path, or cannot be a simple plain value.
 bool value_not_simple(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept {

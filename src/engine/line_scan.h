@@ -114,16 +114,6 @@ struct zrn_key_start_table {
 };
 inline constexpr zrn_key_start_table k_key_start{};
 
-struct zrn_old_key_start_table {
-  uint8_t bits[256];
-  constexpr zrn_old_key_start_table() : bits{} {
-    for (unsigned c = 0x21; c < 0x7F; ++c) bits[c] = 1;
-    for (unsigned c = 0x80; c < 0x100; ++c) bits[c] = 1;
-    for (const char *i = "#%,-:>@]`|}"; *i; ++i) bits[static_cast<unsigned char>(*i)] = 0;
-  }
-};
-static_assert(zrn_cc_matches(k_key_start.bits, [](unsigned c) { return zrn_old_key_start_table{}.bits[c]; }));
-
 // 1 when c can begin an implicit key.
 inline int zrn_scan_is_key_start(unsigned char c) noexcept {
   return k_key_start.bits[c];

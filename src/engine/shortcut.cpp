@@ -186,19 +186,6 @@ struct quick_lead_table {
   }
 };
 constexpr quick_lead_table k_quick_lead{};
-struct old_quick_lead_table {
-  uint8_t bits[256];
-  constexpr old_quick_lead_table() : bits{} {
-    for (unsigned c = 0; c < 256; ++c)
-      bits[c] = static_cast<uint8_t>((k_key_start.bits[c] ? k_quick_key : 0) | k_quick_plain);
-    for (const char *c = "!\"&'*?[{"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_key;
-    for (const char *c = "!\"#%&'*,>@[]`{|}"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_plain;
-    for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_unblank;
-    for (const char *c = "*&"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_general;
-    for (const char *c = "\"'"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_quote;
-  }
-};
-static_assert(zrn_cc_matches(k_quick_lead.bits, [](unsigned c) { return old_quick_lead_table{}.bits[c]; }));
 
 // Values at most this long are looked through byte by byte; longer ones by the plain scanner.
 constexpr uint32_t k_quick_short = 24;
