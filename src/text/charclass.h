@@ -6,24 +6,24 @@
 #include <cstdint>
 
 enum : uint32_t {
-  ZRN_CC_BLANK = 1u << 0,         // space, tab
-  ZRN_CC_BREAK = 1u << 1,         // LF, CR
-  ZRN_CC_PRINT = 1u << 2,         // the ASCII printable bytes: tab, LF, CR, 0x20-0x7E
-  ZRN_CC_HIGH = 1u << 3,          // 0x80-0xFF, the bytes of multi-byte characters
-  ZRN_CC_DIGIT = 1u << 4,         // 0-9
-  ZRN_CC_ALPHA = 1u << 5,         // A-Z, a-z
-  ZRN_CC_HEX = 1u << 6,           // 0-9, A-F, a-f
-  ZRN_CC_INDICATOR = 1u << 7,     // every indicator: - ? : , [ ] { } # & * ! | > ' " % @ `
-  ZRN_CC_FLOW = 1u << 8,          // the flow indicators: , [ ] { }
-  ZRN_CC_FLOW_OPEN = 1u << 9,     // [ {
-  ZRN_CC_SAFE_LEAD = 1u << 10,    // - ? : start a plain scalar when a safe byte follows
-  ZRN_CC_PROPERTY = 1u << 11,     // ! & (a tag, an anchor)
-  ZRN_CC_ALIAS = 1u << 12,        // *
-  ZRN_CC_QUOTE = 1u << 13,        // ' "
-  ZRN_CC_BLOCK_SCALAR = 1u << 14, // | >
-  ZRN_CC_COMMENT = 1u << 15,      // #
-  ZRN_CC_DIRECTIVE = 1u << 16,    // %
-  ZRN_CC_RESERVED = 1u << 17,     // @ `
+  ZRN_CC_BLANK = 1u << 0,          // space, tab
+  ZRN_CC_BREAK = 1u << 1,          // LF, CR
+  ZRN_CC_PRINT = 1u << 2,          // the ASCII printable bytes: tab, LF, CR, 0x20-0x7E
+  ZRN_CC_HIGH = 1u << 3,           // 0x80-0xFF, the bytes of multi-byte characters
+  ZRN_CC_DIGIT = 1u << 4,          // 0-9
+  ZRN_CC_ALPHA = 1u << 5,          // A-Z, a-z
+  ZRN_CC_HEX = 1u << 6,            // 0-9, A-F, a-f
+  ZRN_CC_INDICATOR = 1u << 7,      // every indicator: - ? : , [ ] { } # & * ! | > ' " % @ `
+  ZRN_CC_FLOW = 1u << 8,           // the flow indicators: , [ ] { }
+  ZRN_CC_FLOW_OPEN = 1u << 9,      // [ {
+  ZRN_CC_SAFE_LEAD = 1u << 10,     // - ? : start a plain scalar when a safe byte follows
+  ZRN_CC_PROPERTY = 1u << 11,      // ! & (a tag, an anchor)
+  ZRN_CC_ALIAS = 1u << 12,         // *
+  ZRN_CC_QUOTE = 1u << 13,         // ' "
+  ZRN_CC_BLOCK_SCALAR = 1u << 14,  // | >
+  ZRN_CC_COMMENT = 1u << 15,       // #
+  ZRN_CC_DIRECTIVE = 1u << 16,     // %
+  ZRN_CC_RESERVED = 1u << 17,      // @ `
 };
 
 // Indicators that begin a node of another kind which may still be an
