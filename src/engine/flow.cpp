@@ -5,6 +5,7 @@
 #include "engine/chartype.h"
 #include "engine/engine.h"
 #include "engine/public_event.h"
+#include "text/charclass.h"
 
 namespace {
 
@@ -136,10 +137,17 @@ int flow_ws_slow(zrn_engine *e) noexcept {
 struct flow_space_table {
   bool bits[256];
   constexpr flow_space_table() : bits{} {
-    for (const char *c = " \t\n\r#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc(c, ZRN_CC_BLANK | ZRN_CC_BREAK | ZRN_CC_COMMENT);
   }
 };
 constexpr flow_space_table k_flow_space{};
+struct old_flow_space_table {
+  bool bits[256];
+  constexpr old_flow_space_table() : bits{} {
+    for (const char *c = " \t\n\r#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+static_assert(zrn_cc_matches(k_flow_space.bits, [](unsigned c) { return old_flow_space_table{}.bits[c]; }));
 
 // The same, inline for the common case: the next token follows at once or
 // after one space.
@@ -164,10 +172,19 @@ int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, ui
 struct flow_stop_table {
   bool bits[256];
   constexpr flow_stop_table() : bits{} {
-    for (const char *c = "\n\r#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c)
+      bits[c] = zrn_cc(c, ZRN_CC_BREAK | ZRN_CC_COMMENT | ZRN_CC_FLOW) || c == ':';
   }
 };
 constexpr flow_stop_table k_flow_plain_stop{};
+struct old_flow_stop_table {
+  bool bits[256];
+  constexpr old_flow_stop_table() : bits{} {
+    for (const char *c = "\n\r#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+  }
+};
+static_assert(zrn_cc_matches(k_flow_plain_stop.bits,
+                             [](unsigned c) { return old_flow_stop_table{}.bits[c]; }));
 
 // Runs up to this long are scanned here byte by byte; a longer one goes to
 // the vector kernel, whose setup costs more than a short scalar.
