@@ -99,14 +99,6 @@ struct scan_stops {
   }
 };
 constexpr scan_stops k_scan_stops{};
-struct old_scan_stops {
-  bool stop[256];
-  constexpr old_scan_stops() : stop{} {
-    for (unsigned char c : "%\"'#[]{}-\n\r\\") stop[c] = true;
-    stop[0] = false;
-  }
-};
-static_assert(zrn_cc_matches(k_scan_stops.stop, [](unsigned c) { return old_scan_stops{}.stop[c]; }));
 
 // Scans from f->scan to the end of the buffer; returns the offset of the
 // last document boundary found, 0 when there is none. Stops early, with

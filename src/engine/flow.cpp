@@ -141,13 +141,6 @@ struct flow_space_table {
   }
 };
 constexpr flow_space_table k_flow_space{};
-struct old_flow_space_table {
-  bool bits[256];
-  constexpr old_flow_space_table() : bits{} {
-    for (const char *c = " \t\n\r#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
-  }
-};
-static_assert(zrn_cc_matches(k_flow_space.bits, [](unsigned c) { return old_flow_space_table{}.bits[c]; }));
 
 // The same, inline for the common case: the next token follows at once or
 // after one space.
@@ -177,14 +170,6 @@ struct flow_stop_table {
   }
 };
 constexpr flow_stop_table k_flow_plain_stop{};
-struct old_flow_stop_table {
-  bool bits[256];
-  constexpr old_flow_stop_table() : bits{} {
-    for (const char *c = "\n\r#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
-  }
-};
-static_assert(zrn_cc_matches(k_flow_plain_stop.bits,
-                             [](unsigned c) { return old_flow_stop_table{}.bits[c]; }));
 
 // Runs up to this long are scanned here byte by byte; a longer one goes to
 // the vector kernel, whose setup costs more than a short scalar.

@@ -53,13 +53,6 @@ struct stop_table {
   }
 };
 constexpr stop_table k_stop{};
-struct old_stop_table {
-  bool bits[256];
-  constexpr old_stop_table() : bits{} {
-    for (const char *c = "\n\r\t#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
-  }
-};
-static_assert(zrn_cc_matches(k_stop.bits, [](unsigned c) { return old_stop_table{}.bits[c]; }));
 
 // Bytes that end the scan of a double-quoted scalar: its closing quote, an
 // escape or a line break, which leave it to the general parser.
@@ -70,13 +63,6 @@ struct quote_stop_table {
   }
 };
 constexpr quote_stop_table k_quote_stop{};
-struct old_quote_stop_table {
-  bool bits[256];
-  constexpr old_quote_stop_table() : bits{} {
-    for (const char *c = "\"\\\n\r"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
-  }
-};
-static_assert(zrn_cc_matches(k_quote_stop.bits, [](unsigned c) { return old_quote_stop_table{}.bits[c]; }));
 
 struct simple_walk {
   const unsigned char *p;

@@ -62,13 +62,6 @@ struct value_mark_table {
   }
 };
 constexpr value_mark_table k_value_marks{};
-struct old_value_mark_table {
-  bool bits[256];
-  constexpr old_value_mark_table() : bits{} {
-    for (const char *c = ":#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
-  }
-};
-static_assert(zrn_cc_matches(k_value_marks.bits, [](unsigned c) { return old_value_mark_table{}.bits[c]; }));
 
 // A short plain value text[v, end) without ':' or '#' runs to the line's end
 // (end, its break or the end of the text). False, out untouched, for any

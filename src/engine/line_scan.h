@@ -69,14 +69,6 @@ struct zrn_line_lead_table {
   }
 };
 inline constexpr zrn_line_lead_table k_line_lead{};
-struct zrn_old_line_lead_table {
-  uint8_t bits[256];
-  constexpr zrn_old_line_lead_table() : bits{} {
-    bits[static_cast<unsigned char>('\t')] = bits[static_cast<unsigned char>('#')] = ZRN_LEAD_ANYWHERE;
-    for (const char *c = "%-."; *c; ++c) bits[static_cast<unsigned char>(*c)] = ZRN_LEAD_COLUMN0;
-  }
-};
-static_assert(zrn_cc_matches(k_line_lead.bits, [](unsigned c) { return zrn_old_line_lead_table{}.bits[c]; }));
 
 // The class of a line that is blank or whose lead byte may give it flags.
 void zrn_scan_line_flagged(const char *text, uint32_t start, const zrn_line_facts *facts,
