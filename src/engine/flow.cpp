@@ -165,8 +165,7 @@ int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, ui
 struct flow_stop_table {
   bool bits[256];
   constexpr flow_stop_table() : bits{} {
-    for (unsigned c = 0; c < 256; ++c)
-      bits[c] = zrn_cc(c, ZRN_CC_BREAK | ZRN_CC_COMMENT | ZRN_CC_FLOW) || c == ':';
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc_plain_stop(c, true);
   }
 };
 constexpr flow_stop_table k_flow_plain_stop{};

@@ -26,9 +26,6 @@ constexpr int k_simple_depth_max = 64;
 enum : uint8_t { L_REFUSE, L_LEAD, L_LEAD_UNSAFE, L_OPEN };
 struct lead_table {
   uint8_t cls[256];
-  constexpr void set(const char *bytes, uint8_t c) {
-    for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
-  }
   constexpr lead_table() : cls{} {
     for (unsigned c = 0; c < 256; ++c) {
       if (zrn_cc(c, ZRN_CC_FLOW_OPEN))
@@ -48,8 +45,7 @@ constexpr lead_table k_lead{};
 struct stop_table {
   bool bits[256];
   constexpr stop_table() : bits{} {
-    for (unsigned c = 0; c < 256; ++c)
-      bits[c] = zrn_cc(c, ZRN_CC_BREAK | ZRN_CC_COMMENT | ZRN_CC_FLOW) || c == ':' || c == '\t';
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc_plain_stop(c, true) || c == '\t';
   }
 };
 constexpr stop_table k_stop{};

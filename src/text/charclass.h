@@ -1,5 +1,5 @@
-// The grammar's byte classes, built once at compile time: every fast-path
-// table of the engine and the emitter is derived from them, so that what
+// The grammar's byte classes, built once at compile time. The engine's and
+// the emitter's byte tables of YAML text are derived from them, so that what
 // may start a plain scalar or a key is written in one place.
 #pragma once
 
@@ -23,7 +23,6 @@ enum : uint32_t {
   ZRN_CC_BLOCK_SCALAR = 1u << 14,  // | >
   ZRN_CC_COMMENT = 1u << 15,       // #
   ZRN_CC_DIRECTIVE = 1u << 16,     // %
-  ZRN_CC_RESERVED = 1u << 17,      // @ `
 };
 
 // Indicators that begin a node of another kind which may still be an
@@ -57,7 +56,6 @@ constexpr zrn_byte_classes zrn_make_byte_classes() {
   add("|>", ZRN_CC_BLOCK_SCALAR);
   add("#", ZRN_CC_COMMENT);
   add("%", ZRN_CC_DIRECTIVE);
-  add("@`", ZRN_CC_RESERVED);
   return t;
 }
 
@@ -86,11 +84,8 @@ constexpr bool zrn_cc_refuses_plain(unsigned c) noexcept {
   return zrn_cc(c, ZRN_CC_INDICATOR) && !zrn_cc(c, ZRN_CC_SAFE_LEAD);
 }
 
-// Whether table[c] == f(c) for every byte: ties a hand-written table to the
-// classes it is meant to follow.
-template <typename Table, typename F>
-constexpr bool zrn_cc_matches(const Table &table, F f) {
-  for (unsigned c = 0; c < 256; ++c)
-    if (table[c] != f(c)) return false;
-  return true;
+// Where the scan of a plain scalar stops to look closer: a break, a comment's
+// '#', a ':', and in flow context the flow indicators too.
+constexpr bool zrn_cc_plain_stop(unsigned c, bool in_flow) noexcept {
+  return zrn_cc(c, ZRN_CC_BREAK | ZRN_CC_COMMENT | (in_flow ? uint32_t{ZRN_CC_FLOW} : 0u)) || c == ':';
 }
