@@ -3,7 +3,7 @@
 // separators and non-characters by their escapes.
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "emit/skip_clean.h"
+#include "text/skip_clean.h"
 
 namespace {
 
@@ -59,15 +59,11 @@ uint64_t unicode_escape(const unsigned char *t, uint64_t i, uint64_t n, char *ou
   return 4;
 }
 
-struct dq_stops {
+// The table's one load per byte, with the sixteen-byte twin of the same set.
+struct dq_stops : zrn_stops_dq {
   static bool ascii(unsigned char c) noexcept { return k_dq.len[c] != 0; }
-#if defined(__SSE2__)
-  static __m128i sse(__m128i v) noexcept {
-    const __m128i quotes = _mm_or_si128(zrn_sse_eq(v, '"'), zrn_sse_eq(v, '\\'));
-    return _mm_or_si128(_mm_or_si128(zrn_sse_ctrl_or_high(v), zrn_sse_eq(v, 0x7F)), quotes);
-  }
-#endif
 };
+static_assert(zrn_stops_agree([](unsigned c) { return k_dq.len[c] != 0; }, zrn_stops_dq::ascii));
 
 // Calls put(run, run_len) for copied runs and put(escape, escape_len) for
 // escapes, in order.

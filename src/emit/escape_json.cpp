@@ -2,7 +2,7 @@
 // that is no UTF-8 (such bytes would make the text invalid).
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "emit/skip_clean.h"
+#include "text/skip_clean.h"
 
 namespace {
 
@@ -32,15 +32,11 @@ constexpr zrn_escape_table make_json() {
 
 constexpr zrn_escape_table k_json = make_json();
 
-struct json_stops {
+// The table's one load per byte, with the sixteen-byte twin of the same set.
+struct json_stops : zrn_stops_json {
   static bool ascii(unsigned char c) noexcept { return k_json.len[c] != 0; }
-#if defined(__SSE2__)
-  static __m128i sse(__m128i v) noexcept {
-    const __m128i quotes = _mm_or_si128(zrn_sse_eq(v, '"'), zrn_sse_eq(v, '\\'));
-    return _mm_or_si128(zrn_sse_ctrl_or_high(v), quotes);
-  }
-#endif
 };
+static_assert(zrn_stops_agree([](unsigned c) { return k_json.len[c] != 0; }, zrn_stops_json::ascii));
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Scalar style choice: one scan gathers the facts of a text, and the style
 // follows from them and from where the scalar stands.
 #include "emit/emit.h"
-#include "emit/skip_clean.h"
+#include "text/charclass.h"
+#include "text/skip_clean.h"
 
 namespace {
 
@@ -45,27 +46,18 @@ constexpr class_table k_classes = make_classes();
 // Bytes that may not begin a plain scalar (the '-', '?' rule is separate).
 constexpr class_table make_first() {
   class_table t{};
-  mark(t, "@`!\"#%&'*,>[]{|} \t", 1);
+  for (unsigned c = 0; c < 256; ++c) t.v[c] = zrn_cc_refuses_plain(c) || zrn_cc(c, ZRN_CC_BLANK);
   return t;
 }
 
 constexpr class_table k_bad_first = make_first();
 
 // Bytes the facts scan looks at: all but content bytes and spaces.
-struct facts_stops {
+struct facts_stops : zrn_stops_style {
   static bool ascii(unsigned char c) noexcept { return (k_classes.v[c] & ~C_SPACE) != 0; }
-#if defined(__SSE2__)
-  static __m128i sse(__m128i v) noexcept {
-    // Setting bit 5 folds '[' onto '{' and ']' onto '}' (and some high
-    // bytes, marked already).
-    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    const __m128i brackets = _mm_or_si128(zrn_sse_eq(folded, '{'), zrn_sse_eq(folded, '}'));
-    const __m128i marks = _mm_or_si128(_mm_or_si128(zrn_sse_eq(v, ':'), zrn_sse_eq(v, '#')),
-                                       _mm_or_si128(zrn_sse_eq(v, ','), zrn_sse_eq(v, 0x7F)));
-    return _mm_or_si128(_mm_or_si128(zrn_sse_ctrl_or_high(v), marks), brackets);
-  }
-#endif
 };
+static_assert(zrn_stops_agree([](unsigned c) { return (k_classes.v[c] & ~C_SPACE) != 0; },
+                              zrn_stops_style::ascii));
 
 // Whether t[from, to) holds a byte other than a space.
 bool any_non_space(const unsigned char *t, uint64_t from, uint64_t to) noexcept {

@@ -1,26 +1,34 @@
 #include "engine/chartype.h"
 
+#include "text/charclass.h"
+
 namespace {
 
 struct chartype_table {
   uint16_t v[256];
 };
 
+// The engine's bits, one or two per grammar class (the second bit of blanks
+// and breaks lets callers test combined masks).
 constexpr chartype_table build() {
-  chartype_table t{};
-  auto add = [&t](const char *members, uint16_t bits) {
-    for (const char *p = members; *p; ++p) t.v[static_cast<unsigned char>(*p)] |= bits;
+  constexpr struct {
+    uint32_t cls;   // a ZRN_CC_* class
+    uint16_t bits;  // the ZRN_CT_* bits its bytes get
+  } k_map[] = {
+      {ZRN_CC_BLANK, ZRN_CT_BLANK | ZRN_CT_BLANK2},
+      {ZRN_CC_BREAK, ZRN_CT_BREAK | ZRN_CT_BREAK2},
+      {ZRN_CC_DIGIT, ZRN_CT_DIGIT},
+      {ZRN_CC_HEX, ZRN_CT_HEX},
+      {ZRN_CC_ALPHA, ZRN_CT_ALPHA},
+      {ZRN_CC_INDICATOR, ZRN_CT_INDICATOR},
+      {ZRN_CC_FLOW, ZRN_CT_FLOW},
+      {ZRN_CC_PRINT, ZRN_CT_PRINT},
+      {ZRN_CC_HIGH, ZRN_CT_HIGH},
   };
-  add(" \t", ZRN_CT_BLANK | ZRN_CT_BLANK2);
-  add("\n\r", ZRN_CT_BREAK | ZRN_CT_BREAK2);
-  add("0123456789", ZRN_CT_DIGIT | ZRN_CT_HEX);
-  add("abcdefABCDEF", ZRN_CT_HEX);
-  add("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", ZRN_CT_ALPHA);
-  add("!\"#%&'*,-:>?@[]`{|}", ZRN_CT_INDICATOR);
-  add(",[]{}", ZRN_CT_FLOW);
-  add("\t\n\r", ZRN_CT_PRINT);
-  for (unsigned c = 0x20; c <= 0x7E; ++c) t.v[c] |= ZRN_CT_PRINT;
-  for (unsigned c = 0x80; c <= 0xFF; ++c) t.v[c] |= ZRN_CT_HIGH;
+  chartype_table t{};
+  for (unsigned c = 0; c < 256; ++c)
+    for (const auto &m : k_map)
+      if (zrn_cc(c, m.cls)) t.v[c] |= m.bits;
   return t;
 }
 

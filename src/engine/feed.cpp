@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "text/charclass.h"
 
 struct zrn_feed {
   char *buf;
@@ -90,8 +91,11 @@ bool line_start(const zrn_feed *f, uint64_t i) noexcept {
 struct scan_stops {
   bool stop[256];
   constexpr scan_stops() : stop{} {
-    for (unsigned char c : "%\"'#[]{}-\n\r\\") stop[c] = true;
-    stop[0] = false;
+    // Directives, quotes, comments, flow brackets, line breaks, the '-' of a
+    // marker and the backslash of an escape.
+    for (unsigned c = 0; c < 256; ++c)
+      stop[c] = zrn_cc(c, ZRN_CC_DIRECTIVE | ZRN_CC_QUOTE | ZRN_CC_COMMENT | ZRN_CC_BREAK) ||
+                (zrn_cc(c, ZRN_CC_FLOW) && c != ',') || c == '-' || c == '\\';
   }
 };
 constexpr scan_stops k_scan_stops{};

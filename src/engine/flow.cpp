@@ -5,6 +5,7 @@
 #include "engine/chartype.h"
 #include "engine/engine.h"
 #include "engine/public_event.h"
+#include "text/charclass.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int flow_ws_slow(zrn_engine *e) noexcept {
 struct flow_space_table {
   bool bits[256];
   constexpr flow_space_table() : bits{} {
-    for (const char *c = " \t\n\r#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc(c, ZRN_CC_BLANK | ZRN_CC_BREAK | ZRN_CC_COMMENT);
   }
 };
 constexpr flow_space_table k_flow_space{};
@@ -164,7 +165,7 @@ int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, ui
 struct flow_stop_table {
   bool bits[256];
   constexpr flow_stop_table() : bits{} {
-    for (const char *c = "\n\r#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc_plain_stop(c, true);
   }
 };
 constexpr flow_stop_table k_flow_plain_stop{};

@@ -12,6 +12,7 @@
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
+#include "text/charclass.h"
 
 namespace {
 
@@ -25,15 +26,17 @@ constexpr int k_simple_depth_max = 64;
 enum : uint8_t { L_REFUSE, L_LEAD, L_LEAD_UNSAFE, L_OPEN };
 struct lead_table {
   uint8_t cls[256];
-  constexpr void set(const char *bytes, uint8_t c) {
-    for (; *bytes; ++bytes) cls[static_cast<unsigned char>(*bytes)] = c;
-  }
   constexpr lead_table() : cls{} {
-    for (unsigned c = 0; c < 256; ++c) cls[c] = L_LEAD;
-    // The indicators, blanks and breaks.
-    set("!\"#%&'*,>@]`|} \t\n\r", L_REFUSE);
-    set("-?:", L_LEAD_UNSAFE);
-    set("[{", L_OPEN);
+    for (unsigned c = 0; c < 256; ++c) {
+      if (zrn_cc(c, ZRN_CC_FLOW_OPEN))
+        cls[c] = L_OPEN;
+      else if (zrn_cc(c, ZRN_CC_SAFE_LEAD))
+        cls[c] = L_LEAD_UNSAFE;
+      else if (zrn_cc(c, ZRN_CC_INDICATOR | ZRN_CC_BLANK | ZRN_CC_BREAK))
+        cls[c] = L_REFUSE;
+      else
+        cls[c] = L_LEAD;
+    }
   }
 };
 constexpr lead_table k_lead{};
@@ -42,7 +45,7 @@ constexpr lead_table k_lead{};
 struct stop_table {
   bool bits[256];
   constexpr stop_table() : bits{} {
-    for (const char *c = "\n\r\t#,:[]{}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc_plain_stop(c, true) || c == '\t';
   }
 };
 constexpr stop_table k_stop{};
@@ -52,7 +55,7 @@ constexpr stop_table k_stop{};
 struct quote_stop_table {
   bool bits[256];
   constexpr quote_stop_table() : bits{} {
-    for (const char *c = "\"\\\n\r"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc(c, ZRN_CC_BREAK) || c == '"' || c == '\\';
   }
 };
 constexpr quote_stop_table k_quote_stop{};

@@ -26,9 +26,14 @@ constexpr uint8_t k_lead_refused = 4;     // can never start a simple plain valu
 struct value_lead_table {
   uint8_t bits[256];
   constexpr value_lead_table() : bits{} {
-    for (const char *c = "!\"'*>[{|"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail;
-    for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_bail_blank;
-    for (const char *c = "%,@]`}"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_lead_refused;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = lead_of(c);
+  }
+  // An anchor and a comment are read before the lead is looked up, a ':' by the plain scan.
+  static constexpr uint8_t lead_of(unsigned c) {
+    if (zrn_cc(c, ZRN_CC_KEY_NODE | ZRN_CC_BLOCK_SCALAR) && c != '&') return k_lead_bail;
+    if (zrn_cc(c, ZRN_CC_SAFE_LEAD) && c != ':') return k_lead_bail_blank;
+    if (zrn_cc_refuses_plain(c) && !zrn_cc(c, ZRN_CC_COMMENT) && c != '&') return k_lead_refused;
+    return 0;
   }
 };
 constexpr value_lead_table k_value_lead{};
@@ -53,7 +58,7 @@ constexpr uint32_t k_short_value = 24;
 struct value_mark_table {
   bool bits[256];
   constexpr value_mark_table() : bits{} {
-    for (const char *c = ":#"; *c; ++c) bits[static_cast<unsigned char>(*c)] = true;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc(c, ZRN_CC_COMMENT) || c == ':';
   }
 };
 constexpr value_mark_table k_value_marks{};

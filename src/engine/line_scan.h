@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/charclass.h"
 #include "text/kernels.h"
 
 enum : uint16_t {
@@ -60,8 +61,11 @@ constexpr uint8_t ZRN_LEAD_COLUMN0 = 2;
 struct zrn_line_lead_table {
   uint8_t bits[256];
   constexpr zrn_line_lead_table() : bits{} {
-    bits[static_cast<unsigned char>('\t')] = bits[static_cast<unsigned char>('#')] = ZRN_LEAD_ANYWHERE;
-    for (const char *c = "%-."; *c; ++c) bits[static_cast<unsigned char>(*c)] = ZRN_LEAD_COLUMN0;
+    for (unsigned c = 0; c < 256; ++c) {
+      // A tab, a comment; a directive, a document marker's '-' or '.'.
+      if (c == '\t' || zrn_cc(c, ZRN_CC_COMMENT)) bits[c] = ZRN_LEAD_ANYWHERE;
+      if (zrn_cc(c, ZRN_CC_DIRECTIVE) || c == '-' || c == '.') bits[c] = ZRN_LEAD_COLUMN0;
+    }
   }
 };
 inline constexpr zrn_line_lead_table k_line_lead{};
@@ -108,9 +112,7 @@ inline uint32_t zrn_run_end(uint64_t run) noexcept {
 struct zrn_key_start_table {
   uint8_t bits[256];
   constexpr zrn_key_start_table() : bits{} {
-    for (unsigned c = 0x21; c < 0x7F; ++c) bits[c] = 1;
-    for (unsigned c = 0x80; c < 0x100; ++c) bits[c] = 1;
-    for (const char *i = "#%,-:>@]`|}"; *i; ++i) bits[static_cast<unsigned char>(*i)] = 0;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = zrn_cc_key_start(c);
   }
 };
 inline constexpr zrn_key_start_table k_key_start{};

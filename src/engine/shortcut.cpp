@@ -3,6 +3,7 @@
 #include "engine/chartype.h"
 #include "engine/engine.h"
 #include "engine/flow.h"
+#include "text/charclass.h"
 #include "text/swar.h"
 
 namespace {
@@ -174,13 +175,14 @@ constexpr uint8_t k_quick_quote = 16;
 struct quick_lead_table {
   uint8_t bits[256];
   constexpr quick_lead_table() : bits{} {
-    for (unsigned c = 0; c < 256; ++c)
-      bits[c] = static_cast<uint8_t>((k_key_start.bits[c] ? k_quick_key : 0) | k_quick_plain);
-    for (const char *c = "!\"&'*?[{"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_key;
-    for (const char *c = "!\"#%&'*,>@[]`{|}"; *c; ++c) bits[static_cast<unsigned char>(*c)] &= ~k_quick_plain;
-    for (const char *c = "-?"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_unblank;
-    for (const char *c = "*&"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_general;
-    for (const char *c = "\"'"; *c; ++c) bits[static_cast<unsigned char>(*c)] = k_quick_quote;
+    for (unsigned c = 0; c < 256; ++c) bits[c] = lead_of(c);
+  }
+  static constexpr uint8_t lead_of(unsigned c) {
+    if (zrn_cc(c, ZRN_CC_QUOTE)) return k_quick_quote;
+    if (zrn_cc(c, ZRN_CC_ALIAS) || c == '&') return k_quick_general;
+    if (zrn_cc(c, ZRN_CC_SAFE_LEAD) && c != ':') return k_quick_unblank;
+    const bool key = zrn_cc_key_start(c) && !zrn_cc(c, ZRN_CC_INDICATOR);
+    return static_cast<uint8_t>((key ? k_quick_key : 0) | (zrn_cc_refuses_plain(c) ? 0 : k_quick_plain));
   }
 };
 constexpr quick_lead_table k_quick_lead{};

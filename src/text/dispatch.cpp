@@ -19,6 +19,10 @@ const zrn_text_kernels *zrn_text_choose(uint16_t features) noexcept {
   return &zrn_text_kernels_scalar;
 }
 
+void zrn_text_force_portable() noexcept {
+  zrn_text_cached.store(&zrn_text_kernels_scalar, std::memory_order_relaxed);
+}
+
 // The tables are constants, so publishing a pointer to one needs no ordering:
 // racing first calls store the same pointer.
 const zrn_text_kernels *zrn_text_active() noexcept {
