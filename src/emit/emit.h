@@ -188,7 +188,24 @@ enum zrn_layout : uint8_t {
   ZRN_LAY_BLOCK,  // its properties are written by the parent, on the line before it
 };
 
+// The layout of a node laid out alike wherever it stands: a scalar, an
+// alias, an empty collection. ZRN_LAY_BLOCK for a collection with
+// children, whose place chooses between block and flow.
+inline zrn_layout em_fixed_layout(const zrn_node &n) noexcept {
+  switch (zrn_node_kind(n)) {
+    case ZARNEL_NODE_SCALAR:
+      return ZRN_LAY_SCALAR;
+    case ZARNEL_NODE_ALIAS:
+      return ZRN_LAY_ALIAS;
+    default:
+      return zrn_node_count(n) == 0 ? ZRN_LAY_EMPTY : ZRN_LAY_BLOCK;
+  }
+}
+
 zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept;
+// Writes a node of a fixed layout with its properties, a scalar at
+// indentation b; `at` says where a scalar stands.
+void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at, zrn_layout layout) noexcept;
 // Writes the node (with its properties, unless laid out as a block) at
 // indentation b; `at` says where a scalar stands.
 void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept;
