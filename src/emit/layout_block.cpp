@@ -88,20 +88,6 @@ zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept {
   return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
 }
 
-void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at, zrn_layout layout) noexcept {
-  if (layout == ZRN_LAY_ALIAS) {
-    emit_alias(e, n);
-    return;
-  }
-  emit_props(e, n);
-  if (layout == ZRN_LAY_EMPTY)
-    wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
-  else if (e->canonical)
-    emit_scalar_canonical(e, n);
-  else
-    emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
-}
-
 void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept {
   const zrn_node &n = node_at(e, node);
   switch (layout) {
