@@ -30,13 +30,13 @@ inline bool zrn_json_index_blocks(const char *data, size_t len, uint8_t *flags, 
 template <class Blocks>
 bool zrn_json_index_positions(const char *data, size_t len, uint32_t *positions, size_t *count,
                               uint8_t *flags) noexcept {
-  size_t out = 0;
+  uint32_t *out = positions;
   const bool closed =
-      zrn_json_index_blocks<Blocks>(data, len, flags, [&](size_t base, const zrn_json_block_masks &m) {
+      zrn_json_index_blocks<Blocks>(data, len, flags, [&out](size_t base, const zrn_json_block_masks &m) {
         for (uint64_t s = m.structural; s; s &= s - 1)
-          positions[out++] = static_cast<uint32_t>(base + Blocks::lowest(s));
+          *out++ = static_cast<uint32_t>(base + Blocks::lowest(s));
       });
-  *count = out;
+  *count = static_cast<size_t>(out - positions);
   return closed;
 }
 
