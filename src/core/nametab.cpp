@@ -51,8 +51,9 @@ uint64_t name_key(const char *name, unsigned len) {
 }
 
 int grow_long_arrays(zrn_nametab *t) {
-  uint32_t cap = t->long_cap ? t->long_cap * 2 : LONG_INITIAL_CAP;
-  if (cap < t->long_cap) return 0;
+  const auto cap = static_cast<uint32_t>(
+      zrn_grown_cap(t->long_cap, LONG_INITIAL_CAP, uint64_t{t->long_count} + 1, UINT32_MAX));
+  if (!cap) return 0;
   auto *names = static_cast<zrn_long_name *>(zrn_alloc(t->alloc, sizeof(zrn_long_name) * cap));
   auto *ids = static_cast<uint32_t *>(zrn_alloc(t->alloc, sizeof(uint32_t) * cap));
   if (!names || !ids) {

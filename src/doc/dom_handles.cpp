@@ -58,8 +58,8 @@ zarnel_node *carve_chunk(zrn_hpool *pool) noexcept {
 // old one's chunks; the caller holds the pool's lock.
 zrn_handle_dir *grow_dir(zrn_hpool *pool, uint64_t c, uint64_t want) noexcept {
   zrn_handle_dir *old = pool->dir;
-  uint64_t len = old ? old->len * 2 : 16;
-  while (len <= c || len < want) len *= 2;
+  const uint64_t len = zrn_grown_cap(old ? old->len : 0, 16, want > c ? want : c + 1, SIZE_MAX / sizeof(void *));
+  if (!len) return nullptr;
   auto *d = static_cast<zrn_handle_dir *>(zrn_alloc(pool->alloc, sizeof(zrn_handle_dir) + len * sizeof(void *)));
   if (!d) return nullptr;
   d->older = old;

@@ -17,9 +17,7 @@ constexpr uint32_t k_trim_min_spare = 4096;
 
 // Doubles cap from first until it reaches want; 0 when that passes 2^32 - 2.
 uint32_t doubled_capacity(uint32_t cap, uint32_t first, uint64_t want) noexcept {
-  uint64_t c = cap ? uint64_t{cap} * 2 : first;
-  while (c < want) c *= 2;
-  return c < ZRN_NONE ? static_cast<uint32_t>(c) : 0;
+  return static_cast<uint32_t>(zrn_grown_cap(cap, first, want, ZRN_NONE - 1));
 }
 
 // The node array moved to one of cap nodes (its own allocation, so the old one
@@ -46,16 +44,9 @@ bool dom_grow_nodes(zrn_dom *s, uint64_t want) noexcept {
 zrn_props *dom_props_of(zrn_dom *s, uint32_t node) noexcept {
   zrn_node &n = s->nodes[node];
   if (n.props != ZRN_NONE) return &s->props[n.props];
-  if (s->props_count == s->props_cap) {
-    uint32_t cap = doubled_capacity(s->props_cap, k_first_props_cap, uint64_t{s->props_count} + 1);
-    auto *grown =
-        cap ? static_cast<zrn_props *>(zrn_alloc(s->alloc, uint64_t{cap} * sizeof(zrn_props))) : nullptr;
-    if (!grown) return nullptr;
-    if (s->props_count) std::memcpy(grown, s->props, sizeof(zrn_props) * s->props_count);
-    zrn_release(s->alloc, s->props);
-    s->props = grown;
-    s->props_cap = cap;
-  }
+  if (s->props_count == s->props_cap && !zrn_grow_to(s->alloc, &s->props, s->props_count, &s->props_cap,
+                                                     uint64_t{s->props_count} + 1, k_first_props_cap))
+    return nullptr;
   n.props = s->props_count++;
   s->props[n.props] = {0, 0};
   return &s->props[n.props];
@@ -67,8 +58,7 @@ namespace {
 bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
   if (need > ZRN_TEXT_LIMIT) return false;
   if (s->input_len && need > s->input_len * 128 + 1048576) return false;
-  uint64_t cap = s->strings_cap ? s->strings_cap : k_first_arena_cap;
-  while (cap < need) cap *= 2;
+  uint64_t cap = zrn_grown_cap(s->strings_cap, k_first_arena_cap, need, UINT64_MAX);
   if (cap > ZRN_TEXT_LIMIT) cap = ZRN_TEXT_LIMIT;
   auto *grown = static_cast<char *>(zrn_alloc(s->alloc, cap));
   if (!grown) return false;
@@ -182,10 +172,10 @@ int dom_root_append(zrn_dom *s, uint32_t node) noexcept {
 int dom_anchor_set(zrn_dom *s, uint32_t id, uint32_t node) noexcept {
   if (id == 0 || (s->input_len && id > s->input_len + 16)) return -1;
   if (id > s->anchor_cap) {
-    uint64_t cap = s->anchor_cap ? uint64_t{s->anchor_cap} * 2 : k_first_anchor_cap;
-    if (!s->anchor_cap && s->input_len >= 2049 && s->input_len / 32 + 64 > cap) cap = s->input_len / 32 + 64;
-    while (cap < id) cap *= 2;
-    if (cap >= ZRN_NONE) return -1;
+    uint64_t first = k_first_anchor_cap;
+    if (s->input_len >= 2049 && s->input_len / 32 + 64 > first) first = s->input_len / 32 + 64;
+    const uint64_t cap = zrn_grown_cap(s->anchor_cap, first, id, ZRN_NONE - 1);
+    if (!cap) return -1;
     auto *grown = static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4));
     if (!grown) return -1;
     if (s->anchor_cap) std::memcpy(grown, s->anchors, 4 * uint64_t{s->anchor_cap});

@@ -24,8 +24,8 @@ uint32_t key_hash(const char *text, uint64_t len) noexcept {
 
 bool cover_all_nodes(zrn_dom *s) noexcept {
   if (s->key_index_len >= s->node_count) return true;
-  uint64_t len = s->key_index_len ? s->key_index_len : 64;
-  while (len < s->node_count) len *= 2;
+  const uint64_t len = zrn_grown_cap(s->key_index_len, 64, s->node_count, UINT32_MAX);
+  if (!len) return false;
   auto *grown = static_cast<uint32_t **>(zrn_alloc(s->alloc, len * sizeof(uint32_t *)));
   if (!grown) return false;
   for (uint64_t i = 0; i < len; ++i) grown[i] = i < s->key_index_len ? s->key_index[i] : nullptr;

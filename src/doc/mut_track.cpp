@@ -8,9 +8,8 @@ namespace {
 
 bool cover(zrn_dom *s, uint64_t n) noexcept {
   if (n <= s->mut_cap) return true;
-  uint64_t cap = s->mut_cap ? s->mut_cap : 64;
-  while (cap < n) cap *= 2;
-  if (cap >= ZRN_NONE) return false;
+  const uint64_t cap = zrn_grown_cap(s->mut_cap, 64, n, ZRN_NONE - 1);
+  if (!cap) return false;
   auto *bits = static_cast<uint8_t *>(zrn_alloc(s->alloc, cap / 8 + 1));
   auto *depths = static_cast<uint16_t *>(zrn_alloc(s->alloc, cap * 2));
   auto *prevs = static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4));
@@ -137,16 +136,10 @@ void mut_link(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
   if (s->child_cache_owner == parent) {
     // The cached list grows with the children, so indexed access between
     // appends stays constant-time; the cache is dropped if it cannot grow.
-    if (s->child_cache_count == s->child_cache_cap) {
-      const uint64_t cap = s->child_cache_cap ? 2 * uint64_t{s->child_cache_cap} : 8;
-      auto *grown = cap < ZRN_NONE ? static_cast<uint32_t *>(zrn_alloc(s->alloc, cap * 4)) : nullptr;
-      if (grown && s->child_cache_count) std::memcpy(grown, s->child_cache, 4 * uint64_t{s->child_cache_count});
-      zrn_release(s->alloc, s->child_cache);
-      s->child_cache = grown;
-      s->child_cache_cap = grown ? static_cast<uint32_t>(cap) : 0;
-      if (!grown) dom_child_cache_drop(s);
-    }
-    if (s->child_cache) s->child_cache[s->child_cache_count++] = child;
+    if (zrn_room_for_one(s->alloc, &s->child_cache, s->child_cache_count, &s->child_cache_cap, 8u))
+      s->child_cache[s->child_cache_count++] = child;
+    else
+      dom_child_cache_drop(s);
   }
   pthread_mutex_unlock(&s->lock);
 }

@@ -188,6 +188,20 @@ enum zrn_layout : uint8_t {
   ZRN_LAY_BLOCK,  // its properties are written by the parent, on the line before it
 };
 
+// The layout of a node laid out alike wherever it stands: a scalar, an
+// alias, an empty collection. ZRN_LAY_BLOCK for a collection with
+// children, whose place chooses between block and flow.
+inline zrn_layout em_fixed_layout(const zrn_node &n) noexcept {
+  switch (zrn_node_kind(n)) {
+    case ZARNEL_NODE_SCALAR:
+      return ZRN_LAY_SCALAR;
+    case ZARNEL_NODE_ALIAS:
+      return ZRN_LAY_ALIAS;
+    default:
+      return zrn_node_count(n) == 0 ? ZRN_LAY_EMPTY : ZRN_LAY_BLOCK;
+  }
+}
+
 zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept;
 // Writes the node (with its properties, unless laid out as a block) at
 // indentation b; `at` says where a scalar stands.
@@ -293,3 +307,22 @@ uint64_t dq_length(const char *text, uint64_t len) noexcept;
 // Canonical YAML and JSON: a scalar normalized by its tag id.
 void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept;
 void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept;
+
+// MARK: nodes of a fixed layout
+
+// Writes a node of a fixed layout with its properties, a scalar at
+// indentation b; `at` says where a scalar stands. In line: it is most of
+// the work for each element of a flow collection.
+inline void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at, zrn_layout layout) noexcept {
+  if (layout == ZRN_LAY_ALIAS) {
+    emit_alias(e, n);
+    return;
+  }
+  emit_props(e, n);
+  if (layout == ZRN_LAY_EMPTY)
+    wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
+  else if (e->canonical)
+    emit_scalar_canonical(e, n);
+  else
+    emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
+}

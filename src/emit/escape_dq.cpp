@@ -7,30 +7,11 @@
 
 namespace {
 
-constexpr void set(zrn_escape_table &t, unsigned c, const char *s) {
-  uint8_t n = 0;
-  for (; s[n]; ++n) t.text[c][n] = s[n];
-  t.len[c] = n;
-}
+constexpr zrn_named_escape k_dq_named[] = {{0x00, "\\0"}, {0x07, "\\a"}, {0x08, "\\b"},  {0x09, "\\t"},
+                                           {0x0A, "\\n"}, {0x0B, "\\v"}, {0x0C, "\\f"},  {0x0D, "\\r"},
+                                           {0x1B, "\\e"}, {'"', "\\\""}, {'\\', "\\\\"}, {0x7F, "\\x7f"}};
 
-constexpr zrn_escape_table make_dq() {
-  zrn_escape_table t{};
-  for (unsigned c = 0; c < 0x20; ++c) {
-    const char hex[] = {'\\', 'x', k_hex_lower[c >> 4], k_hex_lower[c & 15], 0};
-    set(t, c, hex);
-  }
-  set(t, 0x7F, "\\x7f");
-  const struct {
-    unsigned c;
-    const char *s;
-  } named[] = {{0x00, "\\0"}, {0x07, "\\a"}, {0x08, "\\b"}, {0x09, "\\t"}, {0x0A, "\\n"}, {0x0B, "\\v"},
-               {0x0C, "\\f"}, {0x0D, "\\r"}, {0x1B, "\\e"}, {'"', "\\\""}, {'\\', "\\\\"}};
-  for (const auto &e : named) set(t, e.c, e.s);
-  for (unsigned c = 0x80; c < 0x100; ++c) t.len[c] = 0xFF;
-  return t;
-}
-
-constexpr zrn_escape_table k_dq = make_dq();
+constexpr zrn_escape_table k_dq = zrn_escape_table_of("\\x", k_dq_named);
 
 // The escape of the sequence at t[i] of length n (see zrn_utf8_step), in out.
 uint64_t unicode_escape(const unsigned char *t, uint64_t i, uint64_t n, char *out) noexcept {

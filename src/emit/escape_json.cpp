@@ -6,31 +6,10 @@
 
 namespace {
 
-constexpr void set(zrn_escape_table &t, unsigned c, const char *s) {
-  uint8_t n = 0;
-  for (; s[n]; ++n) t.text[c][n] = s[n];
-  t.len[c] = n;
-}
+constexpr zrn_named_escape k_json_named[] = {{0x08, "\\b"}, {0x09, "\\t"}, {0x0A, "\\n"}, {0x0C, "\\f"},
+                                             {0x0D, "\\r"}, {'"', "\\\""}, {'\\', "\\\\"}};
 
-constexpr zrn_escape_table make_json() {
-  zrn_escape_table t{};
-  for (unsigned c = 0; c < 0x20; ++c) {
-    const char hex[] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15], 0};
-    for (int k = 0; k < 6; ++k) t.text[c][k] = hex[k];
-    t.len[c] = 6;
-  }
-  set(t, 0x08, "\\b");
-  set(t, 0x09, "\\t");
-  set(t, 0x0A, "\\n");
-  set(t, 0x0C, "\\f");
-  set(t, 0x0D, "\\r");
-  set(t, '"', "\\\"");
-  set(t, '\\', "\\\\");
-  for (unsigned c = 0x80; c < 0x100; ++c) t.len[c] = 0xFF;
-  return t;
-}
-
-constexpr zrn_escape_table k_json = make_json();
+constexpr zrn_escape_table k_json = zrn_escape_table_of("\\u00", k_json_named);
 
 // The table's one load per byte, with the sixteen-byte twin of the same set.
 struct json_stops : zrn_stops_json {

@@ -9,3 +9,33 @@ struct zrn_escape_table {
 };
 
 constexpr char k_hex_lower[] = "0123456789abcdef";
+
+// One byte and the escape that replaces it.
+struct zrn_named_escape {
+  unsigned char byte;  // the byte escaped
+  const char *text;    // its escape, at most 6 bytes
+};
+
+// The table in which each control byte is hex_prefix and its two hex
+// digits, each high byte is looked at whole, the named escapes replace
+// their bytes' entries and every other byte is copied.
+template <unsigned N>
+constexpr zrn_escape_table zrn_escape_table_of(const char *hex_prefix, const zrn_named_escape (&named)[N]) {
+  zrn_escape_table t{};
+  const auto set = [&t](unsigned c, const char *s) {
+    uint8_t n = 0;
+    for (; s[n]; ++n) t.text[c][n] = s[n];
+    t.len[c] = n;
+  };
+  for (unsigned c = 0; c < 0x20; ++c) {
+    char hex[7] = {};
+    unsigned n = 0;
+    for (; hex_prefix[n]; ++n) hex[n] = hex_prefix[n];
+    hex[n] = k_hex_lower[c >> 4];
+    hex[n + 1] = k_hex_lower[c & 15];
+    set(c, hex);
+  }
+  for (const zrn_named_escape &e : named) set(e.byte, e.text);
+  for (unsigned c = 0x80; c < 0x100; ++c) t.len[c] = 0xFF;
+  return t;
+}

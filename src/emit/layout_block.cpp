@@ -62,10 +62,8 @@ void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept
     }
   } else if (zrn_node_kind(k) != ZARNEL_NODE_SCALAR) {
     // A collection key is written in flow style when it has a flow spelling.
-    const zrn_layout layout = zrn_node_kind(k) == ZARNEL_NODE_ALIAS ? ZRN_LAY_ALIAS
-                              : zrn_node_count(k) == 0              ? ZRN_LAY_EMPTY
-                              : em_flow_writable(e, key)            ? ZRN_LAY_FLOW
-                                                                    : ZRN_LAY_BLOCK;
+    zrn_layout layout = em_fixed_layout(k);
+    if (layout == ZRN_LAY_BLOCK && em_flow_writable(e, key)) layout = ZRN_LAY_FLOW;
     if (layout != ZRN_LAY_BLOCK) {
       wr_put(e->w, "? ", 2);
       emit_node_as(e, key, b + 2, ZRN_AT_FLOW, layout);
@@ -84,15 +82,8 @@ void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept
 
 zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept {
   const zrn_node &n = node_at(e, node);
-  switch (zrn_node_kind(n)) {
-    case ZARNEL_NODE_SCALAR:
-      return ZRN_LAY_SCALAR;
-    case ZARNEL_NODE_ALIAS:
-      return ZRN_LAY_ALIAS;
-    default:
-      break;
-  }
-  if (zrn_node_count(n) == 0) return ZRN_LAY_EMPTY;
+  const zrn_layout fixed = em_fixed_layout(n);
+  if (fixed != ZRN_LAY_BLOCK) return fixed;
   if (e->canonical || e->json) return ZRN_LAY_FLOW;
   return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
 }
@@ -101,18 +92,9 @@ void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layo
   const zrn_node &n = node_at(e, node);
   switch (layout) {
     case ZRN_LAY_ALIAS:
-      emit_alias(e, n);
-      return;
     case ZRN_LAY_SCALAR:
-      emit_props(e, n);
-      if (e->canonical)
-        emit_scalar_canonical(e, n);
-      else
-        emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
-      return;
     case ZRN_LAY_EMPTY:
-      emit_props(e, n);
-      wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
+      emit_fixed(e, n, b, at, layout);
       return;
     case ZRN_LAY_FLOW:
       // Flow lines stand deeper than the block around them, and never at

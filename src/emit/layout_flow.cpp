@@ -27,25 +27,13 @@ void separator(zrn_emitter *e, uint64_t c0) noexcept {
 
 void emit_child(zrn_emitter *e, uint32_t child) noexcept {
   const zrn_node &n = node_at(e, child);
-  switch (zrn_node_kind(n)) {
-    case ZARNEL_NODE_ALIAS:
-      emit_alias(e, n);
-      return;
-    case ZARNEL_NODE_SCALAR:
-      emit_props(e, n);
-      if (e->canonical)
-        emit_scalar_canonical(e, n);
-      else
-        emit_scalar_styled(e, n, 0, em_route(e, n, ZRN_AT_FLOW));
-      return;
-    default:
-      emit_props(e, n);
-      if (zrn_node_count(n) == 0)
-        wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
-      else
-        emit_flow(e, child);
-      return;
+  const zrn_layout layout = em_fixed_layout(n);
+  if (layout != ZRN_LAY_BLOCK) {
+    emit_fixed(e, n, 0, ZRN_AT_FLOW, layout);
+    return;
   }
+  emit_props(e, n);
+  emit_flow(e, child);
 }
 
 // A key written as "key: value" rather than "? key : value".

@@ -15,15 +15,9 @@ void to_counting(zrn_writer *w) noexcept {
 
 // Makes the growable buffer hold at least need bytes plus the final zero.
 bool grow(zrn_writer *w, uint64_t need) noexcept {
-  uint64_t cap = w->cap * 2;
-  if (cap < need + 1) cap = need + 1;
-  auto *bigger = static_cast<char *>(zrn_alloc(&zrn_system_allocator, cap));
-  if (!bigger) return false;
-  std::memcpy(bigger, w->data, w->len);
-  zrn_release(&zrn_system_allocator, w->heap);
-  w->data = w->heap = bigger;
-  w->cap = cap;
-  w->limit = cap - 1;
+  if (!zrn_sys_grow_to(&w->heap, &w->cap, need + 1, w->cap)) return false;
+  w->data = w->heap;
+  w->limit = w->cap - 1;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "text/json_blocks.h"
+#include "text/json_stage1.h"
 #include "text/kernels.h"
 
 namespace {
@@ -82,35 +83,23 @@ zrn_json_chunk zrn_text_json_chunk_scalar(const char *data, size_t len) noexcept
   return m;
 }
 
+namespace {
+
+struct portable_blocks {
+  static zrn_json_block_masks raw(const unsigned char *p, size_t n) noexcept {
+    return zrn_json_raw_masks(p, n);
+  }
+  static size_t lowest(uint64_t s) noexcept { return static_cast<size_t>(std::countr_zero(s)); }
+};
+
+}  // namespace
+
 bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
                             uint8_t *flags) noexcept {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
-  zrn_json_carry st{};
-  size_t out = 0;
-  for (size_t base = 0; base < len; base += 64) {
-    size_t n = len - base < 64 ? len - base : 64;
-    zrn_json_block_masks m = zrn_json_raw_masks(p + base, n);
-    zrn_json_block_settle(&m, n, &st);
-    for (uint64_t s = m.structural; s; s &= s - 1)
-      positions[out++] = static_cast<uint32_t>(base + static_cast<size_t>(std::countr_zero(s)));
-  }
-  *count = out;
-  *flags |= st.flags;
-  return st.string_carry == 0;
+  return zrn_json_index_positions<portable_blocks>(data, len, positions, count, flags);
 }
 
 bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
-  zrn_json_carry st{};
-  size_t out = 0;
-  for (size_t base = 0; base < len; base += 64) {
-    size_t n = len - base < 64 ? len - base : 64;
-    zrn_json_block_masks m = zrn_json_raw_masks(p + base, n);
-    zrn_json_block_settle(&m, n, &st);
-    blocks[out++] = m;
-  }
-  *count = out;
-  *flags |= st.flags;
-  return st.string_carry == 0;
+  return zrn_json_index_masks<portable_blocks>(data, len, blocks, count, flags);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "text/json_blocks.h"
+#include "text/json_stage1.h"
 #include "text/kernels.h"
 
 namespace {
@@ -392,39 +393,24 @@ zrn_json_block_masks json_raw_masks(const unsigned char *p) noexcept {
   return m;
 }
 
+// A short last block goes to the portable masks, which read no further.
+struct vector_blocks {
+  static zrn_json_block_masks raw(const unsigned char *p, size_t n) noexcept {
+    return n == 64 ? json_raw_masks(p) : zrn_json_raw_masks(p, n);
+  }
+  static size_t lowest(uint64_t s) noexcept { return static_cast<size_t>(_tzcnt_u64(s)); }
+};
+
 }  // namespace
 
 bool zrn_text_json_stage1_avx2(const char *data, size_t len, uint32_t *positions, size_t *count,
                                uint8_t *flags) noexcept {
-  const unsigned char *p = bytes_of(data);
-  zrn_json_carry carry{};
-  size_t out = 0;
-  for (size_t base = 0; base < len; base += 64) {
-    size_t n = len - base < 64 ? len - base : 64;
-    zrn_json_block_masks m = n == 64 ? json_raw_masks(p + base) : zrn_json_raw_masks(p + base, n);
-    zrn_json_block_settle(&m, n, &carry);
-    for (uint64_t s = m.structural; s; s &= s - 1)
-      positions[out++] = static_cast<uint32_t>(base + static_cast<size_t>(_tzcnt_u64(s)));
-  }
-  *count = out;
-  *flags |= carry.flags;
-  return carry.string_carry == 0;
+  return zrn_json_index_positions<vector_blocks>(data, len, positions, count, flags);
 }
 
 bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_block_masks *blocks,
                                      size_t *count, uint8_t *flags) noexcept {
-  const unsigned char *p = bytes_of(data);
-  zrn_json_carry carry{};
-  size_t out = 0;
-  for (size_t base = 0; base < len; base += 64) {
-    size_t n = len - base < 64 ? len - base : 64;
-    zrn_json_block_masks m = n == 64 ? json_raw_masks(p + base) : zrn_json_raw_masks(p + base, n);
-    zrn_json_block_settle(&m, n, &carry);
-    blocks[out++] = m;
-  }
-  *count = out;
-  *flags |= carry.flags;
-  return carry.string_carry == 0;
+  return zrn_json_index_masks<vector_blocks>(data, len, blocks, count, flags);
 }
 
 constinit const zrn_text_kernels zrn_text_kernels_avx2 = {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -334,30 +336,53 @@ bool masks_equal(const zrn_json_block_masks &a, const zrn_json_block_masks &b) {
          a.controls == b.controls && a.structural == b.structural;
 }
 
+// Both structural indexers of table k against the reference on one text.
+testing::AssertionResult stage1_agrees(const zrn_text_kernels &k, const Exact &t) {
+  naive::Stage1 want = naive::json_stage1(t.text);
+  std::vector<uint32_t> positions(t.size());
+  size_t count = 0;
+  uint8_t flags = 0x40;  // a caller's bit, kept
+  bool closed = k.json_stage1(t.data(), t.size(), positions.data(), &count, &flags);
+  positions.resize(count);
+  if (auto r = same("positions", positions, want.positions); !r) return r;
+  if (auto r = same("flags", int{flags}, int{want.flags} | 0x40); !r) return r;
+  if (auto r = same("closed", closed, want.closed); !r) return r;
+  std::vector<zrn_json_block_masks> blocks((t.size() + 63) / 64);
+  flags = 0;
+  closed = k.json_stage1_masks(t.data(), t.size(), blocks.data(), &count, &flags);
+  if (auto r = same("blocks", count, want.blocks.size()); !r) return r;
+  for (size_t b = 0; b < count; ++b)
+    if (!masks_equal(blocks[b], want.blocks[b])) return testing::AssertionFailure() << "masks of block " << b;
+  if (auto r = same("masks flags", int{flags}, int{want.flags}); !r) return r;
+  return same("masks closed", closed, want.closed);
+}
+
 TEST_P(KernelsVsReference, JsonStage1AndMasks) {
-  auto check = [&](const Exact &t) {
-    naive::Stage1 want = naive::json_stage1(t.text);
-    std::vector<uint32_t> positions(t.size());
-    size_t count = 0;
-    uint8_t flags = 0x40;  // a caller's bit, kept
-    bool closed = k.json_stage1(t.data(), t.size(), positions.data(), &count, &flags);
-    positions.resize(count);
-    if (auto r = same("positions", positions, want.positions); !r) return r;
-    if (auto r = same("flags", int{flags}, int{want.flags} | 0x40); !r) return r;
-    if (auto r = same("closed", closed, want.closed); !r) return r;
-    std::vector<zrn_json_block_masks> blocks((t.size() + 63) / 64);
-    flags = 0;
-    closed = k.json_stage1_masks(t.data(), t.size(), blocks.data(), &count, &flags);
-    if (auto r = same("blocks", count, want.blocks.size()); !r) return r;
-    for (size_t b = 0; b < count; ++b)
-      if (!masks_equal(blocks[b], want.blocks[b]))
-        return testing::AssertionFailure() << "masks of block " << b;
-    if (auto r = same("masks flags", int{flags}, int{want.flags}); !r) return r;
-    return same("masks closed", closed, want.closed);
-  };
+  auto check = [&](const Exact &t) { return stage1_agrees(k, t); };
   random_texts(bytes_of("\"\\\\\",:[]{} a\t"), check, 16);
   // Long runs of backslashes test the odd/even run logic across blocks.
   random_texts(bytes_of("\\\\\\\\\"a"), check, 16);
+}
+
+// Texts of many blocks, where the escape and string carries cross block
+// after block: the JSON benchmark files, and long random texts.
+TEST_P(KernelsVsReference, JsonStage1OnLongTexts) {
+  std::mt19937 rng(4242);
+  const Pick alphabets[] = {bytes_of("\"\\\\,:[]{} a\t\x01"), bytes_of(std::string(30, 'a') + "\"\\\\:,")};
+  for (const Pick &alphabet : alphabets)
+    for (size_t len : {4096u, 65536u + 17}) {
+      std::string s(len, '\0');
+      for (char &c : s) c = alphabet(rng);
+      EXPECT_TRUE(stage1_agrees(k, Exact(s))) << "random text of " << len << " bytes";
+    }
+  int files = 0;
+  for (const char *name : {"twitter.json", "citm_catalog.json", "canada.json", "gsoc-2018.json"}) {
+    std::ifstream in(std::string(VOZAREZAZ_TESTDATA) + "/json/" + name, std::ios::binary);
+    if (!in) continue;
+    ++files;
+    EXPECT_TRUE(stage1_agrees(k, Exact(std::string(std::istreambuf_iterator<char>(in), {})))) << name;
+  }
+  if (files == 0) GTEST_SKIP() << "the JSON benchmark files are not under " VOZAREZAZ_TESTDATA "/json";
 }
 
 }  // namespace
