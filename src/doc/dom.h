@@ -9,8 +9,8 @@
 #include "core/alloc.h"
 #include "core/pool.h"
 #include "core/within.h"
-#include "doc/schema.h"
 #include "engine/events.h"
+#include "scalar/schema.h"
 
 // A text reference: bits 0-30 offset, bit 31 arena (1) or source (0), bits 32-63 length.
 using zrn_span = uint64_t;

@@ -7,11 +7,11 @@
 #include "core/error.h"
 #include "core/nametab.h"
 #include "core/pool.h"
-#include "doc/schema.h"
 #include "engine/chartype.h"
 #include "engine/events.h"
 #include "engine/finish.h"
 #include "engine/line_scan.h"
+#include "scalar/schema.h"
 
 // Node contexts: where a node stands.
 enum : int {

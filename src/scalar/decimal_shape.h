@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "doc/scalar_class.h"
+#include "scalar/scalar_class.h"
 #include "text/swar.h"
 
 #if defined(__SSE2__) && defined(__x86_64__)

@@ -1,6 +1,6 @@
 // The YAML 1.2 core schema resolver.
-#include "doc/decimal_shape.h"
-#include "doc/schema.h"
+#include "scalar/decimal_shape.h"
+#include "scalar/schema.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Truth readers. Neither knows any spelling of false: 0 only means "not a true word".
-#include "doc/scalar_class.h"
+#include "scalar/scalar_class.h"
 #include "vozarezaz.h"
 
 namespace {

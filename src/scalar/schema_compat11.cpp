@@ -1,6 +1,6 @@
 // The YAML 1.1 compatibility resolver.
-#include "doc/scalar_class.h"
-#include "doc/schema.h"
+#include "scalar/scalar_class.h"
+#include "scalar/schema.h"
 
 namespace {
 
