@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/alloc.h"
+#include "core/limits.h"
 #include "core/pool.h"
 #include "core/within.h"
 #include "engine/events.h"
@@ -17,7 +18,6 @@ using zrn_span = uint64_t;
 
 constexpr uint32_t ZRN_NONE = 0xFFFFFFFFu;  // no node
 constexpr zrn_span ZRN_SPAN_ARENA = zrn_span{1} << 31;
-constexpr uint32_t ZRN_DOM_DEPTH_MAX = 1000;
 
 inline zrn_span zrn_span_make(uint64_t offset, uint64_t len, bool arena) noexcept {
   return (len << 32) | (arena ? ZRN_SPAN_ARENA : 0) | (offset & 0x7FFFFFFFu);
@@ -196,10 +196,10 @@ struct zrn_dom {
   // it cannot take), so that the run's caller can report it; 0 when none.
   uint32_t failure;
 
-  uint32_t stack[ZRN_DOM_DEPTH_MAX + 1];
+  uint32_t stack[ZRN_NESTING_MAX + 1];
   int32_t stack_depth;
-  uint8_t slot[ZRN_DOM_DEPTH_MAX + 1];  // a dom_slot per level: what the next node placed there becomes
-  uint32_t pending_key[ZRN_DOM_DEPTH_MAX + 1];
+  uint8_t slot[ZRN_NESTING_MAX + 1];  // a dom_slot per level: what the next node placed there becomes
+  uint32_t pending_key[ZRN_NESTING_MAX + 1];
 };
 
 // MARK: store
