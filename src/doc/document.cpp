@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/limits.h"
+#include "doc/dom.h"
 #include "doc/parse.h"
 #include "engine/engine.h"
 #include "text/kernels.h"
