@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "doc/schema.h"
-#include "doc/tags.h"
+#include "scalar/schema.h"
+#include "scalar/tags.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/limits.h"
+
+static_assert(ZRN_KEY_LENGTH_MAX == 1024, "the key-length message names the limit");
+
 const char *const zrn_error_messages[ZRN_ERR_REQUIRED + 1] = {
     "no error",
     "unexpected parser state",

@@ -1,4 +1,5 @@
-// The one text-length gate that every entry point taking a text goes through.
+// Every limit the library sets on what it reads, and the one text-length gate
+// that every entry point taking a text goes through.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,21 @@
 
 // Text offsets are 31-bit throughout the library; longer texts would wrap.
 constexpr uint64_t ZRN_TEXT_LIMIT = ZARNEL_MAX_TEXT_LENGTH;
+
+// Collections open inside one another, at most and by default: the engine's
+// stack, the node store and its builders, and alias expansion in JSON output
+// all stop here, so whatever one of them accepts the others can hold.
+constexpr int ZRN_NESTING_MAX = 1000;
+
+// Bytes an implicit key may span, its properties included.
+constexpr uint32_t ZRN_KEY_LENGTH_MAX = 1024;
+
+// %TAG directives one document may declare.
+constexpr int ZRN_TAG_HANDLES_MAX = 8;
+
+// Collections the JSON validator and walker hold open at once; deeper JSON
+// falls to the general paths, which have the nesting limit above.
+constexpr int ZRN_JSON_DEPTH_MAX = 255;
 
 // ZARNEL_OK when len is within the limit; otherwise records the failure in
 // the thread's error record and returns ZARNEL_ERR_ARGUMENT.

@@ -3,7 +3,7 @@
 #include "doc/anchor_name.h"
 #include "doc/build_status.h"
 #include "doc/handle.h"
-#include "doc/schema.h"
+#include "scalar/schema.h"
 
 namespace {
 

@@ -64,7 +64,7 @@ int apply(build_state &b, const zarnel_build_op &op, const char *text) noexcept 
       if (node == ZRN_NONE) return zrn_mut_status(ZRN_MUT_NOMEM);
       b.last = node;
       if (int st = place(b, node, false)) return st;
-      if (b.depth >= ZRN_DOM_DEPTH_MAX) return ZARNEL_ERR_DEPTH;
+      if (b.depth >= ZRN_NESTING_MAX) return ZARNEL_ERR_DEPTH;
       b.frames[b.depth++] = build_frame{node, ZRN_NONE, is_map, 0};
       return ZARNEL_OK;
     }
@@ -116,7 +116,7 @@ extern "C" ZARNEL_API int zarnel_document_build(zarnel_document *doc, const zarn
     return ZARNEL_ERR_ARGUMENT;
   if (count == 0) return ZARNEL_ERR_PARSE;
   // No more containers can be open than the depth limit allows.
-  const uint64_t frames = (count < ZRN_DOM_DEPTH_MAX ? count : ZRN_DOM_DEPTH_MAX) + 1;
+  const uint64_t frames = (count < ZRN_NESTING_MAX ? count : ZRN_NESTING_MAX) + 1;
   auto *stack = static_cast<build_frame *>(zrn_alloc(s->alloc, frames * sizeof(build_frame)));
   if (!stack) return zrn_mut_status(ZRN_MUT_NOMEM);
   build_state b{s, stack, 0, ZRN_NONE, ZRN_NONE, false};

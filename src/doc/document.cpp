@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/limits.h"
+#include "doc/dom.h"
 #include "doc/parse.h"
 #include "engine/engine.h"
 #include "text/kernels.h"
@@ -46,7 +47,7 @@ void apply_options(zrn_engine *e, const zarnel_parse_options *options) noexcept 
     e->compat = 1;
   }
   if (options->max_depth > 0)
-    e->depth_limit = options->max_depth < ZRN_STACK_SIZE ? options->max_depth : ZRN_STACK_SIZE;
+    e->depth_limit = options->max_depth < ZRN_NESTING_MAX ? options->max_depth : ZRN_NESTING_MAX;
 }
 
 zrn_dom *store_for(const zrn_allocator *alloc, const zrn_engine *e, const char *text, uint64_t len) noexcept {

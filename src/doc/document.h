@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/alloc.h"
-#include "doc/dom.h"
+#include "doc/store.h"
 
 struct zarnel_document {
   zrn_dom *dom;

@@ -53,7 +53,7 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
                                                          unsigned kind) noexcept {
   const int32_t d = s->stack_depth;
   if ((ev->tag.len | ev->anchor.len | ev->anchor_id) || d == 0 ||
-      d >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX) || s->node_count == s->node_cap)
+      d >= ZRN_NESTING_MAX || s->node_count == s->node_cap)
     return false;
   const uint32_t i = s->node_count++;
   dom_write_collection(s, i, zrn_node_flags(kind, ev->style, false, ev->flow), ev->tag_id);
@@ -65,7 +65,7 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
 // The general steps, out of line like alias below, so that the event switch
 // saves no registers on the way to the common events.
 [[gnu::noinline]] int collection_start(zrn_dom *s, const zrn_event *ev, unsigned kind) noexcept {
-  if (s->stack_depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX)) return dom_fail(s, ZRN_ERR_DEPTH);
+  if (s->stack_depth >= ZRN_NESTING_MAX) return dom_fail(s, ZRN_ERR_DEPTH);
   uint32_t i = dom_open_node(s, kind, ev->tag, ev->anchor, ev->in_source, ev->style, false, ev->flow);
   if (i == ZRN_NONE) return nomem(s);
   s->nodes[i].tag_id = ev->tag_id;
@@ -149,7 +149,7 @@ int dom_on_scalar(void *store, const zrn_slice *value, const zrn_slice *tag, con
 
 int dom_on_block_open(void *store, const zrn_slice *key, unsigned, unsigned, uint64_t) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
-  if (s->stack_depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX)) return 0;
+  if (s->stack_depth >= ZRN_NESTING_MAX) return 0;
   uint32_t map = dom_append(s, ZARNEL_NODE_MAPPING);
   if (map == ZRN_NONE || dom_place(s, map) < 0) return nomem(s);
   dom_push(s, map);

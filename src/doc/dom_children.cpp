@@ -1,5 +1,5 @@
 // Indexed access to children through a cache of one container's child list.
-#include "doc/dom.h"
+#include "doc/store.h"
 
 uint32_t dom_indexed_child(zrn_dom *s, uint32_t node, uint32_t i, uint32_t *out_count) noexcept {
   if (!s || node >= s->node_count) {

@@ -115,10 +115,10 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
                       uint64_t *end) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
   const int32_t depth = s->stack_depth;
-  if (depth >= static_cast<int32_t>(ZRN_DOM_DEPTH_MAX) || start >= size) return k_declined;
+  if (depth >= ZRN_NESTING_MAX || start >= size) return k_declined;
   // The walker counts levels from the collection it walks; the limit in force counts from the top.
   int32_t limit =
-      depth_limit > 0 && depth_limit < static_cast<int>(ZRN_DOM_DEPTH_MAX) ? depth_limit : ZRN_DOM_DEPTH_MAX;
+      depth_limit > 0 && depth_limit < ZRN_NESTING_MAX ? depth_limit : ZRN_NESTING_MAX;
   if (limit - depth < 1) return k_declined;
   // Empty collections are common in JSON-shaped texts and need no walk.
   const uint64_t empty_close = empty_collection_close(text, start, size);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "doc/dom.h"
+#include "doc/store.h"
 
 // True when node is a scalar whose text is exactly key[0, len); a scalar
 // without text matches the empty key. Only scalars are keys to look up.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "doc/dom.h"
+#include "doc/store.h"
 
 // Results of the editing operations.
 enum : int {

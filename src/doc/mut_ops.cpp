@@ -202,7 +202,7 @@ int zrn_mut_add_root(zrn_dom *s, uint32_t node) noexcept {
   bool contains = false;
   int64_t h = mut_height(s, node, ZRN_NONE, &contains);
   if (h < 0) return ZRN_MUT_UNATTACHABLE;
-  if (h > ZRN_DOM_DEPTH_MAX - 1) return ZRN_MUT_DEPTH;
+  if (h > ZRN_NESTING_MAX - 1) return ZRN_MUT_DEPTH;
   if (int r = mut_check_documents(s, ZRN_NONE, node)) return r;
   if (dom_root_append(s, node) < 0) return ZRN_MUT_NOMEM;
   mut_set_attached(s, node, true);

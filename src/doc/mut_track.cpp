@@ -109,7 +109,7 @@ int mut_check_attach(zrn_dom *s, uint32_t parent, uint32_t node) noexcept {
   bool contains = false;
   int64_t h = mut_height(s, node, parent, &contains);
   if (h < 0 || contains) return ZRN_MUT_UNATTACHABLE;
-  if (mut_depth(s, parent) + h + 1 > ZRN_DOM_DEPTH_MAX) return ZRN_MUT_DEPTH;
+  if (mut_depth(s, parent) + h + 1 > ZRN_NESTING_MAX) return ZRN_MUT_DEPTH;
   return mut_check_documents(s, parent, node);
 }
 

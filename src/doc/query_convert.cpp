@@ -1,7 +1,7 @@
 // Scalar conversions, chosen by the node's tag id and the document's schema.
 #include "doc/handle.h"
-#include "doc/numbers_core.h"
-#include "doc/scalar_class.h"
+#include "scalar/numbers_core.h"
+#include "scalar/scalar_class.h"
 
 namespace {
 

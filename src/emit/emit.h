@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/nametab.h"
-#include "doc/dom.h"
+#include "doc/store.h"
 
 enum zrn_writer_mode : uint8_t {
   ZRN_WR_COUNT = 0,   // nothing is kept: a full buffer is discarded and counted

@@ -2,11 +2,11 @@
 // numbers go through the library's own readers and the shortest float
 // formatter, so nothing depends on the process locale (in JSON, a float
 // text that already is a JSON number is copied).
-#include "doc/numbers_core.h"
-#include "doc/tags.h"
 #include "emit/d2s.h"
 #include "emit/emit.h"
 #include "json/json_scan.h"
+#include "scalar/numbers_core.h"
+#include "scalar/tags.h"
 
 namespace {
 

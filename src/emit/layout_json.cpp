@@ -1,12 +1,12 @@
 // JSON layout: aliases expanded to their target's value within a budget of
 // bytes, and every key written as a string.
 #include "core/error.h"
+#include "core/limits.h"
 #include "emit/emit.h"
 
 namespace {
 
-// Deeper expansions fail rather than exhaust the stack.
-constexpr uint32_t k_json_depth_max = 1000;
+static_assert(ZRN_NESTING_MAX == 1000, "the depth message names the limit");
 
 const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   return e->dom->nodes[i];
@@ -146,7 +146,7 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
     default:
       break;
   }
-  if (e->out_depth == k_json_depth_max)
+  if (e->out_depth == ZRN_NESTING_MAX)
     return em_fail(e, ZRN_ERR_DEPTH, "alias expansion nests JSON output deeper than 1000 levels");
   const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
   const char *comma = e->compact ? "," : ", ";

@@ -1,7 +1,7 @@
 // Scalar text in block and flow YAML: plain, single-quoted, double-quoted or
 // a literal block, as chosen by sc_route.
+#include "core/limits.h"
 #include "emit/emit.h"
-#include "engine/engine.h"
 
 uint8_t em_route(const zrn_emitter *e, const zrn_node &n, uint8_t at) noexcept {
   return sc_route(em_text(e, n.value), zrn_span_len(n.value), at, zrn_node_style(n),

@@ -22,7 +22,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
     zrn_release(alloc, e);
     return nullptr;
   }
-  e->depth_limit = ZRN_DEPTH_DEFAULT;
+  e->depth_limit = ZRN_NESTING_MAX;
   e->prefix_start = -1;
   return e;
 }
@@ -68,7 +68,7 @@ void reset(zrn_engine *e, const zrn_sink *sink) noexcept {
   e->sink = sink;
   zrn_error_clear(&e->error);
   if (!e->schema) e->schema = &k_core12;
-  if (e->depth_limit > ZRN_STACK_SIZE) e->depth_limit = ZRN_STACK_SIZE;
+  if (e->depth_limit > ZRN_NESTING_MAX) e->depth_limit = ZRN_NESTING_MAX;
 }
 
 }  // namespace

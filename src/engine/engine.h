@@ -5,13 +5,14 @@
 
 #include "core/alloc.h"
 #include "core/error.h"
+#include "core/limits.h"
 #include "core/nametab.h"
 #include "core/pool.h"
-#include "doc/schema.h"
 #include "engine/chartype.h"
 #include "engine/events.h"
 #include "engine/finish.h"
 #include "engine/line_scan.h"
+#include "scalar/schema.h"
 
 // Node contexts: where a node stands.
 enum : int {
@@ -21,11 +22,6 @@ enum : int {
   ZRN_CTX_KEY = 3,          // the content of an explicit key
   ZRN_CTX_VALUE_BELOW = 4,  // a mapping value that starts on a later line
 };
-
-constexpr int ZRN_STACK_SIZE = 1000;
-constexpr int ZRN_DEPTH_DEFAULT = 1000;
-constexpr int ZRN_TAG_HANDLES_MAX = 8;
-constexpr uint32_t ZRN_KEY_LENGTH_MAX = 1024;
 
 // Results of the node parsers.
 enum : int { ZRN_OK = 0, ZRN_FAIL = -1, ZRN_STOP = -2 };
@@ -86,7 +82,7 @@ struct zrn_engine {
   zrn_error error;
   const zrn_sink *sink;
 
-  zrn_stack_entry stack[ZRN_STACK_SIZE];
+  zrn_stack_entry stack[ZRN_NESTING_MAX];
   int32_t depth;
 
   zrn_nametab anchors;
@@ -145,7 +141,7 @@ struct zrn_engine {
 
   // One level at block level and one per sequence entry of each flow level
   // the depth limit lets open.
-  zrn_hold_level hold_levels[ZRN_STACK_SIZE + 1];
+  zrn_hold_level hold_levels[ZRN_NESTING_MAX + 1];
 };
 
 zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;

@@ -89,5 +89,5 @@ int zrn_push_parse_limited(const zrn_allocator *alloc, const char *data, size_t 
 }
 
 extern "C" int zarnel_push_parse(const char *data, size_t len, zarnel_push_callback callback, void *user) {
-  return zrn_push_parse_limited(&zrn_system_allocator, data, len, callback, user, ZRN_DEPTH_DEFAULT);
+  return zrn_push_parse_limited(&zrn_system_allocator, data, len, callback, user, ZRN_NESTING_MAX);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/limits.h"
 #include "text/kernels.h"
 #include "text/swar.h"
 
@@ -22,13 +23,6 @@ enum : uint8_t {
 
 // Kinds of an open collection.
 enum : uint8_t { ZRN_JW_ARRAY = 0, ZRN_JW_OBJECT = 1 };
-
-// Most collections the validator and the walker hold open at once.
-constexpr int ZRN_JSON_DEPTH_MAX = 255;
-
-// A string span of more than this many bytes, quotes included, in key position
-// is reported by the walker as a long key.
-constexpr size_t ZRN_JSON_LONG_KEY = 1024;
 
 // Byte classes.
 enum : uint8_t {

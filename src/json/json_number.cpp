@@ -1,7 +1,7 @@
 // The exported number scanners.
-#include "doc/numbers.h"
 #include "json/json_lex.h"
 #include "json/json_scan.h"
+#include "scalar/numbers.h"
 
 namespace {
 

@@ -161,7 +161,7 @@ int zrn_json_walk_next(zrn_json_walker *w, zrn_json_token *token) noexcept {
       size_t close;
       if (!js_string(zrn_text_active(), p, len, i, &close, &token->escaped)) return jw_stop(w, i);
       end = close + 1;
-      if (key && end - i > ZRN_JSON_LONG_KEY) w->long_key = 1;
+      if (key && end - i > ZRN_KEY_LENGTH_MAX) w->long_key = 1;
       token->type = '"';
     } else {
       if (key && (w->strict_keys || state == ZRN_JW_KEY)) return jw_stop(w, i);

@@ -18,7 +18,7 @@ struct zrn_json_walker {
   int32_t depth_limit;  // a collection opens only while depth is below it
   size_t pos;           // next byte to examine; where the walk stopped after a 2
   size_t root_end;      // offset of the walked collection's closing bracket, once closed
-  uint32_t long_key;    // a string key spans more than 1024 bytes, quotes included
+  uint32_t long_key;    // a string key spans more than ZRN_KEY_LENGTH_MAX bytes, quotes included
   uint32_t saw_tab;     // the walk stopped at a tab between tokens
   int32_t strict_keys;  // nonzero: object keys must be strings
   uint32_t values;      // nonzero (the default): numbers get num_kind, ival and dval

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "core/limits.h"
-#include "doc/schema.h"
 #include "engine/engine.h"
+#include "scalar/schema.h"
 #include "stream/break_carry.h"
 #include "stream/record.h"
 #include "stream/run_status.h"

@@ -133,7 +133,7 @@ class engine_harness {
 };
 
 // Parses text once and gives the body, or "error C at L:C" for a failed run.
-inline std::string parse_body(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
+inline std::string parse_body(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
   engine_harness h;
   h.engine()->depth_limit = depth_limit;
   int r = h.run(text);

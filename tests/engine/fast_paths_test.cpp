@@ -203,7 +203,7 @@ int describe_public(void *user, const zarnel_event *ev) {
   return 0;
 }
 
-void expect_push_equals_engine(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
+void expect_push_equals_engine(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
   engine_harness h;
   h.engine()->general_only = 1;
   h.engine()->depth_limit = depth_limit;

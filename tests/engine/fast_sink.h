@@ -36,7 +36,7 @@ class expanding_sink {
   expanding_sink(const expanding_sink &) = delete;
   expanding_sink &operator=(const expanding_sink &) = delete;
 
-  run_record run(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
+  run_record run(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
     zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
     e->depth_limit = depth_limit;
     rec_ = run_record{};
@@ -175,7 +175,7 @@ class expanding_sink {
 };
 
 // The events of a sink with no fast slot, as lines.
-inline run_record plain_run(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
+inline run_record plain_run(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
   engine_harness h;
   h.engine()->general_only = 1;
   h.engine()->depth_limit = depth_limit;

@@ -272,7 +272,7 @@ TEST(PushMemory, AFailedFirstAllocationIsOutOfMemoryWithAMessage) {
   auto ignore = [](void *, const zarnel_event *) { return 0; };
   for (const std::string &text : {"k: v\n"s, k_bom16le + units16(ascii16("k: v"), false)}) {
     EXPECT_EQ(
-        zrn_push_parse_limited(&none.alloc, text.data(), text.size(), ignore, nullptr, ZRN_DEPTH_DEFAULT),
+        zrn_push_parse_limited(&none.alloc, text.data(), text.size(), ignore, nullptr, ZRN_NESTING_MAX),
         ZARNEL_ERR_NOMEM);
     EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), "out of memory");
     EXPECT_EQ(none.live, 0);

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "doc/schema.h"
-#include "doc/tags.h"
+#include "scalar/schema.h"
+#include "scalar/tags.h"
 
 zarnel_tag_id zrn_tag_settle(const zrn_schema *schema, const char *tag, size_t tag_len, bool plain,
                              const char *text, size_t len) noexcept {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "doc/schema.h"
+#include "scalar/schema.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "doc/numbers.h"
+#include "scalar/numbers.h"
 #include "vozarezaz.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The decimal number shape both resolvers end with.
 #include <bit>
 
-#include "doc/decimal_shape.h"
+#include "scalar/decimal_shape.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "doc/tags.h"
+#include "scalar/tags.h"
 
 #include <cstring>
 
-#include "doc/scalar_class.h"
+#include "scalar/scalar_class.h"
 
 #define ZRN_TAG_PREFIX "tag:yaml.org,2002:"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/decimal_shape.h"
+#include "scalar/decimal_shape.h"
 
 namespace {
 

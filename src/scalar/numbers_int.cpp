@@ -1,5 +1,5 @@
 // The signed 64-bit integer reader.
-#include "doc/numbers.h"
+#include "scalar/numbers.h"
 #include "vozarezaz.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "doc/scalar_class.h"
+#include "scalar/scalar_class.h"
 #include "text/nondigit_mask.h"
 
 // The shape of a text of 1 to ZRN_NONDIGIT_MASK_MAX bytes read off the mask

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "doc/numbers.h"
+#include "scalar/numbers.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The YAML 1.1 compatibility resolver.
-#include "doc/scalar_class.h"
-#include "doc/schema.h"
+#include "scalar/scalar_class.h"
+#include "scalar/schema.h"
+#include "scalar/words.h"
 
 namespace {
 
@@ -14,33 +15,13 @@ constexpr zrn_byte_table c11_make_lead() {
 
 constexpr zrn_byte_table k_c11_lead = c11_make_lead();
 
-struct c11_word {
-  uint64_t word;  // lower case
-  size_t len;
-  zarnel_tag_id tag;
-};
-
-#define C11_WORD_ROW(w, tag) \
-  { zrn_word(w), sizeof(w) - 1, tag }
-
-constexpr c11_word k_c11_words[] = {
-    C11_WORD_ROW("y", ZARNEL_TAG_BOOL),    C11_WORD_ROW("n", ZARNEL_TAG_BOOL),
-    C11_WORD_ROW("yes", ZARNEL_TAG_BOOL),  C11_WORD_ROW("no", ZARNEL_TAG_BOOL),
-    C11_WORD_ROW("on", ZARNEL_TAG_BOOL),   C11_WORD_ROW("off", ZARNEL_TAG_BOOL),
-    C11_WORD_ROW("true", ZARNEL_TAG_BOOL), C11_WORD_ROW("false", ZARNEL_TAG_BOOL),
-    C11_WORD_ROW("null", ZARNEL_TAG_NULL), C11_WORD_ROW("~", ZARNEL_TAG_NULL),
-    C11_WORD_ROW("=", ZARNEL_TAG_VALUE),   C11_WORD_ROW("<<", ZARNEL_TAG_MERGE),
-};
-
-#undef C11_WORD_ROW
+// Matched folded: "NULL", "Yes" and "oFF" are words too.
+constexpr auto k_c11_words = zrn_spellings<ZRN_WORD_COMPAT11, ZRN_SPELL_LOWER>();
 
 // ZARNEL_TAG_NONE when the text is none of the words.
 zarnel_tag_id c11_word_tag(const char *text, size_t len) {
   if (len > 5) return ZARNEL_TAG_NONE;
-  uint64_t word = zrn_word_folded(text, len);
-  for (const c11_word &w : k_c11_words)
-    if (w.len == len && w.word == word) return w.tag;
-  return ZARNEL_TAG_NONE;
+  return zrn_spelling_tag(k_c11_words, zrn_word_folded(text, len), len, ZARNEL_TAG_NONE);
 }
 
 bool c11_digit(const char *p, const char *end) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/schema.h"
+#include "scalar/schema.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "doc/scalar_class.h"
+#include "scalar/scalar_class.h"
 
 // Longest separator-free text the readers convert; anything longer is refused
 // before a byte of it is copied past the buffer.

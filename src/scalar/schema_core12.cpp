@@ -1,6 +1,7 @@
 // The YAML 1.2 core schema resolver.
-#include "doc/decimal_shape.h"
-#include "doc/schema.h"
+#include "scalar/decimal_shape.h"
+#include "scalar/schema.h"
+#include "scalar/words.h"
 
 namespace {
 
@@ -17,31 +18,11 @@ constexpr zrn_byte_table c12_make_lead() {
 
 constexpr zrn_byte_table k_c12_lead = c12_make_lead();
 
-struct c12_word {
-  uint64_t word;
-  size_t len;
-  zarnel_tag_id tag;
-};
-
-#define C12_WORD_ROW(w, tag) \
-  { zrn_word(w), sizeof(w) - 1, tag }
-
-constexpr c12_word k_c12_words[] = {
-    C12_WORD_ROW("null", ZARNEL_TAG_NULL),  C12_WORD_ROW("Null", ZARNEL_TAG_NULL),
-    C12_WORD_ROW("NULL", ZARNEL_TAG_NULL),  C12_WORD_ROW("true", ZARNEL_TAG_BOOL),
-    C12_WORD_ROW("True", ZARNEL_TAG_BOOL),  C12_WORD_ROW("TRUE", ZARNEL_TAG_BOOL),
-    C12_WORD_ROW("false", ZARNEL_TAG_BOOL), C12_WORD_ROW("False", ZARNEL_TAG_BOOL),
-    C12_WORD_ROW("FALSE", ZARNEL_TAG_BOOL),
-};
-
-#undef C12_WORD_ROW
+constexpr auto k_c12_words = zrn_spellings<ZRN_WORD_CORE12, ZRN_SPELL_ALL>();
 
 zarnel_tag_id c12_word_tag(const char *text, size_t len) {
   if (len != 4 && len != 5) return ZARNEL_TAG_STR;
-  uint64_t word = zrn_word(text, len);
-  for (const c12_word &w : k_c12_words)
-    if (w.len == len && w.word == word) return w.tag;
-  return ZARNEL_TAG_STR;
+  return zrn_spelling_tag(k_c12_words, zrn_word(text, len), len, ZARNEL_TAG_STR);
 }
 
 // Every remaining byte in [p, end) has all the bits of `cls`.

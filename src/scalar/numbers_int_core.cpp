@@ -1,7 +1,7 @@
 // The YAML 1.2 core schema's integer reading.
-#include "doc/numbers_core.h"
+#include "scalar/numbers_core.h"
 
-#include "doc/numbers.h"
+#include "scalar/numbers.h"
 #include "vozarezaz.h"
 
 int zrn_num_i64_core(const char *text, size_t len, int64_t *out) noexcept {

@@ -1,0 +1,4 @@
+// A low layer reaching up.
+#pragma once
+#include "core/alloc.h"
+#include "engine/engine.h"

@@ -1,0 +1,2 @@
+// A path around the table.
+#include "../doc/store.h"

@@ -1,0 +1,2 @@
+// Placed in no layer.
+#include "core/alloc.h"

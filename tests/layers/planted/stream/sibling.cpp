@@ -1,0 +1,3 @@
+// Siblings include neither each other.
+#include "doc/store.h"
+#include "engine/events.h"
