@@ -2,7 +2,6 @@
 // loaders of libyaml, libfyaml and yaml-cpp when those were found at
 // configure time, over the shared document inputs.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <vozarezaz.h>
 
 #include "document_inputs.h"
+#include "process_memory.h"
 
 #if VOZAREZAZ_BENCH_LIBYAML
 #include <yaml.h>
@@ -26,31 +26,18 @@
 
 namespace {
 
-size_t heap_in_use() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
-// Resident bytes of the process: reserved but untouched memory does not count.
-size_t resident() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0, rss = 0;
-  statm >> pages >> rss;
-  return rss * 4096;
-}
-
 // Times load-and-free; reports MB/s and, per input byte, what one loaded document
 // holds: bytes allocated (reserved but untouched included), and bytes resident.
 template <typename Loaded>
 void run(benchmark::State &state, const std::string &text, const std::function<Loaded()> &load,
          const std::function<void(Loaded)> &release) {
   malloc_trim(0);
-  const size_t before = heap_in_use(), before_rss = resident();
+  const size_t before = heap_in_use(), before_rss = status_bytes("VmRSS:");
   Loaded probe = load();
   // What the parse freed again (its working memory) is handed back first, so
   // that resident bytes are those the document keeps.
   malloc_trim(0);
-  const size_t held = heap_in_use() - before, held_rss = resident() - before_rss;
+  const size_t held = heap_in_use() - before, held_rss = status_bytes("VmRSS:") - before_rss;
   release(probe);
   for (auto _ : state) {
     Loaded doc = load();

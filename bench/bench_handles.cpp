@@ -3,28 +3,14 @@
 // bounded by the document's nodes however many calls are made, and the
 // process's peak resident bytes ("peak_resident").
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstring>
-#include <fstream>
-#include <string>
 
 #include <vozarezaz.h>
 
+#include "process_memory.h"
+
 namespace {
-
-size_t heap_in_use() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
-// The high-water mark of the process's resident memory.
-size_t peak_resident() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
-  return 0;
-}
 
 void BM_repeated_lookups(benchmark::State &state) {
   static const char text[] = "server:\n  host: example\n  port: 8080\n";
@@ -43,7 +29,7 @@ void BM_repeated_lookups(benchmark::State &state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lookups));
   state.counters["heap_growth"] = static_cast<double>(growth);
-  state.counters["peak_resident"] = static_cast<double>(peak_resident());
+  state.counters["peak_resident"] = static_cast<double>(status_bytes("VmHWM:"));
 }
 BENCHMARK(BM_repeated_lookups)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

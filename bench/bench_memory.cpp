@@ -21,6 +21,8 @@
 
 #include <vozarezaz.h>
 
+#include "process_memory.h"
+
 namespace {
 
 constexpr double k_mb = 1024.0 * 1024.0;
@@ -130,15 +132,6 @@ struct parser_case {
 
 const parser_case k_parsers[] = {{"push", run_push}, {"pull", run_pull}, {"iterparse", run_iterparse}};
 
-// A figure of this process's memory from its status file, in bytes:
-// "VmHWM:" the high-water mark of resident memory, "VmRSS:" the current one.
-std::uint64_t status_bytes(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + field.size(), nullptr, 10) * 1024;
-  return 0;
-}
 
 bool reset_peak() {
   std::ofstream refs("/proc/self/clear_refs");
