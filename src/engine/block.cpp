@@ -443,17 +443,6 @@ int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator
   if ((cls->flags & ZRN_LINE_TAB) && j <= indent) return empty_value(e, indicator_end);
   bool open = e->depth > 0;
   bool dash = k == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
-  if (j == indent && open && (context == ZRN_CTX_VALUE || context == ZRN_CTX_VALUE_BELOW) &&
-      (k == '&' || k == '!')) {
-    // Properties at the key's column can only belong to the next key.
-    bool keyish = false;
-    for (uint64_t i = first; i < cls->end && !keyish; ++i) {
-      unsigned char b = byte_at(e, i);
-      if (b == '#' && zrn_is_blank(byte_at(e, i - 1))) break;
-      keyish = b == ':' || b == '[' || b == ']' || b == '{' || b == '}';
-    }
-    if (!keyish) return missing_colon(e, first);
-  }
   const zrn_stack_entry *top = open ? &e->stack[e->depth - 1] : nullptr;
   bool holds = j > indent || !open ||
                (h == ZRN_CTX_VALUE_BELOW && j == indent && (k == '|' || k == '>')) ||

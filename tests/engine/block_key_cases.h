@@ -107,5 +107,8 @@ inline std::vector<keyed_case> keyed_cases() {
        "+MAP|=VAL :a|=VAL \"q|=VAL :b|+SEQ []|=VAL :1|-SEQ|=VAL :c|+MAP {}|=VAL :d|=VAL :e|-MAP|-MAP"},
       // A flow collection at the column of a key without value is the next key, not that value.
       {"a:\n[x]: y\n", "+MAP|=VAL :a|=VAL :|+SEQ []|=VAL :x|-SEQ|=VAL :y|-MAP"},
+      // Found by fuzzing: a " #" inside the quoted key after properties was taken for a comment.
+      {"a:\n&c ' #':\nb:\n!t \"y #\": 1\n",
+       "+MAP|=VAL :a|=VAL :|=VAL &c ' #|=VAL :|=VAL :b|=VAL :|=VAL <!t> \"y #|=VAL :1|-MAP"},
   };
 }
