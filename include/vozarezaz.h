@@ -437,7 +437,9 @@ ZARNEL_API zarnel_recorder *zarnel_recorder_new_ex(int schema);
  * cut. Events wait until the text can be split safely. Returns ZARNEL_OK,
  * ZARNEL_ERR_PARSE or ZARNEL_ERR_ENCODING (the recorder is then finished),
  * ZARNEL_ERR_NOMEM, or ZARNEL_ERR_ARGUMENT for null arguments or a recorder
- * already finished. */
+ * already finished. A syntax error is reported by the final piece, at the
+ * position a whole-text parse gives it; an encoding fault by the piece that
+ * holds it. */
 ZARNEL_API int zarnel_recorder_feed(zarnel_recorder *recorder, const char *data, size_t len, int final);
 
 /* The records of the last feed and their count; valid until the next feed. */
