@@ -157,18 +157,20 @@ zrn_sink fast_sink(digest *d) {
 }
 
 int engine_run(const char *text, size_t len, const zrn_sink *sink, int depth_limit) {
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine_options options{};
+  options.depth_limit = depth_limit;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   if (!e) return -3;
-  e->depth_limit = depth_limit;
   int r = engine_run_impl(e, text, len, sink, 1, 1);
   zrn_engine_destroy(e);
   return r;
 }
 
 int engine_fed(const char *text, size_t len, size_t cut, const zrn_sink *sink, int depth_limit) {
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine_options options{};
+  options.depth_limit = depth_limit;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   if (!e) return -3;
-  e->depth_limit = depth_limit;
   int r = zrn_engine_step(e, text, cut, 0, sink);
   if (r == 0) r = zrn_engine_step(e, text + cut, len - cut, 1, sink);
   zrn_engine_destroy(e);

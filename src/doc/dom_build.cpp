@@ -225,6 +225,8 @@ int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
   dom_child_cache_drop(store);
   zrn_sink sink{};
+  // The store keeps no positions: errors carry their own.
+  sink.needs = ZRN_NEED_TAG_IDS;
   sink.on_event = zrn_dom_on_event;
   sink.user = store;
   if (fast) {

@@ -266,7 +266,7 @@ int explicit_key(zrn_engine *e, int context, uint64_t q, const props &pending, b
 }  // namespace
 
 int e_nest_enter(zrn_engine *e) noexcept {
-  if (e->nest_count + 1 >= e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->pos);
+  if (e->nest_count + 1 >= e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->pos);
   e->nest_count++;
   return ZRN_OK;
 }
@@ -287,7 +287,7 @@ int open_collection(zrn_engine *e, bool is_map, uint32_t column, uint64_t start_
     const zrn_stack_entry &top = e->stack[e->depth - 1];
     if (top.is_map == is_map && top.indent == column) return ZRN_OK;
   }
-  if (e->depth >= e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->pos);
+  if (e->depth >= e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->pos);
   // A sequence right under a mapping key at the key's own column ends one column later.
   bool beside_map = false;
   for (int32_t i = e->depth - 1; i >= 0 && !is_map; --i) {

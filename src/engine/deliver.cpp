@@ -8,7 +8,7 @@ namespace {
 
 uint8_t settle_tag_id(const zrn_engine *e, const zrn_event *ev) noexcept {
   if (ev->kind != ZARNEL_EVENT_SCALAR) return 0;
-  zarnel_tag_id id = zrn_tag_settle(e->schema, ev->tag.len ? ev->tag.ptr : nullptr, ev->tag.len,
+  zarnel_tag_id id = zrn_tag_settle(e->cfg.schema, ev->tag.len ? ev->tag.ptr : nullptr, ev->tag.len,
                                     ev->implicit != 0, ev->value.ptr, ev->value.len);
   return static_cast<uint8_t>(id);
 }
@@ -74,7 +74,7 @@ int deliver_now(zrn_engine *e, zrn_event *ev) noexcept {
 }  // namespace
 
 int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
-  ev->tag_id = (e->lean_sink | e->no_tag_ids) ? 0 : settle_tag_id(e, ev);
+  ev->tag_id = e->cfg.tag_ids ? settle_tag_id(e, ev) : 0;
   if (e->hold_depth > 0 && too_long_for_key(e, e->hold_open - e->hold_depth) && let_go(e) < 0)
     return ZRN_STOP;
   if (e->hold_depth == 0) return deliver_now(e, ev);

@@ -7,7 +7,7 @@
 
 int e_drive(zrn_engine *e, int stream_end) noexcept;
 
-zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_options *options) noexcept {
   if (!alloc) return nullptr;
   auto *e = static_cast<zrn_engine *>(zrn_alloc(alloc, sizeof(zrn_engine)));
   if (!e) return nullptr;
@@ -22,7 +22,15 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
     zrn_release(alloc, e);
     return nullptr;
   }
-  e->depth_limit = ZRN_DEPTH_DEFAULT;
+  const zrn_engine_options defaults{};
+  const zrn_engine_options &o = options ? *options : defaults;
+  e->cfg.schema = o.schema ? o.schema : &k_core12;
+  e->cfg.depth_limit = o.depth_limit <= 0 ? ZRN_DEPTH_DEFAULT : o.depth_limit;
+  if (e->cfg.depth_limit > ZRN_STACK_SIZE) e->cfg.depth_limit = ZRN_STACK_SIZE;
+  e->cfg.compat = o.compat;
+  e->cfg.breaks_normalized = o.breaks_normalized;
+  e->cfg.presize_anchors = o.presize_anchors;
+  e->cfg.general_only = o.general_only;
   e->prefix_start = -1;
   return e;
 }
@@ -41,9 +49,18 @@ void zrn_engine_destroy(zrn_engine *e) noexcept {
 
 namespace {
 
-void reset(zrn_engine *e, const zrn_sink *sink) noexcept {
+// What the sink needs, read from it: a run without one needs everything worked out.
+void take_needs(zrn_engine_config *cfg, const zrn_sink *sink) noexcept {
+  const uint8_t needs = sink ? sink->needs : uint8_t{ZRN_NEED_ALL};
+  cfg->tag_ids = (needs & ZRN_NEED_TAG_IDS) != 0;
+  cfg->start_positions = (needs & ZRN_NEED_START_POSITIONS) != 0;
+  cfg->end_positions = (needs & ZRN_NEED_END_POSITIONS) != 0;
+  cfg->to_public = sink && sink->on_public;
+}
+
+void reset(zrn_engine *e, const zrn_sink *sink, uint32_t lines_before) noexcept {
   e->pos = 0;
-  e->line = e->base_line + 1;
+  e->line = lines_before + 1;
   e->line_start_offset = 0;
   e->facts_valid = 0;
   e->shape_valid = 0;
@@ -66,25 +83,24 @@ void reset(zrn_engine *e, const zrn_sink *sink) noexcept {
   e->nest_count = 0;
   e->line_count = 0;
   e->sink = sink;
+  take_needs(&e->cfg, sink);
   zrn_error_clear(&e->error);
-  if (!e->schema) e->schema = &k_core12;
-  if (e->depth_limit > ZRN_STACK_SIZE) e->depth_limit = ZRN_STACK_SIZE;
 }
 
 }  // namespace
 
 int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sink *sink, int stream_start,
-                    int stream_end) noexcept {
+                    int stream_end, uint32_t lines_before) noexcept {
   if (!e || (!text && len > 0)) return ZRN_FAIL;
   zrn_release(e->alloc, e->norm_copy);
   e->norm_copy = nullptr;
-  reset(e, sink);
+  reset(e, sink, lines_before);
   e->text = text ? text : "";
   e->size = len;
 
   char *copy = nullptr;
   uint64_t copy_len = 0;
-  int norm = e->breaks_normalized ? ZRN_NORM_NONE
+  int norm = e->cfg.breaks_normalized ? ZRN_NORM_NONE
                                   : zrn_engine_normalize_breaks(e->alloc, e->text, len, &copy, &copy_len);
   if (norm == ZRN_NORM_NOMEM) {
     e_fail(e, ZRN_ERR_NOMEM, 0);
@@ -96,6 +112,9 @@ int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sin
     e->text = copy;
     e->size = copy_len;
   }
+  // A table that cannot grow now grows later, when an anchor needs the room.
+  if (e->cfg.presize_anchors && e->size > 0)
+    zrn_nametab_presize(&e->anchors, e->kernels->count_char(e->text, e->size, '&'));
 
   if (stream_start && e_emit_simple(e, ZARNEL_EVENT_STREAM_START, 0, 0, 0) < 0) return ZRN_STOP;
   int r = e_drive(e, stream_end);

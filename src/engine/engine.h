@@ -62,6 +62,34 @@ struct zrn_flow_token {
 // State of incremental feeding, made by the first step of a feed.
 struct zrn_feed;
 
+// How an engine parses, fixed when it is made.
+struct zrn_engine_options {
+  const zrn_schema *schema = nullptr;  // resolves plain scalars; null for the core schema
+  int32_t depth_limit = 0;             // deepest nesting; 0 for the default, at most ZRN_STACK_SIZE
+  uint8_t compat = 0;                  // the older version's rules, beside its schema
+  uint8_t breaks_normalized = 0;       // the texts come prepared: NEL, LS and PS are line feeds already
+  // The anchor table sized from a count of '&' before each run: it spares
+  // regrowing, and counting one byte costs less than the statistics pass.
+  uint8_t presize_anchors = 0;
+  // Every line through the general node parser, no fast path taken: the
+  // reference the fast paths are held to.
+  uint8_t general_only = 0;
+};
+
+// The options in force and what the run's sink needs, read once per run.
+struct zrn_engine_config {
+  const zrn_schema *schema;
+  int32_t depth_limit;
+  uint8_t compat;
+  uint8_t breaks_normalized;
+  uint8_t presize_anchors;
+  uint8_t general_only;
+  uint8_t tag_ids;          // the sink reads tag ids: scalars' are settled
+  uint8_t start_positions;  // the sink reads start positions
+  uint8_t end_positions;    // the sink reads end positions
+  uint8_t to_public;        // the sink takes public event records, which fast paths then build directly
+};
+
 struct zrn_engine {
   const zrn_allocator *alloc;
   zrn_pool *pool;
@@ -82,7 +110,6 @@ struct zrn_engine {
   zrn_line cls;
   zrn_line_shape shape;
 
-  uint32_t base_line;
   zrn_error error;
   const zrn_sink *sink;
 
@@ -116,25 +143,12 @@ struct zrn_engine {
   uint32_t token_cap;
 
   char *norm_copy;
-  const zrn_schema *schema;
-  int32_t depth_limit;
+  zrn_engine_config cfg;
   zrn_feed *feed;
 
   uint8_t on_marker_line_flag;
   uint8_t root_flow;
   uint8_t floor_check;
-  uint8_t compat;
-  // The sink reads neither tag ids nor end positions, so neither is worked out.
-  uint8_t lean_sink;
-  // The sink reads no tag ids (it may read end positions).
-  uint8_t no_tag_ids;
-  // The sink reads no positions at all: they need not be worked out.
-  uint8_t no_positions;
-  // Every line through the general node parser, none by the quick line
-  // paths: the reference those are held to.
-  uint8_t general_only;
-  // The texts come prepared: NEL, LS and PS are line feeds already.
-  uint8_t breaks_normalized;
   uint16_t nest_count;
   uint32_t floor_indent;
 
@@ -148,10 +162,16 @@ struct zrn_engine {
   zrn_hold_level hold_levels[ZRN_STACK_SIZE + 1];
 };
 
-zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;
+// Null options are the defaults.
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_options *options = nullptr) noexcept;
 void zrn_engine_destroy(zrn_engine *engine) noexcept;
+// One run over a text; its lines are numbered from lines_before + 1.
 int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zrn_sink *sink,
-                    int stream_start, int stream_end) noexcept;
+                    int stream_start, int stream_end, uint32_t lines_before = 0) noexcept;
+// The failure record of the last run, blank when it did not fail.
+inline const zrn_error *zrn_engine_failure(const zrn_engine *e) noexcept {
+  return &e->error;
+}
 // Feeds the next piece of a text: complete documents are delivered as soon
 // as the next one starts, the rest with the final piece; a failure comes
 // with the final piece. Events and results are those of one run over the
@@ -224,7 +244,7 @@ int e_close_to(zrn_engine *e, int target) noexcept;
 int e_close_at(zrn_engine *e, int target, uint64_t at) noexcept;
 // The end position of an event, unless the sink never reads it.
 inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
-  if (e->lean_sink | e->no_positions) return;
+  if (!e->cfg.end_positions) return;
   e_position(e, offset, &ev->end_line, &ev->end_column);
 }
 
@@ -238,7 +258,7 @@ int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept;
 inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *s = e->sink;
   if (e->hold_depth > 0 || !s ||
-      (ev->kind == ZARNEL_EVENT_SCALAR && (!(e->lean_sink | e->no_tag_ids) || s->on_scalar)))
+      (ev->kind == ZARNEL_EVENT_SCALAR && (e->cfg.tag_ids || s->on_scalar)))
     return e_emit_settled(e, ev);
   ev->tag_id = 0;
   return s->on_event(s->user, ev) ? ZRN_STOP : ZRN_OK;
@@ -267,12 +287,12 @@ inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint
   ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
   ev->anchor_id = 0;
   ev->end_line = ev->end_column = 0;
-  if (e->no_positions) {
+  if (!e->cfg.start_positions) {
     ev->start_line = ev->start_column = 0;
     return;
   }
   e_position(e, start, &ev->start_line, &ev->start_column);
-  if (e->lean_sink) return;
+  if (!e->cfg.end_positions) return;
   // Most events start and end at one offset: collection starts and ends, empty nodes.
   if (end == start) {
     ev->end_line = ev->start_line;

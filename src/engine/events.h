@@ -102,11 +102,21 @@ struct zrn_json_form_table {
 };
 inline constexpr zrn_json_form_table zrn_json_forms{};
 
+// What a sink reads of the events: the engine works out nothing else.
+enum : uint8_t {
+  ZRN_NEED_TAG_IDS = 1,         // scalars' tag ids, settled by the schema
+  ZRN_NEED_START_POSITIONS = 2,  // start line and column
+  ZRN_NEED_END_POSITIONS = 4,    // end line and column
+  ZRN_NEED_ALL = 7,
+};
+
 // Callbacks answer 0 to go on and non-zero to stop; fast slots may be null
 // (not offered), and the three flow build slots come together.
 struct zrn_sink {
   int (*on_event)(void *user, const zrn_event *event) noexcept;
   void *user;
+  // ZRN_NEED_* bits; a sink that states nothing gets everything.
+  uint8_t needs = ZRN_NEED_ALL;
   int (*on_flow_build)(void *user, const char *text, uint64_t start, uint64_t size, unsigned line,
                        uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id,
                        int depth_limit, uint64_t *end) noexcept;

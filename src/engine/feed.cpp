@@ -243,14 +243,12 @@ zrn_sink relay_sink(relay *r, int (*on_event)(void *, const zrn_event *) noexcep
   zrn_sink sink{};
   sink.on_event = on_event;
   sink.user = r;
+  sink.needs = r->sink ? r->sink->needs : uint8_t{ZRN_NEED_ALL};
   return sink;
 }
 
 int run(zrn_engine *e, const zrn_feed *f, const zrn_sink *sink, uint64_t len, int stream_end) noexcept {
-  e->base_line = f->base_line;
-  const int result = engine_run_impl(e, f->buf, len, sink, !f->stream_started, stream_end);
-  e->base_line = 0;
-  return result;
+  return engine_run_impl(e, f->buf, len, sink, !f->stream_started, stream_end, f->base_line);
 }
 
 // Runs up to the marker's first four bytes at split: the documents before

@@ -45,7 +45,7 @@ uint32_t column_here(const zrn_engine *e, uint64_t offset) noexcept {
 
 // The end of *ev at offset on the current line, unless the sink never reads it.
 void end_here(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
-  if (e->lean_sink) return;
+  if (!e->cfg.end_positions) return;
   ev->end_line = e->line;
   ev->end_column = column_here(e, offset);
 }
@@ -59,17 +59,15 @@ void event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t star
   ev->anchor_id = 0;
   ev->start_line = e->line;
   ev->start_column = column_here(e, start);
-  // A lean sink reads no end positions: they stay 0, as elsewhere.
-  ev->end_line = e->lean_sink ? 0 : e->line;
-  ev->end_column = e->lean_sink ? 0 : column_here(e, end);
+  // A sink that reads no end positions finds them 0, as elsewhere.
+  ev->end_line = e->cfg.end_positions ? e->line : 0;
+  ev->end_column = e->cfg.end_positions ? column_here(e, end) : 0;
 }
 
 // While nothing is held, a sink that takes public records gets them straight
 // away, sparing it the conversion of its generic callback.
 bool public_now(const zrn_engine *e) noexcept {
-  // Tested first, lean_sink turns away every other sink at once.
-  const zrn_sink *s = e->sink;
-  return e->lean_sink && e->hold_depth == 0 && s && s->on_public;
+  return e->cfg.to_public && e->hold_depth == 0;
 }
 
 int deliver(zrn_engine *e, zrn_event *ev) noexcept {
@@ -454,7 +452,7 @@ int seq_entry(zrn_engine *e, int level) noexcept {
 int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept {
   uint64_t open = e->pos;
   bool is_map = e->text[open] == '{';
-  if (level > e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
+  if (level > e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
   if (e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
                   anchor, tag, anchor_id) < 0)
     return ZRN_STOP;

@@ -9,7 +9,7 @@
 // block's column indent; the root's and compatibility mode's are not checked.
 inline void e_flow_floor(zrn_engine *e, uint32_t indent) noexcept {
   e->floor_indent = indent;
-  e->floor_check = e->depth > 0 && !e->compat;
+  e->floor_check = e->depth > 0 && !e->cfg.compat;
 }
 
 // The general flow parser, pos at '[' or '{': delivers the collection and

@@ -316,7 +316,7 @@ int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, l
   const zrn_sink *s = e->sink;
   if (!s || e->hold_depth > 0) return deliver_recorded(e, e->tokens, count, lw);
   if (s->on_public) return deliver_public(e, e->tokens, count, lw);
-  if (!(e->lean_sink | e->no_tag_ids) || s->on_scalar) return deliver_recorded(e, e->tokens, count, lw);
+  if (e->cfg.tag_ids || s->on_scalar) return deliver_recorded(e, e->tokens, count, lw);
   return s->on_json_flow ? deliver_batches(e, e->tokens, count, lw) : deliver_engine(e, e->tokens, count, lw);
 }
 
@@ -463,7 +463,7 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
   uint8_t resume[ZRN_JSON_DEPTH_MAX + 1];
   int32_t depth = 1;
   uint8_t state = e->text[open] == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
-  const int32_t depth_max = e->depth_limit <= ZRN_JSON_DEPTH_MAX ? e->depth_limit : ZRN_JSON_DEPTH_MAX + 1;
+  const int32_t depth_max = e->cfg.depth_limit <= ZRN_JSON_DEPTH_MAX ? e->cfg.depth_limit : ZRN_JSON_DEPTH_MAX + 1;
   // The next record and the end of the room; once recording stopped, next
   // stays at the end and every later token stops at the check.
   zrn_flow_token *next = e->tokens, *room_end = e->tokens + e->token_cap;
@@ -575,7 +575,7 @@ int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) no
   uint64_t open = e->pos;
   uint64_t close = 0;
   int r = s->on_flow_build(s->user, e->text, open, e->size, e->line, e->line_start_offset, anchor, tag,
-                           anchor_id, e->depth_limit, &close);
+                           anchor_id, e->cfg.depth_limit, &close);
   if (r < 0) return ZRN_STOP;
   if (r == 0) return 0;
   if (r != 1) return 2;

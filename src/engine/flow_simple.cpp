@@ -75,7 +75,7 @@ struct simple_walk {
   simple_walk(const zrn_engine *e) noexcept
       : p(reinterpret_cast<const unsigned char *>(e->text)),
         size(e->size),
-        depth_limit(e->depth_limit),
+        depth_limit(e->cfg.depth_limit),
         floor(e->floor_check ? e->floor_indent : 0) {}
 
   uint64_t skip_spaces(uint64_t i) const noexcept {
@@ -321,9 +321,9 @@ enum simple_target { TO_NONE, TO_PUBLIC, TO_ENGINE, TO_BATCH };
 
 simple_target target_of(const zrn_engine *e) noexcept {
   const zrn_sink *s = e->sink;
-  if (e->general_only || e->hold_depth > 0 || !s) return TO_NONE;
-  if (s->on_public) return e->lean_sink ? TO_PUBLIC : TO_NONE;
-  if (!(e->lean_sink | e->no_tag_ids) || s->on_scalar) return TO_NONE;
+  if (e->cfg.general_only || e->hold_depth > 0 || !s) return TO_NONE;
+  if (e->cfg.to_public) return TO_PUBLIC;
+  if (e->cfg.tag_ids || s->on_scalar) return TO_NONE;
   return s->on_simple_flow ? TO_BATCH : TO_ENGINE;
 }
 

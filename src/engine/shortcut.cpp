@@ -50,7 +50,7 @@ bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
 // "key:" opening a mapping, offered to the sink whole. 1 taken, 0 not, or a failure.
 int offer_open(zrn_engine *e, const zrn_line_shape *s, uint32_t g) noexcept {
   // A mapping past the nesting limit fails before the sink is handed any of it.
-  if (e->depth >= e->depth_limit) return 0;
+  if (e->depth >= e->cfg.depth_limit) return 0;
   const zrn_sink *sink = e->sink;
   zrn_slice key{e->text + s->key_start, s->key_end - s->key_start};
   int r = sink->on_block_open(sink->user, &key, e->line, g, s->key_start);
@@ -525,7 +525,7 @@ int quick_run(zrn_engine *e, int r) noexcept {
 
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
   const zrn_line_facts &f = e->facts;
-  if (e->depth == 0 || e->general_only || !e->facts_valid || f.first_nonspace != first ||
+  if (e->depth == 0 || e->cfg.general_only || !e->facts_valid || f.first_nonspace != first ||
       e->cache_start != e->line_start_offset)
     return 0;
   const uint32_t at = f.first_nonspace, end = f.line_end;
@@ -535,7 +535,7 @@ int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
 
 int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
   const zrn_line_facts &f = e->facts;
-  if (e->general_only || !e->facts_valid || f.first_nonspace != first ||
+  if (e->cfg.general_only || !e->facts_valid || f.first_nonspace != first ||
       e->cache_start != e->line_start_offset || e->cls.flags != 0 || e->pending_anchor.len ||
       e->pending_tag.len || e->pending_anchor_id)
     return 0;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "core/limits.h"
 #include "engine/engine.h"
 #include "engine/line_scan.h"
 #include "stream/record.h"
@@ -536,18 +535,15 @@ bool read_next_block(zarnel_pull *p) noexcept {
 }
 
 int run(zarnel_pull *p, const char *data, size_t len) noexcept {
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &k_stream_engine);
   if (!e) return zrn_stream_nomem();
-  // Public events carry no tag id: nothing needs settling.
-  e->no_tag_ids = 1;
-  e->breaks_normalized = 1;
   zrn_sink sink{};
+  sink.needs = k_stream_needs;
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
   sink.on_simple_flow = pull_on_simple_flow;
   sink.on_json_flow = pull_on_json_flow;
   sink.user = p;
-  if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
   // Texts in the prepared text are kept by offset: it lives as long as the pull parser.
   p->rec.source = data;
   p->rec.source_len = len;
@@ -569,14 +565,9 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
 }  // namespace
 
 extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
-  if (!data && len > 0) return nullptr;
-  if (zrn_check_text_length(len)) return nullptr;
-  auto *p = static_cast<zarnel_pull *>(zrn_alloc(&zrn_system_allocator, sizeof(zarnel_pull)));
-  if (!p) {
-    zrn_stream_nomem();
-    return nullptr;
-  }
-  std::memset(static_cast<void *>(p), 0, sizeof *p);
+  if (!zrn_stream_text_ok(data, len)) return nullptr;
+  auto *p = static_cast<zarnel_pull *>(zrn_stream_alloc(sizeof(zarnel_pull)));
+  if (!p) return nullptr;
   zrn_rec_init(&p->rec, &zrn_system_allocator);
   zrn_prepared in{};
   const int status = zrn_prepare_input(&zrn_system_allocator, data ? data : "", len, &in);

@@ -37,8 +37,8 @@ class expanding_sink {
   expanding_sink &operator=(const expanding_sink &) = delete;
 
   run_record run(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
-    zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-    e->depth_limit = depth_limit;
+    const zrn_engine_options options = test_options(depth_limit);
+    zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
     rec_ = run_record{};
     pending_.clear();
     rec_.result = engine_run_impl(e, text.data(), text.size(), &sink_, 1, 1);
@@ -176,9 +176,7 @@ class expanding_sink {
 
 // The events of a sink with no fast slot, as lines.
 inline run_record plain_run(const std::string &text, int depth_limit = ZRN_DEPTH_DEFAULT) {
-  engine_harness h;
-  h.engine()->general_only = 1;
-  h.engine()->depth_limit = depth_limit;
+  engine_harness h(test_options(depth_limit, true));
   run_record rec;
   rec.result = h.run(text);
   for (const auto &r : h.events()) rec.lines.push_back(r.line);
