@@ -31,7 +31,7 @@ int report_run_failure(const zrn_engine *e, const zrn_dom *store) noexcept {
     return status_of_record(failure->code);
   }
   uint32_t code = store->failure ? store->failure : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
-  uint64_t at = e->pos < e->size ? e->pos : e->size;
+  uint64_t at = e->cur.pos < e->cur.size ? e->cur.pos : e->cur.size;
   uint32_t line = 0, column = 0;
   e_position(e, at, &line, &column);
   zrn_error_set(tls, code, line, column, at, nullptr);

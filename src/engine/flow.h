@@ -57,6 +57,6 @@ int e_hold_end(zrn_engine *e) noexcept;
 // Closes the innermost level when nothing was held in it. Inline: every
 // scalar entry of a sequence opens a level and drops it.
 inline void e_hold_drop(zrn_engine *e) noexcept {
-  --e->hold_open;
-  if (e->hold_depth > 0) --e->hold_depth;
+  --e->hold.open;
+  if (e->hold.depth > 0) --e->hold.depth;
 }

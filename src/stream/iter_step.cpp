@@ -123,13 +123,13 @@ int zrn_iter_step(zarnel_iterparse *it) noexcept {
     const uint64_t size = end - from;
     // Lines count from the start of the whole text, not of the step.
     int r = engine_run_impl(e, it->data + from, size, &sink, 0, whole_rest, it->consumed_lines);
-    if (it->stopped && r == ZRN_STOP && (whole_rest || e->pos < size)) {
+    if (it->stopped && r == ZRN_STOP && (whole_rest || e->cur.pos < size)) {
       // Stopped at the marker line that ends the document (or at the end
       // of the text): the next step starts on that line.
-      it->consumed = from + e->pos;
-      it->consumed_lines = e->line - 1;
-      it->last_document = e->pos;
-      if (e->pos < size) return ZRN_ITER_DOCUMENT;
+      it->consumed = from + e->cur.pos;
+      it->consumed_lines = e->cur.line - 1;
+      it->last_document = e->cur.pos;
+      if (e->cur.pos < size) return ZRN_ITER_DOCUMENT;
       // The text ended the document, and the stop kept STREAM_END from
       // coming; it would have stood where that DOCUMENT_END stands.
       const zarnel_event &last = it->events[it->count - 1];

@@ -127,9 +127,9 @@ size_t next_block_size(const zarnel_pull *p) noexcept {
   const size_t done = p->recorded + static_cast<size_t>(p->fill - p->records);
   size_t cap = done / 8 + k_first_guess;
   const zrn_engine *e = p->engine;
-  if (e && e->pos > 0 && e->pos < e->size) {
+  if (e && e->cur.pos > 0 && e->cur.pos < e->cur.size) {
     // Texts are under 2^31 bytes, with a few events a byte at most: no wrap.
-    const uint64_t rest = static_cast<uint64_t>(done) * (e->size - e->pos) / e->pos;
+    const uint64_t rest = static_cast<uint64_t>(done) * (e->cur.size - e->cur.pos) / e->cur.pos;
     if (rest + rest / 8 > cap) cap = static_cast<size_t>(rest + rest / 8);
   }
   return cap;

@@ -15,8 +15,8 @@ zrn_run_outcome zrn_run_outcome_sink(int result, bool sink_failed, const zrn_eng
     // The sink ran out of memory at the engine's position: the engine itself
     // recorded nothing, since to it the sink merely asked to stop.
     uint32_t line = 0, column = 0;
-    e_position(e, e->pos < e->size ? e->pos : e->size, &line, &column);
-    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, line, column, e->pos, nullptr);
+    e_position(e, e->cur.pos < e->cur.size ? e->cur.pos : e->cur.size, &line, &column);
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, line, column, e->cur.pos, nullptr);
     return zrn_run_outcome{ZARNEL_ERR_NOMEM, line, column};
   }
   const zrn_error &err = *zrn_engine_failure(e);
