@@ -106,16 +106,9 @@ void d_value(void *u, const zrn_block_value *v) {
   }
 }
 
-int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-           unsigned) noexcept {
-  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN);
-  d_value(u, value);
-  return 1;
-}
-
-int d_quoted_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-                  unsigned) noexcept {
-  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_DOUBLE_QUOTED);
+int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned, unsigned,
+           unsigned key_quoted) noexcept {
+  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN);
   d_value(u, value);
   return 1;
 }
@@ -148,7 +141,7 @@ zrn_sink fast_sink(digest *d) {
   s.on_scalar = d_scalar;
   s.on_block_open = d_open;
   s.on_block_pair = d_pair;
-  s.on_block_quoted_pair = d_quoted_pair;
+  s.needs = ZRN_NEED_ALL | ZRN_NEED_QUOTED_PAIRS;
   s.on_block_item = d_item;
   s.on_flow_build = d_build;
   s.on_flow_commit = d_commit;

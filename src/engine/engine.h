@@ -88,6 +88,7 @@ struct zrn_engine_config {
   uint8_t start_positions;    // the sink reads start positions
   uint8_t end_positions;      // the sink reads end positions
   uint8_t to_public;          // the sink takes public event records, which fast paths then build directly
+  uint8_t quoted_pairs;       // the sink's pair slot takes double-quoted keys
 };
 
 // Where the engine reads.

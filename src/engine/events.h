@@ -108,6 +108,9 @@ enum : uint8_t {
   ZRN_NEED_START_POSITIONS = 2,  // start line and column
   ZRN_NEED_END_POSITIONS = 4,    // end line and column
   ZRN_NEED_ALL = 7,
+  // One-line pairs whose key is double-quoted without escapes go to
+  // on_block_pair too, key_quoted set; without it they come as events.
+  ZRN_NEED_QUOTED_PAIRS = 8,
 };
 
 // Callbacks answer 0 to go on and non-zero to stop; fast slots may be null
@@ -122,12 +125,10 @@ struct zrn_sink {
                        int depth_limit, uint64_t *end) noexcept;
   int (*on_flow_commit)(void *user) noexcept;
   void (*on_flow_rollback)(void *user) noexcept;
+  // A one-line "key: value" pair; a double-quoted key's text is the one
+  // between its quotes.
   int (*on_block_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                       unsigned indent, unsigned value_column) noexcept;
-  // on_block_pair for a key that was double-quoted without escapes on its
-  // line: key is the text between the quotes.
-  int (*on_block_quoted_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                              unsigned indent, unsigned value_column) noexcept;
+                       unsigned indent, unsigned value_column, unsigned key_quoted) noexcept;
   int (*on_block_open)(void *user, const zrn_slice *key, unsigned line, unsigned indent,
                        uint64_t key_offset) noexcept;
   int (*on_block_item)(void *user, const zrn_block_value *item, const zrn_slice *value) noexcept;

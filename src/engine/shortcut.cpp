@@ -82,8 +82,9 @@ uint8_t block_value_kind(const zrn_event &ev) noexcept {
 }
 
 // The sink's slot for one-line pairs with such a key, or null.
-auto pair_slot(const zrn_sink *sink, bool quoted) noexcept {
-  return !sink ? nullptr : quoted ? sink->on_block_quoted_pair : sink->on_block_pair;
+auto pair_slot(const zrn_engine *e, bool quoted) noexcept {
+  const zrn_sink *sink = e->sink;
+  return !sink || (quoted && !e->cfg.quoted_pairs) ? nullptr : sink->on_block_pair;
 }
 
 // A one-line pair whose value is parsed, offered whole to the sink: 1 taken
@@ -94,7 +95,7 @@ int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_
   zrn_slice key_text = key_text_of(e, s->key_start, s->key_end, quoted);
   zrn_block_value bv{block_value_kind(*value), value->in_source, value->value, value->anchor,
                      value->anchor_id};
-  int r = pair_slot(sink, quoted)(sink->user, &key_text, &bv, line, g, value_column);
+  int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, line, g, value_column, quoted);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
   zrn_event key = key_event(e, s->key_start, s->key_end, quoted);
@@ -373,7 +374,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   }
   // Without the pair slot both events are made while the engine still stands
   // on their line, and go out only once the value is whole, as in pair().
-  const auto slot = pair_slot(sink, k.quoted);
+  const auto slot = pair_slot(e, k.quoted);
   const bool whole = slot != nullptr;
   zrn_event key, value;
   if (!whole) {
@@ -400,7 +401,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   if (whole) {
     zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
     zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0};
-    int r = slot(sink->user, &key_text, &bv, line, g, value_column);
+    int r = slot(sink->user, &key_text, &bv, line, g, value_column, k.quoted);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
     // Declined: the general events, positioned from the line already left behind.

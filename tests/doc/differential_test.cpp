@@ -131,7 +131,7 @@ class replayer {
       v.value = next->value;
       v.anchor = next->anchor;
       v.anchor_id = next->anchor_id;
-      int r = (quoted_key ? dom_on_block_quoted_pair : dom_on_block_pair)(s_, &ev.value, &v, 0, 0, 0);
+      int r = dom_on_block_pair(s_, &ev.value, &v, 0, 0, 0, quoted_key);
       if (r == 1) {
         levels_.back().children += 2;
         ++taken[1];

@@ -253,7 +253,7 @@ TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
 struct declining_sink {
   std::vector<std::string> events;
   static int on_event(void *u, const zrn_event *ev) noexcept;
-  static int on_block_pair(void *, const zrn_slice *, const zrn_block_value *, unsigned, unsigned,
+  static int on_block_pair(void *, const zrn_slice *, const zrn_block_value *, unsigned, unsigned, unsigned,
                            unsigned) noexcept {
     return 0;
   }
@@ -291,7 +291,8 @@ TEST(FastSlots, DeclinedPairsItemsAndQuickLinesGiveTheGeneralEventsAndPositions)
     declining_sink d;
     zrn_sink sink{};
     sink.on_event = declining_sink::on_event;
-    sink.on_block_pair = sink.on_block_quoted_pair = declining_sink::on_block_pair;
+    sink.needs = ZRN_NEED_ALL | ZRN_NEED_QUOTED_PAIRS;
+    sink.on_block_pair = declining_sink::on_block_pair;
     sink.on_block_item = declining_sink::on_block_item;
     sink.user = &d;
     zrn_engine *e = zrn_engine_create(&zrn_system_allocator);

@@ -27,7 +27,7 @@ class expanding_sink {
     sink_.on_flow_commit = on_flow_commit;
     sink_.on_flow_rollback = on_flow_rollback;
     sink_.on_block_pair = on_block_pair;
-    sink_.on_block_quoted_pair = on_block_quoted_pair;
+    sink_.needs = ZRN_NEED_ALL | ZRN_NEED_QUOTED_PAIRS;
     sink_.on_block_open = on_block_open;
     sink_.on_block_item = on_block_item;
     sink_.on_scalar = on_scalar;
@@ -85,16 +85,10 @@ class expanding_sink {
     return 1;
   }
   static int on_block_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-                           unsigned) noexcept {
+                           unsigned, unsigned key_quoted) noexcept {
     self(u)->fast_calls++;
-    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN));
-    self(u)->rec_.lines.push_back(value_line(*value));
-    return 1;
-  }
-  static int on_block_quoted_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned,
-                                  unsigned, unsigned) noexcept {
-    self(u)->fast_calls++;
-    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_DOUBLE_QUOTED));
+    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{},
+                                              key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN));
     self(u)->rec_.lines.push_back(value_line(*value));
     return 1;
   }
