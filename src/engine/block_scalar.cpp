@@ -45,7 +45,8 @@ constexpr uint32_t k_first_lines = 64;
 }
 
 bool holds_tab(const zrn_engine *e, const zrn_line *cls) noexcept {
-  return cls->end > cls->start && std::memchr(e->cur.text + cls->start, '\t', cls->end - cls->start) != nullptr;
+  return cls->end > cls->start &&
+         std::memchr(e->cur.text + cls->start, '\t', cls->end - cls->start) != nullptr;
 }
 
 }  // namespace
@@ -127,7 +128,8 @@ int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
   }
   int trailing = static_cast<int>(empty + (last_had_break ? 1 : 0));
   int len = 0;
-  const char *v = zrn_finish_block(e->scalar.lines, e->scalar.count, folded, hd.chomping, trailing, e->pool, &len);
+  const char *v =
+      zrn_finish_block(e->scalar.lines, e->scalar.count, folded, hd.chomping, trailing, e->pool, &len);
   if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->cur.pos);
   event->value = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{e->cur.text + e->cur.pos, 0};
   event->in_source = 0;

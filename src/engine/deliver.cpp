@@ -121,7 +121,8 @@ void e_hold_begin(zrn_engine *e) noexcept {
 int e_hold_insert(zrn_engine *e, const zrn_event *ev) noexcept {
   if (hold_room(e) < 0) return ZRN_STOP;
   const uint32_t index = e->hold.levels[e->hold.open - 1].mark;
-  std::memmove(e->hold.events + index + 1, e->hold.events + index, sizeof(zrn_event) * (e->hold.count - index));
+  std::memmove(e->hold.events + index + 1, e->hold.events + index,
+               sizeof(zrn_event) * (e->hold.count - index));
   e->hold.events[index] = *ev;
   e->hold.count++;
   return ZRN_OK;

@@ -38,7 +38,8 @@ int yaml_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
   uint64_t v = skip_blanks(e, name + 4, end);
   uint64_t i = v;
   unsigned dots = 0;
-  while (i < end && (zrn_ct(e_byte_at(e, i), ZRN_CT_DIGIT) || e->cur.text[i] == '.')) dots += e->cur.text[i++] == '.';
+  while (i < end && (zrn_ct(e_byte_at(e, i), ZRN_CT_DIGIT) || e->cur.text[i] == '.'))
+    dots += e->cur.text[i++] == '.';
   bool ok = i > v && dots == 1 && e->cur.text[v] != '.' && e->cur.text[i - 1] != '.' && v > name + 4 &&
             rest_is_comment(e, i, end);
   return ok ? ZRN_OK : e_fail(e, ZRN_ERR_DIRECTIVE, name);
@@ -70,7 +71,8 @@ int tag_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
     if (seen.len == handle.len && std::memcmp(seen.ptr, handle.ptr, handle.len) == 0)
       return e_fail(e, ZRN_ERR_DIRECTIVE, h);
   }
-  if (e->doc.tag_count >= ZRN_TAG_HANDLES_MAX) return e_fail_message(e, ZRN_ERR_DIRECTIVE, name - 1, k_tag_limit_message);
+  if (e->doc.tag_count >= ZRN_TAG_HANDLES_MAX)
+    return e_fail_message(e, ZRN_ERR_DIRECTIVE, name - 1, k_tag_limit_message);
   e->doc.tag_handles[e->doc.tag_count++] =
       zrn_tag_handle{handle, zrn_slice{e->cur.text + p, static_cast<uint32_t>(p_end - p)}};
   return ZRN_OK;

@@ -218,6 +218,7 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
   if (!in_doc && directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, e->cur.size);
   if (e_close_to(e, 0) < 0) return ZRN_STOP;
   if (in_doc && end_document(e, 0, e->cur.size, e->cur.size) < 0) return ZRN_STOP;
-  if (stream_end && e_emit_simple(e, ZARNEL_EVENT_STREAM_END, 0, e->cur.size, e->cur.size) < 0) return ZRN_STOP;
+  if (stream_end && e_emit_simple(e, ZARNEL_EVENT_STREAM_END, 0, e->cur.size, e->cur.size) < 0)
+    return ZRN_STOP;
   return ZRN_OK;
 }

@@ -101,8 +101,9 @@ int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sin
 
   char *copy = nullptr;
   uint64_t copy_len = 0;
-  int norm = e->cfg.breaks_normalized ? ZRN_NORM_NONE
-                                  : zrn_engine_normalize_breaks(e->alloc, e->cur.text, len, &copy, &copy_len);
+  int norm = e->cfg.breaks_normalized
+                 ? ZRN_NORM_NONE
+                 : zrn_engine_normalize_breaks(e->alloc, e->cur.text, len, &copy, &copy_len);
   if (norm == ZRN_NORM_NOMEM) {
     e_fail(e, ZRN_ERR_NOMEM, 0);
     *zrn_tls_error() = e->error;

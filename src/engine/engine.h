@@ -182,7 +182,8 @@ struct zrn_engine {
 };
 
 // Null options are the defaults.
-zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_options *options = nullptr) noexcept;
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc,
+                              const zrn_engine_options *options = nullptr) noexcept;
 void zrn_engine_destroy(zrn_engine *engine) noexcept;
 // One run over a text; its lines are numbered from lines_before + 1.
 int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zrn_sink *sink,
@@ -234,7 +235,8 @@ inline void e_line_done(zrn_engine *e, uint64_t offset) noexcept {
   e->cur.line_start_offset = e->cur.pos;
 }
 inline void e_skip_blanks(zrn_engine *e) noexcept {
-  while (e->cur.pos < e->cur.size && zrn_is_blank(static_cast<unsigned char>(e->cur.text[e->cur.pos]))) e->cur.pos++;
+  while (e->cur.pos < e->cur.size && zrn_is_blank(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    e->cur.pos++;
 }
 void e_skip_to_eol(zrn_engine *e) noexcept;
 // Scans the line (or line rest) at pos, or the shape of the cached line, into the cache.
@@ -245,6 +247,12 @@ void e_shape_fill(zrn_engine *e) noexcept;
 inline const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
   if (!e->cache.facts_valid || e->cache.start != e->cur.pos) e_line_info_fill(e);
   return &e->cache.cls;
+}
+// The cache holds the current line from its start, and at is the line's
+// first non-space byte: only then may a fast path read the line whole.
+inline bool e_line_cached_at(const zrn_engine *e, uint64_t at) noexcept {
+  return e->cache.facts_valid && e->cache.start == e->cur.line_start_offset &&
+         e->cache.facts.first_nonspace == at;
 }
 // Shape of the cached line (the one e_line_info_here last classified).
 inline const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {
@@ -283,8 +291,7 @@ int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept;
 // event for a sink that reads none), with nothing held: the way of most events.
 inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *s = e->sink;
-  if (e->hold.depth > 0 || !s ||
-      (ev->kind == ZARNEL_EVENT_SCALAR && (e->cfg.tag_ids || s->on_scalar)))
+  if (e->hold.depth > 0 || !s || (ev->kind == ZARNEL_EVENT_SCALAR && (e->cfg.tag_ids || s->on_scalar)))
     return e_emit_settled(e, ev);
   ev->tag_id = 0;
   return s->on_event(s->user, ev) ? ZRN_STOP : ZRN_OK;

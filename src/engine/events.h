@@ -104,7 +104,7 @@ inline constexpr zrn_json_form_table zrn_json_forms{};
 
 // What a sink reads of the events: the engine works out nothing else.
 enum : uint8_t {
-  ZRN_NEED_TAG_IDS = 1,         // scalars' tag ids, settled by the schema
+  ZRN_NEED_TAG_IDS = 1,          // scalars' tag ids, settled by the schema
   ZRN_NEED_START_POSITIONS = 2,  // start line and column
   ZRN_NEED_END_POSITIONS = 4,    // end line and column
   ZRN_NEED_ALL = 7,

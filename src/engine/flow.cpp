@@ -261,8 +261,8 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
       if (e_flow_line_ok(e) < 0) return ZRN_FAIL;
       ++breaks;
     }
-    if (e->cur.pos >= e->cur.size || zrn_ct(e_byte_at(e, e->cur.pos), ZRN_CT_FLOW) || e->cur.text[e->cur.pos] == '#' ||
-        indicator_here(e, ':'))
+    if (e->cur.pos >= e->cur.size || zrn_ct(e_byte_at(e, e->cur.pos), ZRN_CT_FLOW) ||
+        e->cur.text[e->cur.pos] == '#' || indicator_here(e, ':'))
       break;
     run = flow_plain_run(e->cur.text, e->cur.size, static_cast<uint32_t>(e->cur.pos), &stop);
     rs = zrn_run_start(run);
@@ -421,7 +421,8 @@ int seq_entry(zrn_engine *e, int level) noexcept {
   zrn_event key;
   if ((r = flow_node(e, level, &span, &key)) < 0) return r;
   if ((r = flow_ws(e)) < 0) return r;
-  bool pair = e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == ':' && (span.json_like || separates(e, e->cur.pos + 1));
+  bool pair = e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == ':' &&
+              (span.json_like || separates(e, e->cur.pos + 1));
   if (pair) {
     if (span.line != e->cur.line) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
     if ((r = e_simple_key_ok(e, span.start, span.end)) < 0) return r;

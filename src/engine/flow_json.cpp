@@ -260,7 +260,8 @@ int deliver_rescan(zrn_engine *e, uint64_t open, uint64_t close, line_walk *last
     unsigned char type = p[i];
     if (type == '"') {
       size_t quote = 0;
-      if (!js_string(kernels, p, e->cur.size, start, &quote, &escaped)) return e_fail(e, ZRN_ERR_STATE, start);
+      if (!js_string(kernels, p, e->cur.size, start, &quote, &escaped))
+        return e_fail(e, ZRN_ERR_STATE, start);
       i = quote + 1;
     } else if (type == '[' || type == '{' || type == ']' || type == '}') {
       ++i;
@@ -456,14 +457,15 @@ struct json_walk {
 // JSON-shaped to its closing bracket, with its tokens recorded after the
 // opening one.
 bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
-  json_walk w{reinterpret_cast<const unsigned char *>(e->cur.text), e->cur.size, e->cur.line, e->cur.line_start_offset,
-              UINT32_MAX};
+  json_walk w{reinterpret_cast<const unsigned char *>(e->cur.text), e->cur.size, e->cur.line,
+              e->cur.line_start_offset, UINT32_MAX};
   const zrn_text_kernels *kernels = zrn_text_active();
   // Per open level, the state its parent goes on in once it closes.
   uint8_t resume[ZRN_JSON_DEPTH_MAX + 1];
   int32_t depth = 1;
   uint8_t state = e->cur.text[open] == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
-  const int32_t depth_max = e->cfg.depth_limit <= ZRN_JSON_DEPTH_MAX ? e->cfg.depth_limit : ZRN_JSON_DEPTH_MAX + 1;
+  const int32_t depth_max =
+      e->cfg.depth_limit <= ZRN_JSON_DEPTH_MAX ? e->cfg.depth_limit : ZRN_JSON_DEPTH_MAX + 1;
   // The next record and the end of the room; once recording stopped, next
   // stays at the end and every later token stops at the check.
   zrn_flow_token *next = e->tokens, *room_end = e->tokens + e->token_cap;
@@ -574,8 +576,8 @@ int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) no
   const zrn_sink *s = e->sink;
   uint64_t open = e->cur.pos;
   uint64_t close = 0;
-  int r = s->on_flow_build(s->user, e->cur.text, open, e->cur.size, e->cur.line, e->cur.line_start_offset, anchor, tag,
-                           anchor_id, e->cfg.depth_limit, &close);
+  int r = s->on_flow_build(s->user, e->cur.text, open, e->cur.size, e->cur.line, e->cur.line_start_offset,
+                           anchor, tag, anchor_id, e->cfg.depth_limit, &close);
   if (r < 0) return ZRN_STOP;
   if (r == 0) return 0;
   if (r != 1) return 2;

@@ -305,7 +305,8 @@ int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
 // them; the engine is left on the line of the last.
 int deliver_batch(zrn_engine *e, const simple_walk &w, uint32_t first) noexcept {
   const zrn_sink *s = e->sink;
-  if (s->on_simple_flow(s->user, e->cur.text, w.tokens + first, w.count - first, e->cur.line, e->cur.line_start_offset))
+  if (s->on_simple_flow(s->user, e->cur.text, w.tokens + first, w.count - first, e->cur.line,
+                        e->cur.line_start_offset))
     return ZRN_STOP;
   if (w.lines) {
     e->cur.line += w.lines;
@@ -339,8 +340,9 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   if (target == TO_NONE) return 0;
   // Only from a line whose end is known and is a line break, which bounds the walk.
   const zrn_line_facts &f = e->cache.facts;
-  if (!e->cache.facts_valid || e->cache.line != e->cur.line || e->cache.start > e->cur.pos || e->cur.pos >= f.line_end ||
-      f.line_end >= e->cur.size || !zrn_is_break(static_cast<unsigned char>(e->cur.text[f.line_end])))
+  if (!e->cache.facts_valid || e->cache.line != e->cur.line || e->cache.start > e->cur.pos ||
+      e->cur.pos >= f.line_end || f.line_end >= e->cur.size ||
+      !zrn_is_break(static_cast<unsigned char>(e->cur.text[f.line_end])))
     return 0;
   simple_walk w(e);
   uint64_t close;
@@ -351,7 +353,8 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   } else {
     const uint32_t kind =
         w.tokens[0].type == ZRN_ST_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
-    if (e_flow_mark(e, kind, e->cur.pos, e->cur.pos + 1, 1, anchor, tag, anchor_id) < 0 || deliver(e, w, target) < 0)
+    if (e_flow_mark(e, kind, e->cur.pos, e->cur.pos + 1, 1, anchor, tag, anchor_id) < 0 ||
+        deliver(e, w, target) < 0)
       return ZRN_STOP;
   }
   e->cur.pos = close + 1;

@@ -56,7 +56,8 @@ int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *me
 }
 
 void e_skip_to_eol(zrn_engine *e) noexcept {
-  while (e->cur.pos < e->cur.size && !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos]))) e->cur.pos++;
+  while (e->cur.pos < e->cur.size && !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    e->cur.pos++;
 }
 
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept {

@@ -80,7 +80,8 @@ int read_tag(zrn_engine *e, zrn_slice *tag) noexcept {
   zrn_slice token;
   if (bang + 1 < e->cur.size && e->cur.text[bang + 1] == '<') {
     uint64_t i = bang + 2;
-    while (i < e->cur.size && e->cur.text[i] != '>' && !zrn_ct(e_byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK)) ++i;
+    while (i < e->cur.size && e->cur.text[i] != '>' && !zrn_ct(e_byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK))
+      ++i;
     if (i >= e->cur.size || e->cur.text[i] != '>' || i == bang + 2) return e_fail(e, ZRN_ERR_STATE, bang);
     token = zrn_slice{e->cur.text + bang, static_cast<uint32_t>(i + 1 - bang)};
     e->cur.pos = i + 1;

@@ -26,7 +26,8 @@ int plain_value(zrn_engine *e, const zrn_line_shape *s, uint32_t floor, zrn_slic
 // The text of the key text[start, end): plain, or double-quoted without
 // escapes and its quotes included.
 zrn_slice key_text_of(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted) noexcept {
-  return quoted ? zrn_slice{e->cur.text + start + 1, end - start - 2} : zrn_slice{e->cur.text + start, end - start};
+  return quoted ? zrn_slice{e->cur.text + start + 1, end - start - 2}
+                : zrn_slice{e->cur.text + start, end - start};
 }
 
 zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted = false) noexcept {
@@ -338,7 +339,8 @@ int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
   // Nothing may follow it on its key's line, a ':' that would make it a key neither.
   if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   if (emit_now(e, &value) < 0) return ZRN_STOP;
-  if (e->cur.pos >= e->cur.size || !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos]))) return 1;
+  if (e->cur.pos >= e->cur.size || !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    return 1;
   e_line_done(e, e->cur.pos);
   return ZRN_QUICK_DONE;
 }
@@ -522,9 +524,7 @@ int quick_run(zrn_engine *e, int r) noexcept {
 
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
   const zrn_line_facts &f = e->cache.facts;
-  if (e->depth == 0 || e->cfg.general_only || !e->cache.facts_valid || f.first_nonspace != first ||
-      e->cache.start != e->cur.line_start_offset)
-    return 0;
+  if (e->depth == 0 || e->cfg.general_only || !e_line_cached_at(e, first)) return 0;
   const uint32_t at = f.first_nonspace, end = f.line_end;
   if (!quick_ready(e, e_column_of(e, at))) return 0;
   return quick_run(e, quick_entry_line(e, e->stack[e->depth - 1].is_map, at, end, QUICK_ANY));
@@ -532,9 +532,8 @@ int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
 
 int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
   const zrn_line_facts &f = e->cache.facts;
-  if (e->cfg.general_only || !e->cache.facts_valid || f.first_nonspace != first ||
-      e->cache.start != e->cur.line_start_offset || e->cache.cls.flags != 0 || e->doc.pending_anchor.len ||
-      e->doc.pending_tag.len || e->doc.pending_anchor_id)
+  if (e->cfg.general_only || !e_line_cached_at(e, first) || e->cache.cls.flags != 0 ||
+      e->doc.pending_anchor.len || e->doc.pending_tag.len || e->doc.pending_anchor_id)
     return 0;
   const uint32_t at = f.first_nonspace, end = f.line_end;
   bool dash = e->cur.text[at] == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, at + 1);
@@ -542,9 +541,7 @@ int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
 }
 
 int e_classified(zrn_engine *e) noexcept {
-  // Only at the first non-space byte of a line whose facts are cached from its start.
-  if (!e->cache.facts_valid || e->cache.start != e->cur.line_start_offset || e->cache.facts.first_nonspace != e->cur.pos)
-    return 0;
+  if (!e_line_cached_at(e, e->cur.pos)) return 0;
   const zrn_line_shape *s = e_shape_here(e);
   if (s->form == ZRN_FORM_PAIR && s->value_kind != ZRN_VALUE_NOT_SIMPLE) return pair(e, s);
   if (s->form == ZRN_FORM_ENTRY && (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_PLAIN ||
