@@ -106,9 +106,10 @@ void d_value(void *u, const zrn_block_value *v) {
   }
 }
 
-int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned, unsigned,
-           unsigned key_quoted) noexcept {
-  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN);
+int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
+           unsigned) noexcept {
+  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{},
+                value->key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN);
   d_value(u, value);
   return 1;
 }

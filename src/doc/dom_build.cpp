@@ -213,8 +213,8 @@ int block_pair(zrn_dom *s, const zrn_slice &key, bool quoted_key, const zrn_bloc
 }  // namespace
 
 int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-                      unsigned, unsigned key_quoted) noexcept {
-  return block_pair(static_cast<zrn_dom *>(store), *key, key_quoted != 0, value);
+                      unsigned) noexcept {
+  return block_pair(static_cast<zrn_dom *>(store), *key, value->key_quoted != 0, value);
 }
 
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {

@@ -56,7 +56,8 @@ void take_needs(zrn_engine_config *cfg, const zrn_sink *sink) noexcept {
   cfg->start_positions = (needs & ZRN_NEED_START_POSITIONS) != 0;
   cfg->end_positions = (needs & ZRN_NEED_END_POSITIONS) != 0;
   cfg->to_public = sink && sink->on_public;
-  cfg->quoted_pairs = (needs & ZRN_NEED_QUOTED_PAIRS) != 0;
+  cfg->pair_slots[0] = sink ? sink->on_block_pair : nullptr;
+  cfg->pair_slots[1] = (needs & ZRN_NEED_QUOTED_PAIRS) ? cfg->pair_slots[0] : nullptr;
 }
 
 void reset(zrn_engine *e, const zrn_sink *sink, uint32_t lines_before) noexcept {

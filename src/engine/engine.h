@@ -88,7 +88,8 @@ struct zrn_engine_config {
   uint8_t start_positions;    // the sink reads start positions
   uint8_t end_positions;      // the sink reads end positions
   uint8_t to_public;          // the sink takes public event records, which fast paths then build directly
-  uint8_t quoted_pairs;       // the sink's pair slot takes double-quoted keys
+  // The sink's pair slot for a plain key and for a double-quoted one, or null where it takes none.
+  decltype(zrn_sink::on_block_pair) pair_slots[2];
 };
 
 // Where the engine reads.
@@ -251,8 +252,9 @@ inline const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
 // The cache holds the current line from its start, and at is the line's
 // first non-space byte: only then may a fast path read the line whole.
 inline bool e_line_cached_at(const zrn_engine *e, uint64_t at) noexcept {
-  return e->cache.facts_valid && e->cache.start == e->cur.line_start_offset &&
-         e->cache.facts.first_nonspace == at;
+  // The first non-space byte first: it turns most lines away.
+  return e->cache.facts_valid && e->cache.facts.first_nonspace == at &&
+         e->cache.start == e->cur.line_start_offset;
 }
 // Shape of the cached line (the one e_line_info_here last classified).
 inline const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {

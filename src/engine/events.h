@@ -34,6 +34,8 @@ struct zrn_block_value {
   zrn_slice value;
   zrn_slice anchor;
   uint32_t anchor_id;
+  // on_block_pair: the key was double-quoted, and its text is the one between the quotes.
+  uint8_t key_quoted;
 };
 
 // A token of a simple flow collection, one of plain and simple
@@ -125,10 +127,9 @@ struct zrn_sink {
                        int depth_limit, uint64_t *end) noexcept;
   int (*on_flow_commit)(void *user) noexcept;
   void (*on_flow_rollback)(void *user) noexcept;
-  // A one-line "key: value" pair; a double-quoted key's text is the one
-  // between its quotes.
+  // A one-line "key: value" pair.
   int (*on_block_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                       unsigned indent, unsigned value_column, unsigned key_quoted) noexcept;
+                       unsigned indent, unsigned value_column) noexcept;
   int (*on_block_open)(void *user, const zrn_slice *key, unsigned line, unsigned indent,
                        uint64_t key_offset) noexcept;
   int (*on_block_item)(void *user, const zrn_block_value *item, const zrn_slice *value) noexcept;

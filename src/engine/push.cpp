@@ -41,7 +41,7 @@ void pair_event(zarnel_event *out, int32_t kind, zrn_slice value, zrn_slice anch
 }
 
 int push_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                       unsigned indent, unsigned value_column, unsigned) noexcept {
+                       unsigned indent, unsigned value_column) noexcept {
   auto *pu = static_cast<push_user *>(user);
   zarnel_event out;
   pair_event(&out, ZARNEL_EVENT_SCALAR, *key, zrn_slice{}, line, indent + 1);

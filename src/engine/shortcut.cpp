@@ -84,8 +84,7 @@ uint8_t block_value_kind(const zrn_event &ev) noexcept {
 
 // The sink's slot for one-line pairs with such a key, or null.
 auto pair_slot(const zrn_engine *e, bool quoted) noexcept {
-  const zrn_sink *sink = e->sink;
-  return !sink || (quoted && !e->cfg.quoted_pairs) ? nullptr : sink->on_block_pair;
+  return e->cfg.pair_slots[quoted];
 }
 
 // A one-line pair whose value is parsed, offered whole to the sink: 1 taken
@@ -94,9 +93,9 @@ int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_
                uint32_t value_column, bool quoted) noexcept {
   const zrn_sink *sink = e->sink;
   zrn_slice key_text = key_text_of(e, s->key_start, s->key_end, quoted);
-  zrn_block_value bv{block_value_kind(*value), value->in_source, value->value, value->anchor,
-                     value->anchor_id};
-  int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, line, g, value_column, quoted);
+  zrn_block_value bv{
+      block_value_kind(*value), value->in_source, value->value, value->anchor, value->anchor_id, quoted};
+  int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, line, g, value_column);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
   zrn_event key = key_event(e, s->key_start, s->key_end, quoted);
@@ -138,7 +137,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
 int deliver_item(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *sink = e->sink;
   if (sink && sink->on_block_item) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, ev->in_source, ev->value, zrn_slice{}, 0};
+    zrn_block_value bv{ZRN_VALUE_PLAIN, ev->in_source, ev->value, zrn_slice{}, 0, 0};
     int r = sink->on_block_item(sink->user, &bv, &ev->value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return 1;
@@ -402,8 +401,8 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   }
   if (whole) {
     zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
-    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0};
-    int r = slot(sink->user, &key_text, &bv, line, g, value_column, k.quoted);
+    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0, k.quoted};
+    int r = slot(sink->user, &key_text, &bv, line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
     // Declined: the general events, positioned from the line already left behind.
@@ -432,7 +431,7 @@ int quick_plain_item(zrn_engine *e, uint32_t v, uint32_t value_end, uint32_t end
     return r < 0 ? r : 1;
   }
   if (whole) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{e->cur.text + v, value_end - v}, zrn_slice{}, 0};
+    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{e->cur.text + v, value_end - v}, zrn_slice{}, 0, 0};
     int r = sink->on_block_item(sink->user, &bv, &bv.value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
@@ -460,7 +459,9 @@ int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening,
 }
 
 // A line of the innermost collection, a mapping or not, as e_quick_line takes it.
-int quick_entry_line(zrn_engine *e, bool is_map, uint32_t at, uint32_t end, quick_reach reach) noexcept {
+// Inlined into both callers: a call of its own costs more than its body.
+[[gnu::always_inline]] inline int quick_entry_line(zrn_engine *e, bool is_map, uint32_t at, uint32_t end,
+                                                   quick_reach reach) noexcept {
   if (is_map) return quick_pair(e, at, end, false, reach);
   if (e->cur.text[at] != '-' || !zrn_is_blank_or_end(e->cur.text, e->cur.size, at + 1)) return 0;
   return quick_item(e, at, end, false, reach);

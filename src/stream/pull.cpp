@@ -354,7 +354,7 @@ inline void set_plain_in_source(pull_rec *r, uint64_t at, uint32_t len, unsigned
 // in the caller's bytes with room for both in the block: recorded here
 // without a call.
 int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                       unsigned indent, unsigned value_column, unsigned) noexcept {
+                       unsigned indent, unsigned value_column) noexcept {
   if (!value->in_source) return 0;
   auto *p = static_cast<zarnel_pull *>(user);
   const zrn_rec_state &rec = p->rec;

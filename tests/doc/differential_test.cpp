@@ -131,7 +131,8 @@ class replayer {
       v.value = next->value;
       v.anchor = next->anchor;
       v.anchor_id = next->anchor_id;
-      int r = dom_on_block_pair(s_, &ev.value, &v, 0, 0, 0, quoted_key);
+      v.key_quoted = quoted_key;
+      int r = dom_on_block_pair(s_, &ev.value, &v, 0, 0, 0);
       if (r == 1) {
         levels_.back().children += 2;
         ++taken[1];

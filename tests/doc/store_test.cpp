@@ -157,7 +157,7 @@ TEST(builder, unbound_alias_pair_is_declined) {
   v.value = zrn_slice{"x", 1};
   v.anchor_id = 4;
   zrn_slice key2{"b", 1};
-  EXPECT_EQ(dom_on_block_pair(s.get(), &key2, &v, 2, 0, 3, 0), 0);
+  EXPECT_EQ(dom_on_block_pair(s.get(), &key2, &v, 2, 0, 3), 0);
   EXPECT_EQ(s->node_count, nodes);
 }
 

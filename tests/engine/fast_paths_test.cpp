@@ -253,7 +253,7 @@ TEST(PushPairs, PushEventsEqualTheEnginesOwnOverTheSuiteAndGeneratedDocuments) {
 struct declining_sink {
   std::vector<std::string> events;
   static int on_event(void *u, const zrn_event *ev) noexcept;
-  static int on_block_pair(void *, const zrn_slice *, const zrn_block_value *, unsigned, unsigned, unsigned,
+  static int on_block_pair(void *, const zrn_slice *, const zrn_block_value *, unsigned, unsigned,
                            unsigned) noexcept {
     return 0;
   }

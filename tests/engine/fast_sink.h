@@ -85,10 +85,10 @@ class expanding_sink {
     return 1;
   }
   static int on_block_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-                           unsigned, unsigned key_quoted) noexcept {
+                           unsigned) noexcept {
     self(u)->fast_calls++;
-    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{},
-                                              key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN));
+    self(u)->rec_.lines.push_back(scalar_line(
+        *key, zrn_slice{}, zrn_slice{}, value->key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN));
     self(u)->rec_.lines.push_back(value_line(*value));
     return 1;
   }
