@@ -7,6 +7,7 @@
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
+#include "engine/public_event.h"
 #include "json/json_lex.h"
 #include "text/kernels.h"
 #include "text/stopsets.h"
@@ -114,18 +115,13 @@ int string_value(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice *value,
   return ZRN_OK;
 }
 
-// The leading fields of the public event of each token type, copied at once.
-struct public_head {
-  int32_t kind, style, flow, explicit_, implicit;
-};
-static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16 &&
-              offsetof(zarnel_event, value) >= sizeof(public_head));
+// The leading fields of the public event of each token type.
 struct public_head_table {
-  public_head heads[256];
+  zrn_public_head heads[256];
   constexpr public_head_table() : heads{} {
     for (int c = 0; c < 256; ++c) {
       const zrn_json_form &f = zrn_json_forms.forms[c];
-      heads[c] = public_head{f.kind, f.style, f.flow, 0, f.implicit};
+      heads[c] = zrn_public_head{f.kind, f.style, f.flow, 0, f.implicit};
     }
   }
 };
@@ -185,7 +181,7 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   return deliver_tokens(
       e, tokens, count, last_line,
       [&](const zrn_flow_token &t, const zrn_json_form &, zrn_slice value, uint8_t) noexcept {
-        std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
+        zrn_public_head_put(k_public_heads.heads[t.type], &out);
         out.value = value.len ? value.ptr : nullptr;
         out.value_len = value.len;
         out.start_line = t.line;

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "engine/engine.h"
 #include "engine/line_scan.h"
+#include "engine/public_event.h"
 #include "stream/record.h"
 #include "stream/run_status.h"
 #include "text/kernels.h"
@@ -80,25 +81,20 @@ constexpr uint16_t head_code(unsigned kind, bool flow, bool implicit, unsigned s
                                (implicit ? k_head_implicit : 0) | (style & k_head_style_mask));
 }
 
-struct public_head {
-  int32_t kind, style, flow, explicit_, implicit;
-};
 struct public_head_table {
-  public_head heads[k_head_count];
+  zrn_public_head heads[k_head_count];
   constexpr public_head_table() : heads{} {
     for (unsigned code = 0; code < k_head_count; ++code) {
       const auto kind = static_cast<int32_t>(code >> k_head_kind_shift);
       const auto style = static_cast<int32_t>(code & k_head_style_mask);
       const bool scalar = kind == ZARNEL_EVENT_SCALAR;
       const bool marker = kind == ZARNEL_EVENT_DOCUMENT_START || kind == ZARNEL_EVENT_DOCUMENT_END;
-      heads[code] = public_head{kind, scalar ? style : 0, (code & k_head_flow) != 0, marker && style == 1,
-                                scalar && (code & k_head_implicit) != 0};
+      heads[code] = zrn_public_head{kind, scalar ? style : 0, (code & k_head_flow) != 0, marker && style == 1,
+                                    scalar && (code & k_head_implicit) != 0};
     }
   }
 };
 constexpr public_head_table k_heads{};
-static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16,
-              "the leading fields of an event are those of a head");
 
 constexpr uint16_t k_plain_head = head_code(ZARNEL_EVENT_SCALAR, false, true, ZARNEL_STYLE_PLAIN);
 
@@ -493,7 +489,7 @@ static_assert(offsetof(zarnel_event, end_column) == offsetof(zarnel_event, start
 // The public event of the next record r, whose props are the next ones kept.
 [[gnu::always_inline]] inline void to_event(zarnel_pull *p, const pull_rec *r, zarnel_event *out) noexcept {
   const unsigned f = r->prop_bits;
-  std::memcpy(&out->kind, &k_heads.heads[r->head], sizeof(public_head));
+  zrn_public_head_put(k_heads.heads[r->head], out);
   out->value = p->bases[r->base] + r->value_off;
   out->value_len = r->value_len;
   if (f & k_has_props) [[unlikely]] {
