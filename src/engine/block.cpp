@@ -208,7 +208,7 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
   props all{};
   if (mergeable) {
     merge_props(e, pending, here, n, &all);
-    if ((r = e_flow_fast(e, all.anchor, all.tag, all.anchor_id, context != ZRN_CTX_VALUE)) < 0) return r;
+    if ((r = e_flow_json(e, all.anchor, all.tag, all.anchor_id)) < 0) return r;
   }
   if (r == 0) {
     if (context == ZRN_CTX_VALUE) {
@@ -220,7 +220,6 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
     }
     if (r != 0) return r < 0 ? r : ZRN_OK;
   }
-  e_skip_blanks(e);
   if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   if (e->depth == 0) e->root_flow = 1;
   return ZRN_OK;

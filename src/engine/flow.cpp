@@ -504,7 +504,8 @@ int e_flow_line_ok(zrn_engine *e) noexcept {
 }
 
 int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
-  int r = flow_collection(e, anchor, tag, anchor_id, 1);
+  int r = e_flow_simple(e, anchor, tag, anchor_id);
+  if (r == 0) r = flow_collection(e, anchor, tag, anchor_id, 1);
   if (r < 0) return r;
   e_skip_blanks(e);
   return ZRN_OK;
@@ -512,7 +513,9 @@ int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) n
 
 int e_flow_value(zrn_engine *e, uint32_t indent) noexcept {
   e_flow_floor(e, indent);
-  int r = e_flow_fast(e, zrn_slice{}, zrn_slice{}, 0, false);
+  // Most values on a key's line are simple collections: their path goes first.
+  int r = e_flow_simple(e, zrn_slice{}, zrn_slice{}, 0);
+  if (r == 0) r = e_flow_json(e, zrn_slice{}, zrn_slice{}, 0);
   if (r == 0) r = flow_collection(e, zrn_slice{}, zrn_slice{}, 0, 1);
   if (r < 0) return r;
   e_skip_blanks(e);

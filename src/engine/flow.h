@@ -32,18 +32,6 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
 // general parser, or ZRN_STOP.
 int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
 
-// The fast paths of a flow collection, pos at '[' or '{', in the one order
-// they are tried: the simple path unless the collection may be a key, then
-// the JSON-shaped one. 1 when one took it (pos past it, perhaps past blanks
-// after it too), 0 when it is left to e_flow, or a failure.
-inline int e_flow_fast(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id,
-                       bool may_be_key) noexcept {
-  // Most collections are simple ones: their path goes first. It cannot tell
-  // a key, which the JSON-shaped walk does.
-  int r = may_be_key ? 0 : e_flow_simple(e, anchor, tag, anchor_id);
-  return r == 0 ? e_flow_json(e, anchor, tag, anchor_id) : r;
-}
-
 // Delivers the start or end of a collection or of a single-pair mapping,
 // start and end on the engine's current line: to a sink of public records built as
 // one while nothing is held, else as an engine event. ZRN_STOP when stopped.
