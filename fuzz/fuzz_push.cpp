@@ -108,14 +108,8 @@ void d_value(void *u, const zrn_block_value *v) {
 
 int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
            unsigned) noexcept {
-  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN);
-  d_value(u, value);
-  return 1;
-}
-
-int d_quoted_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
-                  unsigned) noexcept {
-  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_DOUBLE_QUOTED);
+  dg(u)->scalar(*key, zrn_slice{}, zrn_slice{},
+                value->key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN);
   d_value(u, value);
   return 1;
 }
@@ -148,7 +142,7 @@ zrn_sink fast_sink(digest *d) {
   s.on_scalar = d_scalar;
   s.on_block_open = d_open;
   s.on_block_pair = d_pair;
-  s.on_block_quoted_pair = d_quoted_pair;
+  s.needs = ZRN_NEED_ALL | ZRN_NEED_QUOTED_PAIRS;
   s.on_block_item = d_item;
   s.on_flow_build = d_build;
   s.on_flow_commit = d_commit;
@@ -157,18 +151,20 @@ zrn_sink fast_sink(digest *d) {
 }
 
 int engine_run(const char *text, size_t len, const zrn_sink *sink, int depth_limit) {
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine_options options{};
+  options.depth_limit = depth_limit;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   if (!e) return -3;
-  e->depth_limit = depth_limit;
   int r = engine_run_impl(e, text, len, sink, 1, 1);
   zrn_engine_destroy(e);
   return r;
 }
 
 int engine_fed(const char *text, size_t len, size_t cut, const zrn_sink *sink, int depth_limit) {
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine_options options{};
+  options.depth_limit = depth_limit;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   if (!e) return -3;
-  e->depth_limit = depth_limit;
   int r = zrn_engine_step(e, text, cut, 0, sink);
   if (r == 0) r = zrn_engine_step(e, text + cut, len - cut, 1, sink);
   zrn_engine_destroy(e);

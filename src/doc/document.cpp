@@ -6,7 +6,6 @@
 #include "doc/dom.h"
 #include "doc/parse.h"
 #include "engine/engine.h"
-#include "text/kernels.h"
 #include "text/prepare.h"
 
 namespace {
@@ -27,33 +26,37 @@ int status_of_record(uint32_t code) noexcept {
 // record never replaces the thread's last error.
 int report_run_failure(const zrn_engine *e, const zrn_dom *store) noexcept {
   zrn_error *tls = zrn_tls_error();
-  if (e->error.code != ZRN_ERR_NONE) {
-    *tls = e->error;
-    return status_of_record(e->error.code);
+  const zrn_error *failure = zrn_engine_failure(e);
+  if (failure->code != ZRN_ERR_NONE) {
+    *tls = *failure;
+    return status_of_record(failure->code);
   }
   uint32_t code = store->failure ? store->failure : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
-  uint64_t at = e->pos < e->size ? e->pos : e->size;
+  uint64_t at = e->cur.pos < e->cur.size ? e->cur.pos : e->cur.size;
   uint32_t line = 0, column = 0;
   e_position(e, at, &line, &column);
   zrn_error_set(tls, code, line, column, at, nullptr);
   return status_of_record(code);
 }
 
-void apply_options(zrn_engine *e, const zarnel_parse_options *options) noexcept {
-  e->schema = &k_core12;
-  if (!options) return;
+zrn_engine_options engine_options(const zarnel_parse_options *options, bool presize_anchors) noexcept {
+  zrn_engine_options o{};
+  o.schema = &k_core12;
+  o.presize_anchors = presize_anchors;
+  if (!options) return o;
   if (options->schema == ZARNEL_SCHEMA_COMPAT11) {
-    e->schema = &k_compat11;
-    e->compat = 1;
+    o.schema = &k_compat11;
+    o.compat = 1;
   }
-  if (options->max_depth > 0)
-    e->depth_limit = options->max_depth < ZRN_NESTING_MAX ? options->max_depth : ZRN_NESTING_MAX;
+  if (options->max_depth > 0) o.depth_limit = options->max_depth;
+  return o;
 }
 
-zrn_dom *store_for(const zrn_allocator *alloc, const zrn_engine *e, const char *text, uint64_t len) noexcept {
+zrn_dom *store_for(const zrn_allocator *alloc, const zrn_schema *schema, const char *text,
+                   uint64_t len) noexcept {
   zrn_dom *store = zrn_dom_create(alloc);
   if (!store) return nullptr;
-  store->schema = e->schema;
+  store->schema = schema;
   store->input_len = len;
   store->source = text;
   store->source_len = len;
@@ -65,21 +68,18 @@ zrn_dom *store_for(const zrn_allocator *alloc, const zrn_engine *e, const char *
 // Runs the engine over the prepared text into a new store; null with *status set on failure.
 zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
                      const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
-  zrn_engine *e = zrn_engine_create(alloc);
+  const zrn_engine_options engine_opts = engine_options(options, presize_anchors);
+  zrn_engine *e = zrn_engine_create(alloc, &engine_opts);
   if (!e) {
     *status = nomem_status();
     return nullptr;
   }
-  apply_options(e, options);
-  zrn_dom *store = store_for(alloc, e, text, len);
+  zrn_dom *store = store_for(alloc, engine_opts.schema, text, len);
   if (!store) {
     zrn_engine_destroy(e);
     *status = nomem_status();
     return nullptr;
   }
-  // The store keeps no positions: errors carry their own.
-  e->no_positions = 1;
-  if (presize_anchors && len) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(text, len, '&'));
   const zrn_sink sink = zrn_dom_sink(store, true);
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, store);

@@ -112,9 +112,6 @@ int dom_on_block_open(void *store, const zrn_slice *key, unsigned line, unsigned
                       uint64_t key_offset) noexcept;
 int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned line,
                       unsigned indent, unsigned value_column) noexcept;
-// The same for a key double-quoted without escapes: key is the text between the quotes.
-int dom_on_block_quoted_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                             unsigned indent, unsigned value_column) noexcept;
 int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice *value) noexcept;
 int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned line,
                       uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id,

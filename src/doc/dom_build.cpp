@@ -212,19 +212,16 @@ int block_pair(zrn_dom *s, const zrn_slice &key, bool quoted_key, const zrn_bloc
 
 }  // namespace
 
-int dom_on_block_quoted_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned,
-                             unsigned, unsigned) noexcept {
-  return block_pair(static_cast<zrn_dom *>(store), *key, true, value);
-}
-
 int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
                       unsigned) noexcept {
-  return block_pair(static_cast<zrn_dom *>(store), *key, false, value);
+  return block_pair(static_cast<zrn_dom *>(store), *key, value->key_quoted != 0, value);
 }
 
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
   dom_child_cache_drop(store);
   zrn_sink sink{};
+  // The store keeps no positions: errors carry their own.
+  sink.needs = ZRN_NEED_TAG_IDS | ZRN_NEED_QUOTED_PAIRS;
   sink.on_event = zrn_dom_on_event;
   sink.user = store;
   if (fast) {
@@ -232,7 +229,6 @@ zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
     sink.on_flow_commit = dom_on_flow_commit;
     sink.on_flow_rollback = dom_on_flow_rollback;
     sink.on_block_pair = dom_on_block_pair;
-    sink.on_block_quoted_pair = dom_on_block_quoted_pair;
     sink.on_block_open = dom_on_block_open;
     sink.on_block_item = dom_on_block_item;
     sink.on_scalar = dom_on_scalar;

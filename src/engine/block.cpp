@@ -6,16 +6,8 @@
 
 namespace {
 
-unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
-  return static_cast<unsigned char>(e->text[i]);
-}
-
-uint32_t column_of(const zrn_engine *e, uint64_t offset) noexcept {
-  return static_cast<uint32_t>(offset - e->line_start_offset);
-}
-
 bool indicator_at(const zrn_engine *e, uint64_t i, char c) noexcept {
-  return i < e->size && e->text[i] == c && zrn_is_blank_or_end(e->text, e->size, i + 1);
+  return i < e->cur.size && e->cur.text[i] == c && zrn_is_blank_or_end(e->cur.text, e->cur.size, i + 1);
 }
 
 // A line's node at the column of the innermost block mapping can only be
@@ -24,7 +16,7 @@ bool indicator_at(const zrn_engine *e, uint64_t i, char c) noexcept {
 bool key_required(const zrn_engine *e, int context, uint64_t n) noexcept {
   if (context != ZRN_CTX_LINE || e->depth == 0 || !e->stack[e->depth - 1].is_map) return false;
   uint64_t line_start = n;
-  while (line_start > 0 && !zrn_is_break(byte_at(e, line_start - 1))) --line_start;
+  while (line_start > 0 && !zrn_is_break(e_byte_at(e, line_start - 1))) --line_start;
   return e->stack[e->depth - 1].indent == n - line_start;
 }
 
@@ -40,9 +32,9 @@ struct props {
 };
 
 props take_pending(zrn_engine *e) noexcept {
-  props p{e->pending_anchor, e->pending_tag, e->pending_anchor_id};
-  e->pending_anchor = e->pending_tag = zrn_slice{};
-  e->pending_anchor_id = 0;
+  props p{e->doc.pending_anchor, e->doc.pending_tag, e->doc.pending_anchor_id};
+  e->doc.pending_anchor = e->doc.pending_tag = zrn_slice{};
+  e->doc.pending_anchor_id = 0;
   return p;
 }
 
@@ -78,27 +70,27 @@ int empty_value(zrn_engine *e, uint64_t at) noexcept {
 // colon, the value.
 int key_then_value(zrn_engine *e, uint32_t column) noexcept {
   e_skip_blanks(e);
-  e->pos++;  // the ':'
+  e->cur.pos++;  // the ':'
   return e_parse_value(e, ZRN_CTX_VALUE, column);
 }
 
 // Opens the mapping of an implicit key at column, with the properties that
 // stood before the key's line.
 int open_key_map(zrn_engine *e, uint64_t node_start, const props &mapping_props) noexcept {
-  return e_open_map(e, column_of(e, node_start), node_start, mapping_props.anchor, mapping_props.tag,
+  return e_open_map(e, e_column_of(e, node_start), node_start, mapping_props.anchor, mapping_props.tag,
                     mapping_props.anchor_id, 0);
 }
 
 int plain_node(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, const props &pending,
                const props &here) noexcept {
-  uint64_t p = e->pos;
+  uint64_t p = e->cur.pos;
   unsigned stop = 0;
-  uint64_t run = zrn_scan_plain(e->text, e->size, static_cast<uint32_t>(p), 0, &stop);
+  uint64_t run = zrn_scan_plain(e->cur.text, e->cur.size, static_cast<uint32_t>(p), 0, &stop);
   uint32_t rs = zrn_run_start(run), re = zrn_run_end(run);
   int r;
   if (stop == ZRN_PLAIN_KEY) {
     if (context == ZRN_CTX_VALUE) return e_fail(e, ZRN_ERR_STATE, p);
-    if (n > 0 && e->text[n - 1] == '\t') return e_fail(e, ZRN_ERR_STATE, n);
+    if (n > 0 && e->cur.text[n - 1] == '\t') return e_fail(e, ZRN_ERR_STATE, n);
     if ((r = e_simple_key_ok(e, rs, re)) < 0) return r;
     if ((here.anchor.len || here.tag.len) && e->on_marker_line_flag) return e_fail(e, ZRN_ERR_STATE, n);
     if ((r = open_key_map(e, n, pending)) < 0) return r;
@@ -106,22 +98,22 @@ int plain_node(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, co
     key.style = ZARNEL_STYLE_PLAIN;
     key.implicit = 1;
     key.in_source = 1;
-    key.value = zrn_slice{e->text + rs, re - rs};
+    key.value = zrn_slice{e->cur.text + rs, re - rs};
     set_end(e, &key, re);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
-    e->pos = re;
-    return key_then_value(e, column_of(e, n));
+    e->cur.pos = re;
+    return key_then_value(e, e_column_of(e, n));
   }
   if (rs == re && stop != ZRN_PLAIN_END) return e_fail(e, ZRN_ERR_STATE, p);
   props all{};
   if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
-  if (context == ZRN_CTX_LINE && e->depth > 0 && column_of(e, n) == e->stack[e->depth - 1].indent)
+  if (context == ZRN_CTX_LINE && e->depth > 0 && e_column_of(e, n) == e->stack[e->depth - 1].indent)
     return missing_colon(e, n);
   zrn_event ev = scalar_event(e, n, all);
   ev.style = ZARNEL_STYLE_PLAIN;
   ev.implicit = 1;
   ev.in_source = 1;
-  ev.value = zrn_slice{e->text + rs, re - rs};
+  ev.value = zrn_slice{e->cur.text + rs, re - rs};
   if ((r = e_plain_multiline(e, run, stop, parent_indent, &ev, e->depth == 0)) < 0) return r;
   return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
 }
@@ -131,9 +123,9 @@ int plain_node(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, co
 int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const props &pending,
                  const props &here) noexcept {
   int r;
-  if (e_colon_at(e, e->pos)) {
-    if (context == ZRN_CTX_VALUE || ev->multiline) return e_fail(e, ZRN_ERR_STATE, e->pos);
-    if ((r = e_simple_key_ok(e, n, e->pos)) < 0) return r;
+  if (e_colon_at(e, e->cur.pos)) {
+    if (context == ZRN_CTX_VALUE || ev->multiline) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+    if ((r = e_simple_key_ok(e, n, e->cur.pos)) < 0) return r;
     if ((r = open_key_map(e, n, pending)) < 0) return r;
     if (ev->kind == ZARNEL_EVENT_SCALAR) {
       ev->anchor = here.anchor;
@@ -141,10 +133,10 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
       ev->anchor_id = here.anchor_id;
     }
     if (emit_now(e, ev) < 0) return ZRN_STOP;
-    return key_then_value(e, column_of(e, n));
+    return key_then_value(e, e_column_of(e, n));
   }
   if (key_required(e, context, n)) return missing_colon(e, n);
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   if (ev->kind == ZARNEL_EVENT_ALIAS) {
     if (pending.any()) return e_fail(e, ZRN_ERR_STATE, n);
   } else {
@@ -164,15 +156,15 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
 // keeps those of its line. Gives 1 when it was a key and its value was parsed.
 int flow_maybe_key(zrn_engine *e, bool key_only, uint64_t n, const props &pending, const props &here,
                    const props *merged) noexcept {
-  uint32_t line = e->line;
+  uint32_t line = e->cur.line;
   e_hold_begin(e);
   const props &own = merged ? *merged : here;
   int r = e_flow(e, own.anchor, own.tag, own.anchor_id);
   if (r < 0) return r;
-  if (e_colon_at(e, e->pos)) {
-    if (e->line != line) return e_fail(e, ZRN_ERR_STATE, e->pos);
-    uint64_t end = e->pos;
-    while (end > n && zrn_is_blank(byte_at(e, end - 1))) --end;
+  if (e_colon_at(e, e->cur.pos)) {
+    if (e->cur.line != line) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+    uint64_t end = e->cur.pos;
+    while (end > n && zrn_is_blank(e_byte_at(e, end - 1))) --end;
     if ((r = e_simple_key_ok(e, n, end)) < 0) return r;
     // A key this short was held whole: its start is still at hand.
     zrn_event *key_start = e_hold_first(e);
@@ -180,7 +172,7 @@ int flow_maybe_key(zrn_engine *e, bool key_only, uint64_t n, const props &pendin
     key_start->tag = here.tag;
     key_start->anchor_id = here.anchor_id;
     int32_t depth = e->depth;
-    uint32_t column = column_of(e, n);
+    uint32_t column = e_column_of(e, n);
     if ((r = e_open_map(e, column, n, zrn_slice{}, zrn_slice{}, 0, 1)) < 0) return r;
     if (e->depth > depth) {
       zrn_event start = e_event_at(e, ZARNEL_EVENT_MAPPING_START, n, n);
@@ -228,7 +220,7 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
     }
     if (r != 0) return r < 0 ? r : ZRN_OK;
   }
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   if (e->depth == 0) e->root_flow = 1;
   return ZRN_OK;
 }
@@ -236,23 +228,23 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
 // A mapping whose first key is empty, opened at the ':' at colon with the pending properties.
 int empty_key_entry(zrn_engine *e, uint64_t colon, uint8_t key_style) noexcept {
   props p = take_pending(e);
-  uint32_t column = column_of(e, colon);
+  uint32_t column = e_column_of(e, colon);
   int r = e_open_map(e, column, colon, p.anchor, p.tag, p.anchor_id, 0);
   if (r < 0) return r;
   if (e_emit_empty(e, key_style, colon, zrn_slice{}, zrn_slice{}, 0) < 0) return ZRN_STOP;
-  e->pos = colon + 1;
+  e->cur.pos = colon + 1;
   return e_parse_value(e, ZRN_CTX_VALUE, column);
 }
 
 int explicit_key(zrn_engine *e, int context, uint64_t q, const props &pending, bool props_here) noexcept {
   if (context == ZRN_CTX_VALUE || props_here) return e_fail(e, ZRN_ERR_STATE, q);
-  if (q > 0 && e->text[q - 1] == '\t') return e_fail(e, ZRN_ERR_STATE, q);
-  uint32_t column = column_of(e, q);
+  if (q > 0 && e->cur.text[q - 1] == '\t') return e_fail(e, ZRN_ERR_STATE, q);
+  uint32_t column = e_column_of(e, q);
   int r = e_open_map(e, column, q, pending.anchor, pending.tag, pending.anchor_id, 0);
   if (r < 0) return r;
   int32_t level = e->depth;
   e->stack[level - 1].value_owed = 0;
-  e->pos = q + 1;
+  e->cur.pos = q + 1;
   if ((r = e_nest_enter(e)) < 0) return r;
   r = e_parse_value(e, ZRN_CTX_KEY, column);
   e_nest_leave(e);
@@ -266,7 +258,7 @@ int explicit_key(zrn_engine *e, int context, uint64_t q, const props &pending, b
 }  // namespace
 
 int e_nest_enter(zrn_engine *e) noexcept {
-  if (e->nest_count + 1 >= e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->pos);
+  if (e->nest_count + 1 >= e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->cur.pos);
   e->nest_count++;
   return ZRN_OK;
 }
@@ -287,7 +279,7 @@ int open_collection(zrn_engine *e, bool is_map, uint32_t column, uint64_t start_
     const zrn_stack_entry &top = e->stack[e->depth - 1];
     if (top.is_map == is_map && top.indent == column) return ZRN_OK;
   }
-  if (e->depth >= e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->pos);
+  if (e->depth >= e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->cur.pos);
   // A sequence right under a mapping key at the key's own column ends one column later.
   bool beside_map = false;
   for (int32_t i = e->depth - 1; i >= 0 && !is_map; --i) {
@@ -321,7 +313,7 @@ int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice 
 }
 
 int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
-  uint64_t n = e->pos;
+  uint64_t n = e->cur.pos;
   props pending = take_pending(e);
   props here{};
   if (e_props(e, &here.anchor, &here.tag) < 0) return ZRN_FAIL;
@@ -340,9 +332,9 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     if (key_required(e, context, n)) return missing_colon(e, n);
     props all{};
     if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
-    e->pending_anchor = all.anchor;
-    e->pending_tag = all.tag;
-    e->pending_anchor_id = all.anchor_id;
+    e->doc.pending_anchor = all.anchor;
+    e->doc.pending_tag = all.tag;
+    e->doc.pending_anchor_id = all.anchor_id;
     e->on_marker_line_flag = 0;
     if ((r = e_nest_enter(e)) < 0) return r;
     r = e_parse_value(e, context, parent_indent);
@@ -350,9 +342,9 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     return r;
   }
 
-  uint64_t p = e->pos;
-  unsigned char c = byte_at(e, p);
-  bool after_tab = p > 0 && e->text[p - 1] == '\t';
+  uint64_t p = e->cur.pos;
+  unsigned char c = e_byte_at(e, p);
+  bool after_tab = p > 0 && e->cur.text[p - 1] == '\t';
   switch (c) {
     case ',':
     case '%':
@@ -364,10 +356,10 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     case '-':
       if (!indicator_at(e, p, '-')) break;
       if (after_tab || props_here) return e_fail(e, ZRN_ERR_STATE, p);
-      if ((r = e_open_seq(e, column_of(e, p), p, pending.anchor, pending.tag, pending.anchor_id)) < 0)
+      if ((r = e_open_seq(e, e_column_of(e, p), p, pending.anchor, pending.tag, pending.anchor_id)) < 0)
         return r;
-      e->pos = p + 1;
-      return e_parse_value(e, ZRN_CTX_ENTRY, column_of(e, p));
+      e->cur.pos = p + 1;
+      return e_parse_value(e, ZRN_CTX_ENTRY, e_column_of(e, p));
     case '?':
       if (!indicator_at(e, p, '?')) break;
       return explicit_key(e, context, p, pending, props_here);
@@ -406,7 +398,7 @@ namespace {
 // The value found on the line at first, deeper than the indicator or held
 // at its column: a deeper line reads alike below a key and below a dash.
 int value_on_line(zrn_engine *e, int h, int64_t indent, uint64_t first, int64_t j) noexcept {
-  e->pos = first;
+  e->cur.pos = first;
   int r = e_nest_enter(e);
   if (r < 0) return r;
   r = (h == ZRN_CTX_VALUE_BELOW || h == ZRN_CTX_ENTRY) && j > indent ? e_quick_open(e, first) : 0;
@@ -422,27 +414,27 @@ int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator
   const zrn_line *cls = nullptr;
   uint64_t first = 0;
   // Mostly the very next line holds the value, deeper than its indicator.
-  if (e->pos < e->size) {
+  if (e->cur.pos < e->cur.size) {
     cls = e_line_info_here(e);
-    first = e->facts.first_nonspace;
+    first = e->cache.facts.first_nonspace;
     if (cls->flags == 0 && cls->indent > indent && !e_colon_at(e, first))
       return value_on_line(e, h, indent, first, cls->indent);
   }
-  while (e->pos < e->size) {
+  while (e->cur.pos < e->cur.size) {
     cls = e_line_info_here(e);
-    first = e->facts.first_nonspace;
+    first = e->cache.facts.first_nonspace;
     // Tabs may separate the value from its indentation, never make it.
-    while (first < cls->end && zrn_is_blank(byte_at(e, first))) ++first;
-    if (!(cls->flags & ZRN_LINE_BLANK) && e->text[first] != '#') break;
+    while (first < cls->end && zrn_is_blank(e_byte_at(e, first))) ++first;
+    if (!(cls->flags & ZRN_LINE_BLANK) && e->cur.text[first] != '#') break;
     e_line_done(e, cls->end);
   }
-  if (e->pos >= e->size || (cls->flags & (ZRN_LINE_DOC_START | ZRN_LINE_DOC_END)))
+  if (e->cur.pos >= e->cur.size || (cls->flags & (ZRN_LINE_DOC_START | ZRN_LINE_DOC_END)))
     return empty_value(e, indicator_end);
   int64_t j = cls->indent;
-  unsigned char k = byte_at(e, first);
+  unsigned char k = e_byte_at(e, first);
   if ((cls->flags & ZRN_LINE_TAB) && j <= indent) return empty_value(e, indicator_end);
   bool open = e->depth > 0;
-  bool dash = k == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
+  bool dash = k == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1);
   const zrn_stack_entry *top = open ? &e->stack[e->depth - 1] : nullptr;
   bool holds = j > indent || !open ||
                (h == ZRN_CTX_VALUE_BELOW && j == indent && (k == '|' || k == '>')) ||
@@ -450,34 +442,34 @@ int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator
                 (h == ZRN_CTX_VALUE_BELOW || context == ZRN_CTX_KEY ||
                  (context == ZRN_CTX_ENTRY && top->is_map && top->indent == indent)));
   if (!holds) return empty_value(e, indicator_end);
-  if (k == ':' && zrn_is_blank_or_end(e->text, e->size, first + 1)) {
-    e->pos = first;
+  if (k == ':' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1)) {
+    e->cur.pos = first;
     return empty_key_entry(e, first, ZARNEL_STYLE_PLAIN);
   }
   return value_on_line(e, h, indent, first, j);
 }
 
 int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept {
-  uint64_t indicator_end = e->pos;
+  uint64_t indicator_end = e->cur.pos;
   e_skip_blanks(e);
-  if (e->pos >= e->size) return empty_value(e, indicator_end);
+  if (e->cur.pos >= e->cur.size) return empty_value(e, indicator_end);
   int r;
   if (e_at_eol(e)) {
     // The value, if any, starts on a later line.
     e_skip_to_eol(e);
-    e_line_done(e, e->pos);
+    e_line_done(e, e->cur.pos);
     return e_value_below(e, context, indent, indicator_end);
   }
 
-  uint64_t v = e->pos;
+  uint64_t v = e->cur.pos;
   // "- : v": a compact mapping whose first key is empty.
   if ((context == ZRN_CTX_ENTRY || context == ZRN_CTX_KEY) && indicator_at(e, v, ':'))
     return empty_key_entry(e, v, ZARNEL_STYLE_ANY);
   if (context == ZRN_CTX_VALUE && indicator_at(e, v, '-')) return e_fail(e, ZRN_ERR_STATE, v);
-  uint32_t line = e->line;
+  uint32_t line = e->cur.line;
   if ((r = e_node(e, context, indent)) < 0) return r;
-  if (e->line != line && e->pos == e->line_start_offset) return ZRN_OK;
+  if (e->cur.line != line && e->cur.pos == e->cur.line_start_offset) return ZRN_OK;
   e_skip_blanks(e);
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   return ZRN_OK;
 }

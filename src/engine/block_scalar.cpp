@@ -15,7 +15,7 @@ int read_header(zrn_engine *e, header *h) noexcept {
   *h = header{ZRN_CHOMP_CLIP, 0};
   bool chomp_seen = false;
   for (;;) {
-    char c = e->pos < e->size ? e->text[e->pos] : '\0';
+    char c = e->cur.pos < e->cur.size ? e->cur.text[e->cur.pos] : '\0';
     if ((c == '+' || c == '-') && !chomp_seen) {
       h->chomping = c == '+' ? ZRN_CHOMP_KEEP : ZRN_CHOMP_STRIP;
       chomp_seen = true;
@@ -24,14 +24,14 @@ int read_header(zrn_engine *e, header *h) noexcept {
     } else {
       break;
     }
-    e->pos++;
+    e->cur.pos++;
   }
-  uint64_t after = e->pos;
+  uint64_t after = e->cur.pos;
   e_skip_blanks(e);
-  if (e->pos < e->size && e->text[e->pos] == '#' && e->pos > after) {
+  if (e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == '#' && e->cur.pos > after) {
     e_skip_to_eol(e);
-  } else if (!e_at_eol(e) || (e->pos < e->size && e->text[e->pos] == '#')) {
-    return e_fail(e, ZRN_ERR_STATE, e->pos);
+  } else if (!e_at_eol(e) || (e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == '#')) {
+    return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   }
   return ZRN_OK;
 }
@@ -41,31 +41,32 @@ constexpr uint32_t k_first_lines = 64;
 // Apart from the recording of a line, which most lines of a scalar take
 // without growing the table.
 [[gnu::cold, gnu::noinline]] bool grow_lines(zrn_engine *e) noexcept {
-  return zrn_room_for_one(e->alloc, &e->lines, e->line_count, &e->line_cap, k_first_lines);
+  return zrn_room_for_one(e->alloc, &e->scalar.lines, e->scalar.count, &e->scalar.cap, k_first_lines);
 }
 
 bool holds_tab(const zrn_engine *e, const zrn_line *cls) noexcept {
-  return cls->end > cls->start && std::memchr(e->text + cls->start, '\t', cls->end - cls->start) != nullptr;
+  return cls->end > cls->start &&
+         std::memchr(e->cur.text + cls->start, '\t', cls->end - cls->start) != nullptr;
 }
 
 }  // namespace
 
 int e_record_line(zrn_engine *e, const char *text, uint32_t len, uint32_t breaks,
                   uint32_t more_indented) noexcept {
-  if (e->line_count == e->line_cap && !grow_lines(e)) [[unlikely]]
-    return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(text - e->text));
-  e->lines[e->line_count++] = zrn_block_line{text, len, breaks, more_indented};
+  if (e->scalar.count == e->scalar.cap && !grow_lines(e)) [[unlikely]]
+    return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(text - e->cur.text));
+  e->scalar.lines[e->scalar.count++] = zrn_block_line{text, len, breaks, more_indented};
   return ZRN_OK;
 }
 
 int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
-  bool folded = e->text[e->pos] == '>';
+  bool folded = e->cur.text[e->cur.pos] == '>';
   event->style = folded ? ZARNEL_STYLE_FOLDED : ZARNEL_STYLE_LITERAL;
-  e->pos++;
+  e->cur.pos++;
   header hd{};
   int r = read_header(e, &hd);
   if (r < 0) return r;
-  e_line_done(e, e->pos);
+  e_line_done(e, e->cur.pos);
 
   int64_t h = hd.indicator ? hd.indicator + (floor > 0 ? floor : 0) : -1;
   bool at_root = floor < 0;
@@ -73,14 +74,14 @@ int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
   bool last_had_break = false;
   uint32_t empty = 0;    // empty lines since the last content line
   int64_t lead_max = 0;  // widest empty line before the first content line
-  e->line_count = 0;
-  while (e->pos < e->size) {
+  e->scalar.count = 0;
+  while (e->cur.pos < e->cur.size) {
     zrn_line_facts facts;
     zrn_line cls;
-    e_line_at(e, e->pos, &facts, &cls);
+    e_line_at(e, e->cur.pos, &facts, &cls);
     int64_t indent = cls.indent;
     if (at_root && (cls.flags & (ZRN_LINE_DOC_START | ZRN_LINE_DOC_END))) break;
-    const char *line_text = e->text + cls.start;
+    const char *line_text = e->cur.text + cls.start;
     if (!(cls.flags & ZRN_LINE_BLANK)) {
       if (h < 0) {
         if (indent <= floor) break;
@@ -96,7 +97,7 @@ int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
         return r;
       content = true;
       empty = 0;
-      last_had_break = cls.end < e->size;
+      last_had_break = cls.end < e->cur.size;
     } else if (holds_tab(e, &cls)) {
       if (h < 0) {
         // A tab where only indentation can stand.
@@ -111,14 +112,14 @@ int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
         return r;
       content = true;
       empty = 0;
-      last_had_break = cls.end < e->size;
+      last_had_break = cls.end < e->cur.size;
     } else if (h >= 0 && indent > h) {
       if ((r = e_record_line(e, line_text + h, static_cast<uint32_t>(indent - h), empty + (content ? 1 : 0),
                              1)) < 0)
         return r;
       content = true;
       empty = 0;
-      last_had_break = cls.end < e->size;
+      last_had_break = cls.end < e->cur.size;
     } else {
       ++empty;
       if (!content && indent > lead_max) lead_max = indent;
@@ -127,10 +128,11 @@ int e_block_scalar(zrn_engine *e, zrn_event *event, int64_t floor) noexcept {
   }
   int trailing = static_cast<int>(empty + (last_had_break ? 1 : 0));
   int len = 0;
-  const char *v = zrn_finish_block(e->lines, e->line_count, folded, hd.chomping, trailing, e->pool, &len);
-  if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->pos);
-  event->value = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{e->text + e->pos, 0};
+  const char *v =
+      zrn_finish_block(e->scalar.lines, e->scalar.count, folded, hd.chomping, trailing, e->pool, &len);
+  if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->cur.pos);
+  event->value = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{e->cur.text + e->cur.pos, 0};
   event->in_source = 0;
-  e_set_end(e, event, e->pos);
+  e_set_end(e, event, e->cur.pos);
   return ZRN_OK;
 }

@@ -8,30 +8,30 @@ namespace {
 
 uint8_t settle_tag_id(const zrn_engine *e, const zrn_event *ev) noexcept {
   if (ev->kind != ZARNEL_EVENT_SCALAR) return 0;
-  zarnel_tag_id id = zrn_tag_settle(e->schema, ev->tag.len ? ev->tag.ptr : nullptr, ev->tag.len,
+  zarnel_tag_id id = zrn_tag_settle(e->cfg.schema, ev->tag.len ? ev->tag.ptr : nullptr, ev->tag.len,
                                     ev->implicit != 0, ev->value.ptr, ev->value.len);
   return static_cast<uint8_t>(id);
 }
 
 // Room for one more held event.
 int hold_room(zrn_engine *e) noexcept {
-  if (e->held_count == e->held_cap) {
-    uint32_t cap = e->held_cap ? e->held_cap * 2 : 16;
+  if (e->hold.count == e->hold.cap) {
+    uint32_t cap = e->hold.cap ? e->hold.cap * 2 : 16;
     auto *grown = static_cast<zrn_event *>(zrn_pool_alloc(e->pool, sizeof(zrn_event) * uint64_t{cap}, 16));
-    if (!grown || cap < e->held_cap) {
-      e_fail(e, ZRN_ERR_NOMEM, e->pos);
+    if (!grown || cap < e->hold.cap) {
+      e_fail(e, ZRN_ERR_NOMEM, e->cur.pos);
       return ZRN_STOP;
     }
-    if (e->held_count) std::memcpy(grown, e->held, sizeof(zrn_event) * e->held_count);
-    e->held = grown;
-    e->held_cap = cap;
+    if (e->hold.count) std::memcpy(grown, e->hold.events, sizeof(zrn_event) * e->hold.count);
+    e->hold.events = grown;
+    e->hold.cap = cap;
   }
   return ZRN_OK;
 }
 
 // Whether the entry of a level has grown past the longest key by now.
 bool too_long_for_key(const zrn_engine *e, int32_t level) noexcept {
-  return e->pos > e->hold_levels[level].start + ZRN_KEY_LENGTH_MAX;
+  return e->cur.pos > e->hold.levels[level].start + ZRN_KEY_LENGTH_MAX;
 }
 
 // Hands held[0, count) to the sink, which takes held events by the generic
@@ -40,7 +40,7 @@ int hand_on(zrn_engine *e, uint32_t count) noexcept {
   const zrn_sink *s = e->sink;
   if (!s) return ZRN_OK;
   for (uint32_t i = 0; i < count; ++i)
-    if (s->on_event(s->user, &e->held[i])) return ZRN_STOP;
+    if (s->on_event(s->user, &e->hold.events[i])) return ZRN_STOP;
   return ZRN_OK;
 }
 
@@ -48,14 +48,14 @@ int hand_on(zrn_engine *e, uint32_t count) noexcept {
 // levels whose entry passed that length let their events go, and holding
 // goes on from the first level still short enough.
 int let_go(zrn_engine *e) noexcept {
-  int32_t level = e->hold_open - e->hold_depth;
-  while (level < e->hold_open && too_long_for_key(e, level)) ++level;
-  e->hold_depth = e->hold_open - level;
-  const uint32_t count = level < e->hold_open ? e->hold_levels[level].mark : e->held_count;
+  int32_t level = e->hold.open - e->hold.depth;
+  while (level < e->hold.open && too_long_for_key(e, level)) ++level;
+  e->hold.depth = e->hold.open - level;
+  const uint32_t count = level < e->hold.open ? e->hold.levels[level].mark : e->hold.count;
   if (hand_on(e, count) < 0) return ZRN_STOP;
-  e->held_count -= count;
-  std::memmove(e->held, e->held + count, sizeof(zrn_event) * e->held_count);
-  for (; level < e->hold_open; ++level) e->hold_levels[level].mark -= count;
+  e->hold.count -= count;
+  std::memmove(e->hold.events, e->hold.events + count, sizeof(zrn_event) * e->hold.count);
+  for (; level < e->hold.open; ++level) e->hold.levels[level].mark -= count;
   return ZRN_OK;
 }
 
@@ -74,12 +74,12 @@ int deliver_now(zrn_engine *e, zrn_event *ev) noexcept {
 }  // namespace
 
 int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept {
-  ev->tag_id = (e->lean_sink | e->no_tag_ids) ? 0 : settle_tag_id(e, ev);
-  if (e->hold_depth > 0 && too_long_for_key(e, e->hold_open - e->hold_depth) && let_go(e) < 0)
+  ev->tag_id = e->cfg.tag_ids ? settle_tag_id(e, ev) : 0;
+  if (e->hold.depth > 0 && too_long_for_key(e, e->hold.open - e->hold.depth) && let_go(e) < 0)
     return ZRN_STOP;
-  if (e->hold_depth == 0) return deliver_now(e, ev);
+  if (e->hold.depth == 0) return deliver_now(e, ev);
   if (hold_room(e) < 0) return ZRN_STOP;
-  e->held[e->held_count++] = *ev;
+  e->hold.events[e->hold.count++] = *ev;
   return ZRN_OK;
 }
 
@@ -95,7 +95,7 @@ void e_empty_event(const zrn_engine *e, zrn_event *ev, uint8_t style, uint64_t o
   ev->style = style;
   ev->implicit = 1;
   ev->in_source = 1;
-  ev->value = zrn_slice{e->text + (offset < e->size ? offset : e->size), 0};
+  ev->value = zrn_slice{e->cur.text + (offset < e->cur.size ? offset : e->cur.size), 0};
   ev->anchor = anchor;
   ev->tag = tag;
   ev->anchor_id = anchor_id;
@@ -110,32 +110,33 @@ int e_emit_empty(zrn_engine *e, uint8_t style, uint64_t offset, zrn_slice anchor
 
 int e_emit_owed_value(zrn_engine *e) noexcept {
   e->stack[e->depth - 1].value_owed = 0;
-  return e_emit_empty(e, ZARNEL_STYLE_PLAIN, e->pos, zrn_slice{}, zrn_slice{}, 0);
+  return e_emit_empty(e, ZARNEL_STYLE_PLAIN, e->cur.pos, zrn_slice{}, zrn_slice{}, 0);
 }
 
 void e_hold_begin(zrn_engine *e) noexcept {
-  e->hold_levels[e->hold_open++] = zrn_hold_level{e->pos, e->held_count};
-  e->hold_depth++;
+  e->hold.levels[e->hold.open++] = zrn_hold_level{e->cur.pos, e->hold.count};
+  e->hold.depth++;
 }
 
 int e_hold_insert(zrn_engine *e, const zrn_event *ev) noexcept {
   if (hold_room(e) < 0) return ZRN_STOP;
-  const uint32_t index = e->hold_levels[e->hold_open - 1].mark;
-  std::memmove(e->held + index + 1, e->held + index, sizeof(zrn_event) * (e->held_count - index));
-  e->held[index] = *ev;
-  e->held_count++;
+  const uint32_t index = e->hold.levels[e->hold.open - 1].mark;
+  std::memmove(e->hold.events + index + 1, e->hold.events + index,
+               sizeof(zrn_event) * (e->hold.count - index));
+  e->hold.events[index] = *ev;
+  e->hold.count++;
   return ZRN_OK;
 }
 
 zrn_event *e_hold_first(zrn_engine *e) noexcept {
-  return e->held + e->hold_levels[e->hold_open - 1].mark;
+  return e->hold.events + e->hold.levels[e->hold.open - 1].mark;
 }
 
 int e_hold_end(zrn_engine *e) noexcept {
-  --e->hold_open;
+  --e->hold.open;
   // A level let go has nothing left held; an inner one still holding keeps it for the outer.
-  if (e->hold_depth == 0 || --e->hold_depth > 0) return ZRN_OK;
-  uint32_t count = e->held_count;
-  e->held_count = 0;
+  if (e->hold.depth == 0 || --e->hold.depth > 0) return ZRN_OK;
+  uint32_t count = e->hold.count;
+  e->hold.count = 0;
   return hand_on(e, count);
 }

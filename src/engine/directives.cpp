@@ -10,40 +10,37 @@ namespace {
 const char k_tag_limit_message[] = "too many %TAG directives (at most 8 per document)";
 static_assert(ZRN_TAG_HANDLES_MAX == 8, "the limit message names the limit");
 
-unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
-  return static_cast<unsigned char>(e->text[i]);
-}
-
 uint64_t skip_blanks(const zrn_engine *e, uint64_t i, uint64_t end) noexcept {
-  while (i < end && zrn_is_blank(byte_at(e, i))) ++i;
+  while (i < end && zrn_is_blank(e_byte_at(e, i))) ++i;
   return i;
 }
 
 uint64_t skip_word(const zrn_engine *e, uint64_t i, uint64_t end) noexcept {
-  while (i < end && !zrn_is_blank(byte_at(e, i))) ++i;
+  while (i < end && !zrn_is_blank(e_byte_at(e, i))) ++i;
   return i;
 }
 
 // Only blanks and then a comment that follows a blank may end a directive line.
 bool rest_is_comment(const zrn_engine *e, uint64_t i, uint64_t end) noexcept {
   uint64_t j = skip_blanks(e, i, end);
-  return j >= end || (e->text[j] == '#' && j > i);
+  return j >= end || (e->cur.text[j] == '#' && j > i);
 }
 
 bool name_is(const zrn_engine *e, uint64_t at, uint64_t end, const char *name) noexcept {
   uint64_t n = std::strlen(name);
-  return end - at >= n && std::memcmp(e->text + at, name, n) == 0 &&
-         (at + n == end || zrn_is_blank(byte_at(e, at + n)));
+  return end - at >= n && std::memcmp(e->cur.text + at, name, n) == 0 &&
+         (at + n == end || zrn_is_blank(e_byte_at(e, at + n)));
 }
 
 int yaml_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
-  if (e->yaml_seen) return e_fail(e, ZRN_ERR_DIRECTIVE, name - 1);
-  e->yaml_seen = 1;
+  if (e->doc.yaml_seen) return e_fail(e, ZRN_ERR_DIRECTIVE, name - 1);
+  e->doc.yaml_seen = 1;
   uint64_t v = skip_blanks(e, name + 4, end);
   uint64_t i = v;
   unsigned dots = 0;
-  while (i < end && (zrn_ct(byte_at(e, i), ZRN_CT_DIGIT) || e->text[i] == '.')) dots += e->text[i++] == '.';
-  bool ok = i > v && dots == 1 && e->text[v] != '.' && e->text[i - 1] != '.' && v > name + 4 &&
+  while (i < end && (zrn_ct(e_byte_at(e, i), ZRN_CT_DIGIT) || e->cur.text[i] == '.'))
+    dots += e->cur.text[i++] == '.';
+  bool ok = i > v && dots == 1 && e->cur.text[v] != '.' && e->cur.text[i - 1] != '.' && v > name + 4 &&
             rest_is_comment(e, i, end);
   return ok ? ZRN_OK : e_fail(e, ZRN_ERR_DIRECTIVE, name);
 }
@@ -65,18 +62,19 @@ int tag_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
   uint64_t h_end = skip_word(e, h, end);
   uint64_t p = skip_blanks(e, h_end, end);
   uint64_t p_end = skip_word(e, p, end);
-  if (h == name + 3 || p == h_end || p_end == p || !valid_handle(e->text + h, h_end - h) ||
+  if (h == name + 3 || p == h_end || p_end == p || !valid_handle(e->cur.text + h, h_end - h) ||
       !rest_is_comment(e, p_end, end))
     return e_fail(e, ZRN_ERR_DIRECTIVE, h);
-  zrn_slice handle{e->text + h, static_cast<uint32_t>(h_end - h)};
-  for (int32_t i = 0; i < e->tag_count; ++i) {
-    const zrn_slice &seen = e->tag_handles[i].handle;
+  zrn_slice handle{e->cur.text + h, static_cast<uint32_t>(h_end - h)};
+  for (int32_t i = 0; i < e->doc.tag_count; ++i) {
+    const zrn_slice &seen = e->doc.tag_handles[i].handle;
     if (seen.len == handle.len && std::memcmp(seen.ptr, handle.ptr, handle.len) == 0)
       return e_fail(e, ZRN_ERR_DIRECTIVE, h);
   }
-  if (e->tag_count >= ZRN_TAG_HANDLES_MAX) return e_fail_message(e, ZRN_ERR_DIRECTIVE, name - 1, k_tag_limit_message);
-  e->tag_handles[e->tag_count++] =
-      zrn_tag_handle{handle, zrn_slice{e->text + p, static_cast<uint32_t>(p_end - p)}};
+  if (e->doc.tag_count >= ZRN_TAG_HANDLES_MAX)
+    return e_fail_message(e, ZRN_ERR_DIRECTIVE, name - 1, k_tag_limit_message);
+  e->doc.tag_handles[e->doc.tag_count++] =
+      zrn_tag_handle{handle, zrn_slice{e->cur.text + p, static_cast<uint32_t>(p_end - p)}};
   return ZRN_OK;
 }
 

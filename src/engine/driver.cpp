@@ -7,76 +7,68 @@
 
 namespace {
 
-unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
-  return static_cast<unsigned char>(e->text[i]);
-}
-
-uint32_t column_of(const zrn_engine *e, uint64_t offset) noexcept {
-  return static_cast<uint32_t>(offset - e->line_start_offset);
-}
-
 // The document's null root, when it has none, and its end.
 int end_document(zrn_engine *e, uint8_t explicit_end, uint64_t start, uint64_t end) noexcept {
-  if (!e->doc_content && e_emit_empty(e, ZARNEL_STYLE_ANY, start, zrn_slice{}, zrn_slice{}, 0) < 0)
+  if (!e->doc.doc_content && e_emit_empty(e, ZARNEL_STYLE_ANY, start, zrn_slice{}, zrn_slice{}, 0) < 0)
     return ZRN_STOP;
-  e->doc_content = 0;
+  e->doc.doc_content = 0;
   if (e_emit_simple(e, ZARNEL_EVENT_DOCUMENT_END, explicit_end, start, end) < 0) return ZRN_STOP;
   e_document_reset(e);
   return ZRN_OK;
 }
 
 bool directives_pending(const zrn_engine *e) noexcept {
-  return e->prefix_start >= 0;
+  return e->doc.prefix_start >= 0;
 }
 
 // A tab before the first character of a line: only a comment or a flow
 // collection may follow it. Gives the offset of the flow collection, 0 for a
 // comment line.
 int64_t check_tab_indent(zrn_engine *e, const zrn_line *cls) noexcept {
-  uint64_t first = e->facts.first_nonspace;
+  uint64_t first = e->cache.facts.first_nonspace;
   uint64_t i = first;
-  while (i < cls->end && zrn_is_blank(byte_at(e, i))) ++i;
-  if (i < cls->end && e->text[i] == '#') return 0;
-  if (i < cls->end && (e->text[i] == '[' || e->text[i] == '{')) return static_cast<int64_t>(i);
+  while (i < cls->end && zrn_is_blank(e_byte_at(e, i))) ++i;
+  if (i < cls->end && e->cur.text[i] == '#') return 0;
+  if (i < cls->end && (e->cur.text[i] == '[' || e->cur.text[i] == '{')) return static_cast<int64_t>(i);
   return e_fail(e, ZRN_ERR_TAB, first);
 }
 
 int marker_line(zrn_engine *e, bool *in_doc) noexcept {
-  uint64_t marker = e->pos;
+  uint64_t marker = e->cur.pos;
   if (e_close_to(e, 0) < 0) return ZRN_STOP;
   if (*in_doc && end_document(e, 0, marker, marker) < 0) return ZRN_STOP;
-  uint64_t start = e->prefix_start >= 0 ? static_cast<uint64_t>(e->prefix_start) : marker;
+  uint64_t start = e->doc.prefix_start >= 0 ? static_cast<uint64_t>(e->doc.prefix_start) : marker;
   if (e_emit_simple(e, ZARNEL_EVENT_DOCUMENT_START, 1, start, marker + 3) < 0) return ZRN_STOP;
-  e->prefix_start = -1;
-  e->yaml_seen = 0;
+  e->doc.prefix_start = -1;
+  e->doc.yaml_seen = 0;
   e->root_flow = 0;
   *in_doc = true;
-  e->pos = marker + 3;
+  e->cur.pos = marker + 3;
   e_skip_blanks(e);
   if (!e_at_eol(e)) {
     e->on_marker_line_flag = 1;
     int r = e_node(e, ZRN_CTX_LINE, -1);
     e->on_marker_line_flag = 0;
     if (r < 0) return r;
-    e->doc_content = 1;
+    e->doc.doc_content = 1;
   }
-  e_line_done(e, e->pos);
+  e_line_done(e, e->cur.pos);
   return ZRN_OK;
 }
 
 int end_marker_line(zrn_engine *e, const zrn_line *cls, bool *in_doc) noexcept {
-  uint64_t marker = e->pos;
+  uint64_t marker = e->cur.pos;
   uint64_t i = marker + 3;
-  while (i < cls->end && zrn_is_blank(byte_at(e, i))) ++i;
-  if (i < cls->end && !(e->text[i] == '#' && i > marker + 3)) return e_fail(e, ZRN_ERR_STATE, i);
+  while (i < cls->end && zrn_is_blank(e_byte_at(e, i))) ++i;
+  if (i < cls->end && !(e->cur.text[i] == '#' && i > marker + 3)) return e_fail(e, ZRN_ERR_STATE, i);
   if (e_close_to(e, 0) < 0) return ZRN_STOP;
   if (*in_doc) {
     if (end_document(e, 1, marker, marker + 3) < 0) return ZRN_STOP;
   } else if (directives_pending(e)) {
     return e_fail(e, ZRN_ERR_DIRECTIVE, marker);
   }
-  e->yaml_seen = 0;
-  e->prefix_start = -1;
+  e->doc.yaml_seen = 0;
+  e->doc.prefix_start = -1;
   // The next document's first ':' line keys nothing of this one.
   e->root_flow = 0;
   *in_doc = false;
@@ -111,8 +103,8 @@ int close_by_indent(zrn_engine *e, uint32_t col, unsigned char c, bool dash, uin
 }
 
 int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
-  uint32_t col = column_of(e, first);
-  unsigned char c = byte_at(e, first);
+  uint32_t col = e_column_of(e, first);
+  unsigned char c = e_byte_at(e, first);
   if (!*in_doc) {
     // Directives are followed by an explicit document start.
     if (directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, first);
@@ -121,29 +113,29 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
   } else {
     // What the line closes first: the line may then continue the collection it returns to.
     if (e->depth > 0 && col < e->stack[e->depth - 1].indent) {
-      bool dash = c == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
+      bool dash = c == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1);
       if (int r = close_by_indent(e, col, c, dash, first)) return r;
     }
     if (int quick = e_quick_line(e, first)) {
       if (quick < 0) return quick;
-      e->doc_content = 1;
-      if (quick != ZRN_QUICK_DONE) e_line_done(e, e->pos);
+      e->doc.doc_content = 1;
+      if (quick != ZRN_QUICK_DONE) e_line_done(e, e->cur.pos);
       return ZRN_OK;
     }
   }
-  bool dash = c == '-' && zrn_is_blank_or_end(e->text, e->size, first + 1);
+  bool dash = c == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1);
   int r = close_by_indent(e, col, c, dash, first);
   if (r < 0) return r;
-  if (e->depth == 0 && e->doc_content) return e_fail(e, ZRN_ERR_STATE, first);
-  e->pos = first;
+  if (e->depth == 0 && e->doc.doc_content) return e_fail(e, ZRN_ERR_STATE, first);
+  e->cur.pos = first;
 
-  if (c == ':' && zrn_is_blank_or_end(e->text, e->size, first + 1)) {
+  if (c == ':' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1)) {
     if (e->root_flow) return e_fail(e, ZRN_ERR_STATE, first);
     if (e->depth == 0 || !e->stack[e->depth - 1].is_map) {
-      zrn_slice anchor = e->pending_anchor, tag = e->pending_tag;
-      uint32_t id = e->pending_anchor_id;
-      e->pending_anchor = e->pending_tag = zrn_slice{};
-      e->pending_anchor_id = 0;
+      zrn_slice anchor = e->doc.pending_anchor, tag = e->doc.pending_tag;
+      uint32_t id = e->doc.pending_anchor_id;
+      e->doc.pending_anchor = e->doc.pending_tag = zrn_slice{};
+      e->doc.pending_anchor_id = 0;
       if ((r = e_open_map(e, col, first, anchor, tag, id, 0)) < 0) return r;
     }
     zrn_stack_entry &map = e->stack[e->depth - 1];
@@ -151,12 +143,12 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
     map.value_owed = 0;
     if (!after_explicit_key && e_emit_empty(e, ZARNEL_STYLE_PLAIN, first, zrn_slice{}, zrn_slice{}, 0) < 0)
       return ZRN_STOP;
-    e->pos = first + 1;
+    e->cur.pos = first + 1;
     r = e_parse_value(e, after_explicit_key ? ZRN_CTX_ENTRY : ZRN_CTX_VALUE, col);
     if (r < 0) return r;
   } else {
     r = 0;
-    bool pending_props = e->pending_anchor.len || e->pending_tag.len || e->pending_anchor_id;
+    bool pending_props = e->doc.pending_anchor.len || e->doc.pending_tag.len || e->doc.pending_anchor_id;
     if (e->depth > 0 && !pending_props && !e->stack[e->depth - 1].value_owed) {
       const zrn_stack_entry &top = e->stack[e->depth - 1];
       if (top.indent == col && ((top.is_map && !top.on_marker_line) || (!top.is_map && dash)))
@@ -170,29 +162,29 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
       if ((r = e_node(e, ZRN_CTX_LINE, parent)) < 0) return r;
     }
   }
-  e->doc_content = 1;
-  e_line_done(e, e->pos);
+  e->doc.doc_content = 1;
+  e_line_done(e, e->cur.pos);
   return ZRN_OK;
 }
 
 }  // namespace
 
 void e_document_reset(zrn_engine *e) noexcept {
-  e->tag_count = 0;
+  e->doc.tag_count = 0;
   zrn_nametab_clear(&e->anchors);
 }
 
 int e_drive(zrn_engine *e, int stream_end) noexcept {
-  if (const void *nul = e->size ? std::memchr(e->text, '\0', e->size) : nullptr)
-    return e_fail(e, ZRN_ERR_STATE, static_cast<uint64_t>(static_cast<const char *>(nul) - e->text));
+  if (const void *nul = e->cur.size ? std::memchr(e->cur.text, '\0', e->cur.size) : nullptr)
+    return e_fail(e, ZRN_ERR_STATE, static_cast<uint64_t>(static_cast<const char *>(nul) - e->cur.text));
   bool in_doc = false;
   int r = ZRN_OK;
-  while (e->pos < e->size) {
+  while (e->cur.pos < e->cur.size) {
     const zrn_line *cls = e_line_info_here(e);
     uint16_t flags = cls->flags;
     // Most lines are plain content: one test instead of one per kind of line.
     if (flags == 0) {
-      if ((r = content_line(e, &in_doc, e->facts.first_nonspace)) < 0) return r;
+      if ((r = content_line(e, &in_doc, e->cache.facts.first_nonspace)) < 0) return r;
       continue;
     }
     if ((flags & ZRN_LINE_TAB) && !(flags & ZRN_LINE_BLANK)) {
@@ -206,9 +198,9 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
       continue;
     }
     if (flags & ZRN_LINE_DIRECTIVE) {
-      if (in_doc) return e_fail(e, ZRN_ERR_DIRECTIVE, e->pos);
+      if (in_doc) return e_fail(e, ZRN_ERR_DIRECTIVE, e->cur.pos);
       if ((r = e_directive(e, cls)) < 0) return r;
-      if (e->prefix_start < 0) e->prefix_start = static_cast<int64_t>(cls->start);
+      if (e->doc.prefix_start < 0) e->doc.prefix_start = static_cast<int64_t>(cls->start);
       e_line_done(e, cls->end);
       continue;
     }
@@ -223,9 +215,10 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
       r = end_marker_line(e, cls, &in_doc);
     if (r < 0) return r;
   }
-  if (!in_doc && directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, e->size);
+  if (!in_doc && directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, e->cur.size);
   if (e_close_to(e, 0) < 0) return ZRN_STOP;
-  if (in_doc && end_document(e, 0, e->size, e->size) < 0) return ZRN_STOP;
-  if (stream_end && e_emit_simple(e, ZARNEL_EVENT_STREAM_END, 0, e->size, e->size) < 0) return ZRN_STOP;
+  if (in_doc && end_document(e, 0, e->cur.size, e->cur.size) < 0) return ZRN_STOP;
+  if (stream_end && e_emit_simple(e, ZARNEL_EVENT_STREAM_END, 0, e->cur.size, e->cur.size) < 0)
+    return ZRN_STOP;
   return ZRN_OK;
 }

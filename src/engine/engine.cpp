@@ -7,12 +7,12 @@
 
 int e_drive(zrn_engine *e, int stream_end) noexcept;
 
-zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_options *options) noexcept {
   if (!alloc) return nullptr;
   auto *e = static_cast<zrn_engine *>(zrn_alloc(alloc, sizeof(zrn_engine)));
   if (!e) return nullptr;
   // The hold levels are written before they are read: they need no zeroing.
-  std::memset(static_cast<void *>(e), 0, offsetof(zrn_engine, hold_levels));
+  std::memset(static_cast<void *>(e), 0, offsetof(zrn_engine, hold) + offsetof(zrn_held_events, levels));
   e->alloc = alloc;
   e->kernels = zrn_text_active();
   e->pool = zrn_pool_create(alloc);
@@ -22,8 +22,15 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept {
     zrn_release(alloc, e);
     return nullptr;
   }
-  e->depth_limit = ZRN_NESTING_MAX;
-  e->prefix_start = -1;
+  const zrn_engine_options defaults{};
+  const zrn_engine_options &o = options ? *options : defaults;
+  e->cfg.schema = o.schema ? o.schema : &k_core12;
+  e->cfg.depth_limit = o.depth_limit <= 0 || o.depth_limit > ZRN_NESTING_MAX ? ZRN_NESTING_MAX : o.depth_limit;
+  e->cfg.compat = o.compat;
+  e->cfg.breaks_normalized = o.breaks_normalized;
+  e->cfg.presize_anchors = o.presize_anchors;
+  e->cfg.general_only = o.general_only;
+  e->doc.prefix_start = -1;
   return e;
 }
 
@@ -34,58 +41,69 @@ void zrn_engine_destroy(zrn_engine *e) noexcept {
   zrn_nametab_free(&e->anchors);
   zrn_release(alloc, e->norm_copy);
   zrn_release(alloc, e->tokens);
-  zrn_release(alloc, e->lines);
+  zrn_release(alloc, e->scalar.lines);
   zrn_pool_destroy(e->pool);
   zrn_release(alloc, e);
 }
 
 namespace {
 
-void reset(zrn_engine *e, const zrn_sink *sink) noexcept {
-  e->pos = 0;
-  e->line = e->base_line + 1;
-  e->line_start_offset = 0;
-  e->facts_valid = 0;
-  e->shape_valid = 0;
+// What the sink needs, read from it: a run without one needs everything worked out.
+void take_needs(zrn_engine_config *cfg, const zrn_sink *sink) noexcept {
+  const uint8_t needs = sink ? sink->needs : uint8_t{ZRN_NEED_ALL};
+  cfg->tag_ids = (needs & ZRN_NEED_TAG_IDS) != 0;
+  cfg->start_positions = (needs & ZRN_NEED_START_POSITIONS) != 0;
+  cfg->end_positions = (needs & ZRN_NEED_END_POSITIONS) != 0;
+  cfg->to_public = sink && sink->on_public;
+  cfg->pair_slots[0] = sink ? sink->on_block_pair : nullptr;
+  cfg->pair_slots[1] = (needs & ZRN_NEED_QUOTED_PAIRS) ? cfg->pair_slots[0] : nullptr;
+}
+
+void reset(zrn_engine *e, const zrn_sink *sink, uint32_t lines_before) noexcept {
+  e->cur.pos = 0;
+  e->cur.line = lines_before + 1;
+  e->cur.line_start_offset = 0;
+  e->cache.facts_valid = 0;
+  e->cache.shape_valid = 0;
   e->depth = 0;
   zrn_nametab_clear(&e->anchors);
-  e->tag_count = 0;
-  e->yaml_seen = 0;
-  e->handle_flag = 0;
-  e->prefix_start = -1;
-  e->doc_content = 0;
-  e->pending_anchor = zrn_slice{};
-  e->pending_tag = zrn_slice{};
-  e->pending_anchor_id = 0;
-  e->held_count = 0;
-  e->hold_depth = 0;
-  e->hold_open = 0;
+  e->doc.tag_count = 0;
+  e->doc.yaml_seen = 0;
+  e->doc.handle_flag = 0;
+  e->doc.prefix_start = -1;
+  e->doc.doc_content = 0;
+  e->doc.pending_anchor = zrn_slice{};
+  e->doc.pending_tag = zrn_slice{};
+  e->doc.pending_anchor_id = 0;
+  e->hold.count = 0;
+  e->hold.depth = 0;
+  e->hold.open = 0;
   e->on_marker_line_flag = 0;
   e->root_flow = 0;
   e->floor_check = 0;
   e->nest_count = 0;
-  e->line_count = 0;
+  e->scalar.count = 0;
   e->sink = sink;
+  take_needs(&e->cfg, sink);
   zrn_error_clear(&e->error);
-  if (!e->schema) e->schema = &k_core12;
-  if (e->depth_limit > ZRN_NESTING_MAX) e->depth_limit = ZRN_NESTING_MAX;
 }
 
 }  // namespace
 
 int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sink *sink, int stream_start,
-                    int stream_end) noexcept {
+                    int stream_end, uint32_t lines_before) noexcept {
   if (!e || (!text && len > 0)) return ZRN_FAIL;
   zrn_release(e->alloc, e->norm_copy);
   e->norm_copy = nullptr;
-  reset(e, sink);
-  e->text = text ? text : "";
-  e->size = len;
+  reset(e, sink, lines_before);
+  e->cur.text = text ? text : "";
+  e->cur.size = len;
 
   char *copy = nullptr;
   uint64_t copy_len = 0;
-  int norm = e->breaks_normalized ? ZRN_NORM_NONE
-                                  : zrn_engine_normalize_breaks(e->alloc, e->text, len, &copy, &copy_len);
+  int norm = e->cfg.breaks_normalized
+                 ? ZRN_NORM_NONE
+                 : zrn_engine_normalize_breaks(e->alloc, e->cur.text, len, &copy, &copy_len);
   if (norm == ZRN_NORM_NOMEM) {
     e_fail(e, ZRN_ERR_NOMEM, 0);
     *zrn_tls_error() = e->error;
@@ -93,9 +111,12 @@ int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sin
   }
   if (norm == ZRN_NORM_COPIED) {
     e->norm_copy = copy;
-    e->text = copy;
-    e->size = copy_len;
+    e->cur.text = copy;
+    e->cur.size = copy_len;
   }
+  // A table that cannot grow now grows later, when an anchor needs the room.
+  if (e->cfg.presize_anchors && e->cur.size > 0)
+    zrn_nametab_presize(&e->anchors, e->kernels->count_char(e->cur.text, e->cur.size, '&'));
 
   if (stream_start && e_emit_simple(e, ZARNEL_EVENT_STREAM_START, 0, 0, 0) < 0) return ZRN_STOP;
   int r = e_drive(e, stream_end);

@@ -58,96 +58,137 @@ struct zrn_flow_token {
 // State of incremental feeding, made by the first step of a feed.
 struct zrn_feed;
 
-struct zrn_engine {
-  const zrn_allocator *alloc;
-  zrn_pool *pool;
-  // The text kernels, looked up once: every line asks them for its facts.
-  const zrn_text_kernels *kernels;
-  const char *text;
-  uint64_t size;
-  uint64_t pos;
-  uint32_t line;
-  uint64_t line_start_offset;
-
-  // Facts, class and shape of the line (or line rest) that starts at cache_start.
-  uint64_t cache_start;
-  uint32_t cache_line;
-  uint8_t facts_valid;
-  uint8_t shape_valid;
-  zrn_line_facts facts;
-  zrn_line cls;
-  zrn_line_shape shape;
-
-  uint32_t base_line;
-  zrn_error error;
-  const zrn_sink *sink;
-
-  zrn_stack_entry stack[ZRN_NESTING_MAX];
-  int32_t depth;
-
-  zrn_nametab anchors;
-  uint32_t anchor_counter;  // never reset during the engine's life
-
-  zrn_tag_handle tag_handles[ZRN_TAG_HANDLES_MAX];
-  int32_t tag_count;
-  uint8_t yaml_seen;
-  uint8_t handle_flag;
-  int64_t prefix_start;
-  uint8_t doc_content;
-
-  zrn_slice pending_anchor;
-  zrn_slice pending_tag;
-  uint32_t pending_anchor_id;
-
-  // Held-back events of undecided flow entries. Of the hold_open levels,
-  // the outer ones whose entry grew past the longest key were let go:
-  // hold_depth counts the inner ones still holding.
-  zrn_event *held;
-  uint32_t held_count;
-  uint32_t held_cap;
-  int32_t hold_depth;
-  int32_t hold_open;
-
-  zrn_flow_token *tokens;
-  uint32_t token_cap;
-
-  char *norm_copy;
-  const zrn_schema *schema;
-  int32_t depth_limit;
-  zrn_feed *feed;
-
-  uint8_t on_marker_line_flag;
-  uint8_t root_flow;
-  uint8_t floor_check;
-  uint8_t compat;
-  // The sink reads neither tag ids nor end positions, so neither is worked out.
-  uint8_t lean_sink;
-  // The sink reads no tag ids (it may read end positions).
-  uint8_t no_tag_ids;
-  // The sink reads no positions at all: they need not be worked out.
-  uint8_t no_positions;
-  // Every line through the general node parser, none by the quick line
-  // paths: the reference those are held to.
-  uint8_t general_only;
-  // The texts come prepared: NEL, LS and PS are line feeds already.
-  uint8_t breaks_normalized;
-  uint16_t nest_count;
-  uint32_t floor_indent;
-
-  // The lines of the scalar being read, from the allocator: as many as it has.
-  zrn_block_line *lines;
-  uint32_t line_count;
-  uint32_t line_cap;
-
-  // One level at block level and one per sequence entry of each flow level
-  // the depth limit lets open.
-  zrn_hold_level hold_levels[ZRN_NESTING_MAX + 1];
+// How an engine parses, fixed when it is made.
+struct zrn_engine_options {
+  const zrn_schema *schema = nullptr;  // resolves plain scalars; null for the core schema
+  int32_t depth_limit = 0;             // deepest nesting; 0 for the default, at most ZRN_NESTING_MAX
+  uint8_t compat = 0;                  // the older version's rules, beside its schema
+  uint8_t breaks_normalized = 0;       // the texts come prepared: NEL, LS and PS are line feeds already
+  // The anchor table sized from a count of '&' before each run: it spares
+  // regrowing, and counting one byte costs less than the statistics pass.
+  uint8_t presize_anchors = 0;
+  // Every line through the general node parser, no fast path taken: the
+  // reference the fast paths are held to.
+  uint8_t general_only = 0;
 };
 
-zrn_engine *zrn_engine_create(const zrn_allocator *alloc) noexcept;
+// The options in force and what the run's sink needs, read once per run.
+struct zrn_engine_config {
+  const zrn_schema *schema;   // resolves plain scalars
+  int32_t depth_limit;        // deepest nesting, at most ZRN_NESTING_MAX
+  uint8_t compat;             // the older version's rules
+  uint8_t breaks_normalized;  // the texts come prepared
+  uint8_t presize_anchors;    // the anchor table is sized before each run
+  uint8_t general_only;       // no fast path is taken
+  uint8_t tag_ids;            // the sink reads tag ids: scalars' are settled
+  uint8_t start_positions;    // the sink reads start positions
+  uint8_t end_positions;      // the sink reads end positions
+  uint8_t to_public;          // the sink takes public event records, which fast paths then build directly
+  // The sink's pair slot for a plain key and for a double-quoted one, or null where it takes none.
+  decltype(zrn_sink::on_block_pair) pair_slots[2];
+};
+
+// Where the engine reads.
+struct zrn_cursor {
+  const char *text;            // the run's text, its breaks normalized
+  uint64_t size;               // bytes of text
+  uint64_t pos;                // the next byte to read
+  uint32_t line;               // 1-based line of pos
+  uint64_t line_start_offset;  // the first byte of that line
+};
+
+// Facts, class and shape of the line (or line rest) that starts at start.
+struct zrn_line_cache {
+  uint64_t start;        // offset the cached line (or rest) starts at
+  uint32_t line;         // its line number
+  uint8_t facts_valid;   // facts and cls describe it
+  uint8_t shape_valid;   // shape describes it too
+  zrn_line_facts facts;  // what one scan of it found
+  zrn_line cls;          // its class, from the facts
+  zrn_line_shape shape;  // its "key: value" or "- item" shape, worked out on demand
+};
+
+// What a document's directives and its node properties leave for later.
+struct zrn_document_state {
+  zrn_tag_handle tag_handles[ZRN_TAG_HANDLES_MAX];  // its %TAG directives
+  int32_t tag_count;                                // of tag_handles
+  uint8_t yaml_seen;                                // it had a %YAML directive
+  uint8_t handle_flag;                              // the last tag used a named handle without a %TAG line
+  int64_t prefix_start;                             // where its directives began, -1 before any
+  uint8_t doc_content;                              // it has a root node
+  zrn_slice pending_anchor;                         // properties read before their node
+  zrn_slice pending_tag;
+  uint32_t pending_anchor_id;
+};
+
+// The lines of the block scalar being read, from the allocator: as many as it has.
+struct zrn_scalar_lines {
+  zrn_block_line *lines;
+  uint32_t count;
+  uint32_t cap;
+};
+
+// Held-back events of undecided flow entries. Of the open levels, the outer
+// ones whose entry grew past the longest key were let go: depth counts the
+// inner ones still holding.
+struct zrn_held_events {
+  zrn_event *events;  // from the allocator
+  uint32_t count;
+  uint32_t cap;
+  int32_t depth;  // levels still holding
+  int32_t open;   // levels open
+  // One level at block level and one per sequence entry of each flow level
+  // the depth limit lets open. Last: written before it is read, it needs no zeroing.
+  zrn_hold_level levels[ZRN_NESTING_MAX + 1];
+};
+
+struct zrn_engine {
+  const zrn_allocator *alloc;  // every allocation of the engine
+  zrn_pool *pool;              // texts built while parsing: tags, folded and escaped scalars
+  // The text kernels, looked up once: every line asks them for its facts.
+  const zrn_text_kernels *kernels;
+  zrn_cursor cur;
+  zrn_line_cache cache;
+
+  zrn_error error;       // the run's failure, blank while it goes well
+  const zrn_sink *sink;  // the run's sink
+
+  zrn_stack_entry stack[ZRN_NESTING_MAX];  // the open block collections
+  int32_t depth;                          // of stack
+
+  zrn_nametab anchors;      // the run's anchor names and their ids
+  uint32_t anchor_counter;  // never reset during the engine's life
+
+  zrn_document_state doc;
+
+  zrn_flow_token *tokens;  // a JSON-shaped collection's tokens as its walk records them
+  uint32_t token_cap;
+
+  char *norm_copy;  // the run's text with its breaks normalized, when it needed a copy
+  zrn_engine_config cfg;
+  zrn_feed *feed;  // incremental feeding in progress, or null
+
+  uint8_t on_marker_line_flag;  // the node being parsed follows "---" on its line
+  uint8_t root_flow;            // the document's root was a flow collection: no content may follow it
+  uint8_t floor_check;          // flow content lines must sit deeper than floor_indent
+  uint16_t nest_count;          // flow and block levels open, against the depth limit
+  uint32_t floor_indent;        // the column of the block holding the flow collection
+
+  zrn_scalar_lines scalar;
+  zrn_held_events hold;
+};
+
+// Null options are the defaults.
+zrn_engine *zrn_engine_create(const zrn_allocator *alloc,
+                              const zrn_engine_options *options = nullptr) noexcept;
 void zrn_engine_destroy(zrn_engine *engine) noexcept;
+// One run over a text; its lines are numbered from lines_before + 1.
 int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zrn_sink *sink,
-                    int stream_start, int stream_end) noexcept;
+                    int stream_start, int stream_end, uint32_t lines_before = 0) noexcept;
+// The failure record of the last run, blank when it did not fail.
+inline const zrn_error *zrn_engine_failure(const zrn_engine *e) noexcept {
+  return &e->error;
+}
 // Feeds the next piece of a text: complete documents are delivered as soon
 // as the next one starts, the rest with the final piece; a failure comes
 // with the final piece. Events and results are those of one run over the
@@ -163,28 +204,36 @@ void zrn_engine_feed_free(zrn_engine *engine) noexcept;
 int e_fail(zrn_engine *e, unsigned code, uint64_t offset) noexcept;
 int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *message) noexcept;
 // The small steps below are inline: the parsers take them for nearly every token.
+inline unsigned char e_byte_at(const zrn_engine *e, uint64_t i) noexcept {
+  return static_cast<unsigned char>(e->cur.text[i]);
+}
+// The 0-based column of an offset on the current line.
+inline uint32_t e_column_of(const zrn_engine *e, uint64_t offset) noexcept {
+  return static_cast<uint32_t>(offset - e->cur.line_start_offset);
+}
 inline bool e_at_eol_from(const zrn_engine *e, uint64_t at) noexcept {
-  if (at >= e->size) return true;
-  char c = e->text[at];
+  if (at >= e->cur.size) return true;
+  char c = e->cur.text[at];
   if (c == '\n' || c == '\r') return true;
   if (c != '#') return false;
-  return at == 0 || zrn_ct(static_cast<unsigned char>(e->text[at - 1]), ZRN_CT_BLANK | ZRN_CT_BREAK);
+  return at == 0 || zrn_ct(static_cast<unsigned char>(e->cur.text[at - 1]), ZRN_CT_BLANK | ZRN_CT_BREAK);
 }
 inline bool e_at_eol(const zrn_engine *e) noexcept {
-  return e_at_eol_from(e, e->pos);
+  return e_at_eol_from(e, e->cur.pos);
 }
 // Moves pos to offset and, at a line break, past it onto the next line.
 inline void e_line_done(zrn_engine *e, uint64_t offset) noexcept {
-  e->pos = offset;
-  if (offset >= e->size) return;
-  char c = e->text[offset];
+  e->cur.pos = offset;
+  if (offset >= e->cur.size) return;
+  char c = e->cur.text[offset];
   if (c != '\n' && c != '\r') return;
-  e->pos = offset + ((c == '\r' && offset + 1 < e->size && e->text[offset + 1] == '\n') ? 2 : 1);
-  e->line++;
-  e->line_start_offset = e->pos;
+  e->cur.pos = offset + ((c == '\r' && offset + 1 < e->cur.size && e->cur.text[offset + 1] == '\n') ? 2 : 1);
+  e->cur.line++;
+  e->cur.line_start_offset = e->cur.pos;
 }
 inline void e_skip_blanks(zrn_engine *e) noexcept {
-  while (e->pos < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
+  while (e->cur.pos < e->cur.size && zrn_is_blank(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    e->cur.pos++;
 }
 void e_skip_to_eol(zrn_engine *e) noexcept;
 // Scans the line (or line rest) at pos, or the shape of the cached line, into the cache.
@@ -193,13 +242,20 @@ void e_shape_fill(zrn_engine *e) noexcept;
 // Facts and class of the line (or line rest) starting at pos, cached. Inline:
 // the driver asks again for nearly every line a scalar already looked at.
 inline const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
-  if (!e->facts_valid || e->cache_start != e->pos) e_line_info_fill(e);
-  return &e->cls;
+  if (!e->cache.facts_valid || e->cache.start != e->cur.pos) e_line_info_fill(e);
+  return &e->cache.cls;
+}
+// The cache holds the current line from its start, and at is the line's
+// first non-space byte: only then may a fast path read the line whole.
+inline bool e_line_cached_at(const zrn_engine *e, uint64_t at) noexcept {
+  // The first non-space byte first: it turns most lines away.
+  return e->cache.facts_valid && e->cache.facts.first_nonspace == at &&
+         e->cache.start == e->cur.line_start_offset;
 }
 // Shape of the cached line (the one e_line_info_here last classified).
 inline const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {
-  if (!e->shape_valid) e_shape_fill(e);
-  return &e->shape;
+  if (!e->cache.shape_valid) e_shape_fill(e);
+  return &e->cache.shape;
 }
 // Facts and class of a line starting at offset, not cached.
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept;
@@ -207,10 +263,10 @@ void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_
 void e_position_slow(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept;
 inline void e_position(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept {
   // Most positions lie on the current line, whose end the line cache knows.
-  if (offset >= e->line_start_offset && e->facts_valid && e->cache_line == e->line &&
-      offset <= e->facts.line_end) {
-    *line = e->line;
-    *column = static_cast<uint32_t>(offset - e->line_start_offset + 1);
+  if (offset >= e->cur.line_start_offset && e->cache.facts_valid && e->cache.line == e->cur.line &&
+      offset <= e->cache.facts.line_end) {
+    *line = e->cur.line;
+    *column = static_cast<uint32_t>(offset - e->cur.line_start_offset + 1);
     return;
   }
   e_position_slow(e, offset, line, column);
@@ -220,7 +276,7 @@ int e_close_to(zrn_engine *e, int target) noexcept;
 int e_close_at(zrn_engine *e, int target, uint64_t at) noexcept;
 // The end position of an event, unless the sink never reads it.
 inline void e_set_end(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
-  if (e->lean_sink | e->no_positions) return;
+  if (!e->cfg.end_positions) return;
   e_position(e, offset, &ev->end_line, &ev->end_column);
 }
 
@@ -233,8 +289,7 @@ int e_emit_settled(zrn_engine *e, zrn_event *ev) noexcept;
 // event for a sink that reads none), with nothing held: the way of most events.
 inline int emit_now(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *s = e->sink;
-  if (e->hold_depth > 0 || !s ||
-      (ev->kind == ZARNEL_EVENT_SCALAR && (!(e->lean_sink | e->no_tag_ids) || s->on_scalar)))
+  if (e->hold.depth > 0 || !s || (ev->kind == ZARNEL_EVENT_SCALAR && (e->cfg.tag_ids || s->on_scalar)))
     return e_emit_settled(e, ev);
   ev->tag_id = 0;
   return s->on_event(s->user, ev) ? ZRN_STOP : ZRN_OK;
@@ -263,12 +318,12 @@ inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint
   ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
   ev->anchor_id = 0;
   ev->end_line = ev->end_column = 0;
-  if (e->no_positions) {
+  if (!e->cfg.start_positions) {
     ev->start_line = ev->start_column = 0;
     return;
   }
   e_position(e, start, &ev->start_line, &ev->start_column);
-  if (e->lean_sink) return;
+  if (!e->cfg.end_positions) return;
   // Most events start and end at one offset: collection starts and ends, empty nodes.
   if (end == start) {
     ev->end_line = ev->start_line;
@@ -300,7 +355,7 @@ int e_classified(zrn_engine *e) noexcept;
 // sequence, with no properties pending, read without the general node
 // parser, and the content lines after it while each is such a line of the
 // collection it returns to, the collections it ends closed first:
-// ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to e->pos, 0
+// ZRN_QUICK_DONE with the engine on the next line, 1 parsed up to e->cur.pos, 0
 // left to the general path (nothing moved), or a failure.
 constexpr int ZRN_QUICK_DONE = 2;
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept;
@@ -323,8 +378,8 @@ int e_props_read(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept;
 // Properties of a node at pos, and the blanks after them. Inline: most nodes
 // have none, and their first byte tells.
 inline int e_props(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
-  if (e->pos < e->size) {
-    char c = e->text[e->pos];
+  if (e->cur.pos < e->cur.size) {
+    char c = e->cur.text[e->cur.pos];
     if (c != '&' && c != '!' && c != ' ' && c != '\t') return ZRN_OK;
   }
   return e_props_read(e, anchor, tag);

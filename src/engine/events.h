@@ -34,6 +34,8 @@ struct zrn_block_value {
   zrn_slice value;
   zrn_slice anchor;
   uint32_t anchor_id;
+  // on_block_pair: the key was double-quoted, and its text is the one between the quotes.
+  uint8_t key_quoted;
 };
 
 // A token of a simple flow collection, one of plain and simple
@@ -102,22 +104,32 @@ struct zrn_json_form_table {
 };
 inline constexpr zrn_json_form_table zrn_json_forms{};
 
+// What a sink reads of the events: the engine works out nothing else.
+enum : uint8_t {
+  ZRN_NEED_TAG_IDS = 1,          // scalars' tag ids, settled by the schema
+  ZRN_NEED_START_POSITIONS = 2,  // start line and column
+  ZRN_NEED_END_POSITIONS = 4,    // end line and column
+  ZRN_NEED_ALL = 7,
+  // One-line pairs whose key is double-quoted without escapes go to
+  // on_block_pair too, key_quoted set; without it they come as events.
+  ZRN_NEED_QUOTED_PAIRS = 8,
+};
+
 // Callbacks answer 0 to go on and non-zero to stop; fast slots may be null
 // (not offered), and the three flow build slots come together.
 struct zrn_sink {
   int (*on_event)(void *user, const zrn_event *event) noexcept;
   void *user;
+  // ZRN_NEED_* bits; a sink that states nothing gets everything.
+  uint8_t needs = ZRN_NEED_ALL;
   int (*on_flow_build)(void *user, const char *text, uint64_t start, uint64_t size, unsigned line,
                        uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id,
                        int depth_limit, uint64_t *end) noexcept;
   int (*on_flow_commit)(void *user) noexcept;
   void (*on_flow_rollback)(void *user) noexcept;
+  // A one-line "key: value" pair.
   int (*on_block_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
                        unsigned indent, unsigned value_column) noexcept;
-  // on_block_pair for a key that was double-quoted without escapes on its
-  // line: key is the text between the quotes.
-  int (*on_block_quoted_pair)(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
-                              unsigned indent, unsigned value_column) noexcept;
   int (*on_block_open)(void *user, const zrn_slice *key, unsigned line, unsigned indent,
                        uint64_t key_offset) noexcept;
   int (*on_block_item)(void *user, const zrn_block_value *item, const zrn_slice *value) noexcept;

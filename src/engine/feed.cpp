@@ -194,7 +194,7 @@ struct relay {
 // so it stands as far from the end of that text whether line breaks were
 // copied into a text of their own or not.
 uint64_t marker_offset(const zrn_engine *e) noexcept {
-  return e->size - k_marker_bytes;
+  return e->cur.size - k_marker_bytes;
 }
 
 bool hold(const zrn_allocator *alloc, zrn_feed *f, const zrn_event *ev) noexcept {
@@ -213,15 +213,15 @@ int pass_on(relay *r, const zrn_event *ev) noexcept {
 // next document's start when the last one ended before it (with no
 // directives: they belong to the document the marker starts).
 bool ends_at_marker(const zrn_engine *e, const zrn_event *ev) noexcept {
-  if (e->pos != marker_offset(e)) return false;
+  if (e->cur.pos != marker_offset(e)) return false;
   return ev->kind == ZARNEL_EVENT_DOCUMENT_END ||
-         (ev->kind == ZARNEL_EVENT_DOCUMENT_START && e->prefix_start < 0);
+         (ev->kind == ZARNEL_EVENT_DOCUMENT_START && e->doc.prefix_start < 0);
 }
 
 int early_event(void *user, const zrn_event *ev) noexcept {
   auto *r = static_cast<relay *>(user);
   const zrn_engine *e = r->e;
-  if (!r->holding && e->line_start_offset < marker_offset(e)) {
+  if (!r->holding && e->cur.line_start_offset < marker_offset(e)) {
     ++r->direct;
     return pass_on(r, ev);
   }
@@ -247,14 +247,12 @@ zrn_sink relay_sink(relay *r, int (*on_event)(void *, const zrn_event *) noexcep
   zrn_sink sink{};
   sink.on_event = on_event;
   sink.user = r;
+  sink.needs = r->sink ? r->sink->needs : uint8_t{ZRN_NEED_ALL};
   return sink;
 }
 
 int run(zrn_engine *e, const zrn_feed *f, const zrn_sink *sink, uint64_t len, int stream_end) noexcept {
-  e->base_line = f->base_line;
-  const int result = engine_run_impl(e, f->buf, len, sink, !f->stream_started, stream_end);
-  e->base_line = 0;
-  return result;
+  return engine_run_impl(e, f->buf, len, sink, !f->stream_started, stream_end, f->base_line);
 }
 
 // Runs up to the marker's first four bytes at split: the documents before
@@ -281,7 +279,7 @@ int try_split(zrn_engine *e, zrn_feed *f, uint64_t split, const zrn_sink *sink) 
     if (pass_on(&r, &f->held[i])) return ZRN_STOP;
   f->held_count = 0;
   f->stream_started = 1;
-  f->base_line = e->line - 1;
+  f->base_line = e->cur.line - 1;
   std::memmove(f->buf, f->buf + split, f->len - split);
   f->len -= split;
   f->scan = 0;

@@ -9,21 +9,17 @@
 
 namespace {
 
-unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
-  return static_cast<unsigned char>(e->text[i]);
-}
-
 // Bytes after which an indicator stands alone: blanks, breaks, flow indicators, the end.
 bool separates(const zrn_engine *e, uint64_t i) noexcept {
-  return i >= e->size || zrn_ct(byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK | ZRN_CT_FLOW);
+  return i >= e->cur.size || zrn_ct(e_byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK | ZRN_CT_FLOW);
 }
 
 bool indicator_here(const zrn_engine *e, char c) noexcept {
-  return e->pos < e->size && e->text[e->pos] == c && separates(e, e->pos + 1);
+  return e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == c && separates(e, e->cur.pos + 1);
 }
 
 bool at_closer(const zrn_engine *e) noexcept {
-  char c = e->text[e->pos];
+  char c = e->cur.text[e->cur.pos];
   return c == ',' || c == ']' || c == '}';
 }
 
@@ -41,13 +37,13 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
 // Every token of the parser starts on the engine's current line, which it
 // keeps as it steps over breaks: a position needs no search of the lines.
 uint32_t column_here(const zrn_engine *e, uint64_t offset) noexcept {
-  return static_cast<uint32_t>(offset - e->line_start_offset + 1);
+  return static_cast<uint32_t>(offset - e->cur.line_start_offset + 1);
 }
 
 // The end of *ev at offset on the current line, unless the sink never reads it.
 void end_here(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
-  if (e->lean_sink) return;
-  ev->end_line = e->line;
+  if (!e->cfg.end_positions) return;
+  ev->end_line = e->cur.line;
   ev->end_column = column_here(e, offset);
 }
 
@@ -58,19 +54,17 @@ void event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t star
   ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
   ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
   ev->anchor_id = 0;
-  ev->start_line = e->line;
+  ev->start_line = e->cur.line;
   ev->start_column = column_here(e, start);
-  // A lean sink reads no end positions: they stay 0, as elsewhere.
-  ev->end_line = e->lean_sink ? 0 : e->line;
-  ev->end_column = e->lean_sink ? 0 : column_here(e, end);
+  // A sink that reads no end positions finds them 0, as elsewhere.
+  ev->end_line = e->cfg.end_positions ? e->cur.line : 0;
+  ev->end_column = e->cfg.end_positions ? column_here(e, end) : 0;
 }
 
 // While nothing is held, a sink that takes public records gets them straight
 // away, sparing it the conversion of its generic callback.
 bool public_now(const zrn_engine *e) noexcept {
-  // Tested first, lean_sink turns away every other sink at once.
-  const zrn_sink *s = e->sink;
-  return e->lean_sink && e->hold_depth == 0 && s && s->on_public;
+  return e->cfg.to_public && e->hold.depth == 0;
 }
 
 int deliver(zrn_engine *e, zrn_event *ev) noexcept {
@@ -92,7 +86,7 @@ int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint
     out.value = nullptr;
     out.value_len = 0;
     zrn_public_props(anchor, tag, &out);
-    out.start_line = e->line;
+    out.start_line = e->cur.line;
     out.start_column = column_here(e, start);
     out.end_line = out.end_column = 0;
     return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
@@ -113,22 +107,22 @@ int deliver_end(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noex
 }
 
 int fail_end(zrn_engine *e) noexcept {
-  return e_fail(e, ZRN_ERR_STATE, e->size);
+  return e_fail(e, ZRN_ERR_STATE, e->cur.size);
 }
 
 // Spaces, tabs, comments and line breaks between the tokens of a collection.
 int flow_ws_slow(zrn_engine *e) noexcept {
   for (;;) {
     e_skip_blanks(e);
-    if (e->pos >= e->size) return ZRN_OK;
-    unsigned char c = byte_at(e, e->pos);
+    if (e->cur.pos >= e->cur.size) return ZRN_OK;
+    unsigned char c = e_byte_at(e, e->cur.pos);
     if (c == '#') {
-      if (e->pos > 0 && !zrn_ct(byte_at(e, e->pos - 1), ZRN_CT_BLANK | ZRN_CT_BREAK)) return ZRN_OK;
+      if (e->cur.pos > 0 && !zrn_ct(e_byte_at(e, e->cur.pos - 1), ZRN_CT_BLANK | ZRN_CT_BREAK)) return ZRN_OK;
       e_skip_to_eol(e);
       continue;
     }
     if (!zrn_is_break(c)) return ZRN_OK;
-    e_line_done(e, e->pos);
+    e_line_done(e, e->cur.pos);
     if (e_flow_line_ok(e) < 0) return ZRN_FAIL;
   }
 }
@@ -145,10 +139,10 @@ constexpr flow_space_table k_flow_space{};
 // The same, inline for the common case: the next token follows at once or
 // after one space.
 inline int flow_ws(zrn_engine *e) noexcept {
-  uint64_t i = e->pos;
-  if (i < e->size && e->text[i] == ' ') ++i;
-  if (i < e->size && !k_flow_space.bits[byte_at(e, i)]) {
-    e->pos = i;
+  uint64_t i = e->cur.pos;
+  if (i < e->cur.size && e->cur.text[i] == ' ') ++i;
+  if (i < e->cur.size && !k_flow_space.bits[e_byte_at(e, i)]) {
+    e->cur.pos = i;
     return ZRN_OK;
   }
   return flow_ws_slow(e);
@@ -157,7 +151,7 @@ inline int flow_ws(zrn_engine *e) noexcept {
 // The scalar of a missing key or value.
 int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
   zrn_event ev;
-  e_empty_event(e, &ev, style, e->pos, anchor, tag, anchor_id);
+  e_empty_event(e, &ev, style, e->cur.pos, anchor, tag, anchor_id);
   return deliver(e, &ev);
 }
 
@@ -244,48 +238,48 @@ inline uint64_t flow_plain_run(const char *text, uint64_t size, uint32_t start, 
 // A plain scalar in flow context, continued over later lines.
 int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
   unsigned stop = 0;
-  uint64_t run = flow_plain_run(e->text, e->size, static_cast<uint32_t>(e->pos), &stop);
+  uint64_t run = flow_plain_run(e->cur.text, e->cur.size, static_cast<uint32_t>(e->cur.pos), &stop);
   uint32_t rs = zrn_run_start(run), re = zrn_run_end(run);
-  if (rs == re) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  if (rs == re) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   ev->style = ZARNEL_STYLE_PLAIN;
   ev->implicit = 1;
   ev->in_source = 1;
-  ev->value = zrn_slice{e->text + rs, re - rs};
+  ev->value = zrn_slice{e->cur.text + rs, re - rs};
   end_here(e, ev, re);
   span->end = re;
   // Most scalars keep to one line: the first run is recorded only when another follows.
-  e->line_count = 0;
+  e->scalar.count = 0;
   const uint32_t first_start = rs, first_end = re;
   int r;
-  e->pos = re;
+  e->cur.pos = re;
   while (stop == ZRN_PLAIN_BREAK) {
     // Blank lines count as breaks; a line that cannot go on with the scalar ends it.
     uint32_t breaks = 0;
     for (;;) {
       e_skip_blanks(e);
-      if (e->pos >= e->size || !zrn_is_break(byte_at(e, e->pos))) break;
-      e_line_done(e, e->pos);
+      if (e->cur.pos >= e->cur.size || !zrn_is_break(e_byte_at(e, e->cur.pos))) break;
+      e_line_done(e, e->cur.pos);
       if (e_flow_line_ok(e) < 0) return ZRN_FAIL;
       ++breaks;
     }
-    if (e->pos >= e->size || zrn_ct(byte_at(e, e->pos), ZRN_CT_FLOW) || e->text[e->pos] == '#' ||
-        indicator_here(e, ':'))
+    if (e->cur.pos >= e->cur.size || zrn_ct(e_byte_at(e, e->cur.pos), ZRN_CT_FLOW) ||
+        e->cur.text[e->cur.pos] == '#' || indicator_here(e, ':'))
       break;
-    run = flow_plain_run(e->text, e->size, static_cast<uint32_t>(e->pos), &stop);
+    run = flow_plain_run(e->cur.text, e->cur.size, static_cast<uint32_t>(e->cur.pos), &stop);
     rs = zrn_run_start(run);
     re = zrn_run_end(run);
-    if (e->line_count == 0 &&
-        (r = e_record_line(e, e->text + first_start, first_end - first_start, 0, 0)) < 0)
+    if (e->scalar.count == 0 &&
+        (r = e_record_line(e, e->cur.text + first_start, first_end - first_start, 0, 0)) < 0)
       return r;
-    if ((r = e_record_line(e, e->text + rs, re - rs, breaks, 0)) < 0) return r;
+    if ((r = e_record_line(e, e->cur.text + rs, re - rs, breaks, 0)) < 0) return r;
     end_here(e, ev, re);
     span->end = re;
-    e->pos = re;
+    e->cur.pos = re;
   }
-  if (e->line_count > 1) {
+  if (e->scalar.count > 1) {
     int len = 0;
-    const char *v = zrn_fold_plain(e->lines, e->line_count, e->pool, &len);
-    if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->pos);
+    const char *v = zrn_fold_plain(e->scalar.lines, e->scalar.count, e->pool, &len);
+    if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, e->cur.pos);
     ev->value = zrn_slice{v, static_cast<uint32_t>(len)};
     ev->in_source = 0;
     ev->multiline = 1;
@@ -298,29 +292,29 @@ int flow_plain(zrn_engine *e, zrn_event *ev, node_span *span) noexcept {
 // out, a node of one event is built there and left pending rather than
 // delivered, so that a caller can still put a mapping start before it.
 int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullptr) noexcept {
-  uint64_t n = e->pos;
-  *span = node_span{n, n, e->line, false, false};
+  uint64_t n = e->cur.pos;
+  *span = node_span{n, n, e->cur.line, false, false};
   zrn_slice anchor{}, tag{};
   uint32_t anchor_id = 0;
   if (e_props(e, &anchor, &tag) < 0) return ZRN_FAIL;
   if (anchor.len && e_new_anchor(e, anchor, &anchor_id) < 0) return ZRN_FAIL;
   bool props = anchor.len || tag.len;
   if (props && flow_ws(e) < 0) return ZRN_FAIL;
-  if (e->pos >= e->size) return fail_end(e);
+  if (e->cur.pos >= e->cur.size) return fail_end(e);
   if (props && (at_closer(e) || indicator_here(e, ':'))) {
-    span->end = e->pos;
+    span->end = e->cur.pos;
     if (!out) return flow_empty(e, ZARNEL_STYLE_PLAIN, anchor, tag, anchor_id);
-    e_empty_event(e, out, ZARNEL_STYLE_PLAIN, e->pos, anchor, tag, anchor_id);
+    e_empty_event(e, out, ZARNEL_STYLE_PLAIN, e->cur.pos, anchor, tag, anchor_id);
     span->pending = true;
     return ZRN_OK;
   }
-  uint64_t p = e->pos;
-  unsigned char c = byte_at(e, p);
+  uint64_t p = e->cur.pos;
+  unsigned char c = e_byte_at(e, p);
   int r;
   if (c == '[' || c == '{') {
     span->json_like = true;
     r = flow_collection(e, anchor, tag, anchor_id, level + 1);
-    span->end = e->pos;
+    span->end = e->cur.pos;
     return r;
   }
   zrn_event local;
@@ -333,8 +327,8 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
     span->json_like = true;
     if ((r = e_quoted_floor(e, &ev, e->floor_check ? int64_t{e->floor_indent} : -1, e->floor_check)) < 0)
       return r;
-    span->end = e->pos;
-    while (span->end > p && zrn_is_blank(byte_at(e, span->end - 1))) --span->end;
+    span->end = e->cur.pos;
+    while (span->end > p && zrn_is_blank(e_byte_at(e, span->end - 1))) --span->end;
   } else if (c == '*') {
     if (props) return e_fail(e, ZRN_ERR_STATE, p);
     if ((r = e_alias(e, &ev)) < 0) return r;
@@ -355,7 +349,7 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
 // The value after a ':' (already stepped over), or an empty one.
 int flow_value(zrn_engine *e, int level) noexcept {
   if (flow_ws(e) < 0) return ZRN_FAIL;
-  if (e->pos >= e->size) return fail_end(e);
+  if (e->cur.pos >= e->cur.size) return fail_end(e);
   if (at_closer(e)) return flow_empty(e, ZARNEL_STYLE_PLAIN, zrn_slice{}, zrn_slice{}, 0);
   node_span span{};
   return flow_node(e, level, &span);
@@ -364,9 +358,9 @@ int flow_value(zrn_engine *e, int level) noexcept {
 // After a key: a ':' and the value, or an empty value.
 int key_value(zrn_engine *e, int level, bool json_key) noexcept {
   if (flow_ws(e) < 0) return ZRN_FAIL;
-  if (e->pos >= e->size) return fail_end(e);
-  if (e->text[e->pos] == ':' && (json_key || separates(e, e->pos + 1))) {
-    e->pos++;
+  if (e->cur.pos >= e->cur.size) return fail_end(e);
+  if (e->cur.text[e->cur.pos] == ':' && (json_key || separates(e, e->cur.pos + 1))) {
+    e->cur.pos++;
     return flow_value(e, level);
   }
   return flow_empty(e, ZARNEL_STYLE_PLAIN, zrn_slice{}, zrn_slice{}, 0);
@@ -374,9 +368,9 @@ int key_value(zrn_engine *e, int level, bool json_key) noexcept {
 
 // "? key : value", the '?' at pos; the key may be missing.
 int explicit_pair(zrn_engine *e, int level) noexcept {
-  e->pos++;
+  e->cur.pos++;
   if (flow_ws(e) < 0) return ZRN_FAIL;
-  if (e->pos >= e->size) return fail_end(e);
+  if (e->cur.pos >= e->cur.size) return fail_end(e);
   if (at_closer(e) || indicator_here(e, ':')) {
     if (flow_empty(e, ZARNEL_STYLE_PLAIN, zrn_slice{}, zrn_slice{}, 0) < 0) return ZRN_STOP;
     return key_value(e, level, false);
@@ -390,7 +384,7 @@ int explicit_pair(zrn_engine *e, int level) noexcept {
 // ": value" with no key.
 int empty_key_pair(zrn_engine *e, int level) noexcept {
   if (flow_empty(e, ZARNEL_STYLE_ANY, zrn_slice{}, zrn_slice{}, 0) < 0) return ZRN_STOP;
-  e->pos++;
+  e->cur.pos++;
   return flow_value(e, level);
 }
 
@@ -405,7 +399,7 @@ int map_entry(zrn_engine *e, int level) noexcept {
 
 int emit_pair_end(zrn_engine *e) noexcept {
   if (flow_ws(e) < 0) return ZRN_FAIL;
-  return deliver_end(e, ZARNEL_EVENT_MAPPING_END, e->pos, e->pos);
+  return deliver_end(e, ZARNEL_EVENT_MAPPING_END, e->cur.pos, e->cur.pos);
 }
 
 int open_pair(zrn_engine *e, uint64_t at) noexcept {
@@ -418,8 +412,8 @@ int open_pair(zrn_engine *e, uint64_t at) noexcept {
 int seq_entry(zrn_engine *e, int level) noexcept {
   int r;
   if (indicator_here(e, '?') || indicator_here(e, ':')) {
-    bool is_explicit = e->text[e->pos] == '?';
-    if ((r = open_pair(e, e->pos)) < 0) return r;
+    bool is_explicit = e->cur.text[e->cur.pos] == '?';
+    if ((r = open_pair(e, e->cur.pos)) < 0) return r;
     r = is_explicit ? explicit_pair(e, level) : empty_key_pair(e, level);
     return r < 0 ? r : emit_pair_end(e);
   }
@@ -428,9 +422,10 @@ int seq_entry(zrn_engine *e, int level) noexcept {
   zrn_event key;
   if ((r = flow_node(e, level, &span, &key)) < 0) return r;
   if ((r = flow_ws(e)) < 0) return r;
-  bool pair = e->pos < e->size && e->text[e->pos] == ':' && (span.json_like || separates(e, e->pos + 1));
+  bool pair = e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == ':' &&
+              (span.json_like || separates(e, e->cur.pos + 1));
   if (pair) {
-    if (span.line != e->line) return e_fail(e, ZRN_ERR_STATE, e->pos);
+    if (span.line != e->cur.line) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
     if ((r = e_simple_key_ok(e, span.start, span.end)) < 0) return r;
   }
   if (span.pending) {
@@ -447,41 +442,41 @@ int seq_entry(zrn_engine *e, int level) noexcept {
     if (e_hold_end(e) < 0) return ZRN_STOP;
   }
   if (!pair) return ZRN_OK;
-  e->pos++;
+  e->cur.pos++;
   if ((r = flow_value(e, level)) < 0) return r;
   return emit_pair_end(e);
 }
 
 int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept {
-  uint64_t open = e->pos;
-  bool is_map = e->text[open] == '{';
-  if (level > e->depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
+  uint64_t open = e->cur.pos;
+  bool is_map = e->cur.text[open] == '{';
+  if (level > e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
   if (e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
                   anchor, tag, anchor_id) < 0)
     return ZRN_STOP;
-  e->pos = open + 1;
+  e->cur.pos = open + 1;
   bool after_entry = false;
   for (;;) {
     int r = flow_ws(e);
     if (r < 0) return r;
-    if (e->pos >= e->size) return fail_end(e);
-    char c = e->text[e->pos];
+    if (e->cur.pos >= e->cur.size) return fail_end(e);
+    char c = e->cur.text[e->cur.pos];
     if (c == ']' || c == '}') {
-      if ((c == '}') != is_map) return e_fail(e, ZRN_ERR_STATE, e->pos);
-      uint64_t close = e->pos;
+      if ((c == '}') != is_map) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+      uint64_t close = e->cur.pos;
       if (deliver_end(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, close, close + 1) < 0)
         return ZRN_STOP;
-      e->pos = close + 1;
+      e->cur.pos = close + 1;
       return ZRN_OK;
     }
     if (c == ',') {
       // Every ',' ends an entry: an empty one is an error.
-      if (!after_entry) return e_fail(e, ZRN_ERR_STATE, e->pos);
+      if (!after_entry) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
       after_entry = false;
-      e->pos++;
+      e->cur.pos++;
       continue;
     }
-    if (after_entry) return e_fail(e, ZRN_ERR_STATE, e->pos);
+    if (after_entry) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
     r = is_map ? map_entry(e, level) : seq_entry(e, level);
     if (r < 0) return r;
     after_entry = true;
@@ -491,18 +486,18 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
 }  // namespace
 
 int e_flow_line_ok(zrn_engine *e) noexcept {
-  uint64_t start = e->pos;
+  uint64_t start = e->cur.pos;
   uint64_t i = start;
-  while (i < e->size && e->text[i] == ' ') ++i;
+  while (i < e->cur.size && e->cur.text[i] == ' ') ++i;
   uint64_t spaces = i - start;
-  if (spaces == 0 && i + 3 <= e->size) {
-    bool marker = (e->text[i] == '-' && e->text[i + 1] == '-' && e->text[i + 2] == '-') ||
-                  (e->text[i] == '.' && e->text[i + 1] == '.' && e->text[i + 2] == '.');
-    if (marker && zrn_is_blank_or_end(e->text, e->size, i + 3)) return e_fail(e, ZRN_ERR_STATE, i);
+  if (spaces == 0 && i + 3 <= e->cur.size) {
+    bool marker = (e->cur.text[i] == '-' && e->cur.text[i + 1] == '-' && e->cur.text[i + 2] == '-') ||
+                  (e->cur.text[i] == '.' && e->cur.text[i + 1] == '.' && e->cur.text[i + 2] == '.');
+    if (marker && zrn_is_blank_or_end(e->cur.text, e->cur.size, i + 3)) return e_fail(e, ZRN_ERR_STATE, i);
   }
   uint64_t j = i;
-  while (j < e->size && zrn_is_blank(byte_at(e, j))) ++j;
-  if (j >= e->size || zrn_is_break(byte_at(e, j)) || e->text[j] == '#') return ZRN_OK;
+  while (j < e->cur.size && zrn_is_blank(e_byte_at(e, j))) ++j;
+  if (j >= e->cur.size || zrn_is_break(e_byte_at(e, j)) || e->cur.text[j] == '#') return ZRN_OK;
   // Content lines sit deeper than the enclosing block; tabs may follow the spaces, never replace them.
   if (e->floor_check && spaces <= e->floor_indent)
     return e_fail(e, i < j ? ZRN_ERR_TAB : ZRN_ERR_INDENT, i < j ? i : j);
@@ -525,5 +520,5 @@ int e_flow_value(zrn_engine *e, uint32_t indent) noexcept {
   if (r == 0) r = flow_collection(e, zrn_slice{}, zrn_slice{}, 0, 1);
   if (r < 0) return r;
   e_skip_blanks(e);
-  return e_at_eol(e) ? ZRN_OK : e_fail(e, ZRN_ERR_STATE, e->pos);
+  return e_at_eol(e) ? ZRN_OK : e_fail(e, ZRN_ERR_STATE, e->cur.pos);
 }

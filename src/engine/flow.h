@@ -9,7 +9,7 @@
 // block's column indent; the root's and compatibility mode's are not checked.
 inline void e_flow_floor(zrn_engine *e, uint32_t indent) noexcept {
   e->floor_indent = indent;
-  e->floor_check = e->depth > 0 && !e->compat;
+  e->floor_check = e->depth > 0 && !e->cfg.compat;
 }
 
 // The general flow parser, pos at '[' or '{': delivers the collection and
@@ -57,6 +57,6 @@ int e_hold_end(zrn_engine *e) noexcept;
 // Closes the innermost level when nothing was held in it. Inline: every
 // scalar entry of a sequence opens a level and drops it.
 inline void e_hold_drop(zrn_engine *e) noexcept {
-  --e->hold_open;
-  if (e->hold_depth > 0) --e->hold_depth;
+  --e->hold.open;
+  if (e->hold.depth > 0) --e->hold.depth;
 }

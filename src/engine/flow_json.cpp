@@ -7,6 +7,7 @@
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
+#include "engine/public_event.h"
 #include "json/json_lex.h"
 #include "text/kernels.h"
 #include "text/stopsets.h"
@@ -71,9 +72,9 @@ bool floor_ok(const char *text, uint64_t start, uint64_t end, uint32_t floor) no
 
 // Moves the engine past the collection closing at close, whose last line lw tells.
 void step_past(zrn_engine *e, const line_walk &lw, uint64_t close) noexcept {
-  e->line = lw.line;
-  e->line_start_offset = lw.line_start;
-  e->pos = close + 1;
+  e->cur.line = lw.line;
+  e->cur.line_start_offset = lw.line_start;
+  e->cur.pos = close + 1;
   e_skip_blanks(e);
 }
 
@@ -106,26 +107,21 @@ int string_value(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice *value,
   // No JSON escape makes a text longer than its body.
   zrn_textbuf out = zrn_textbuf_sized(e->pool, end - start);
   uint64_t bad = 0;
-  unsigned err = finish_double_body(e->text, start, end, 0, &out, &bad);
+  unsigned err = finish_double_body(e->cur.text, start, end, 0, &out, &bad);
   if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);
   if (err) return e_fail(e, ZRN_ERR_NOMEM, open);
-  *value = zrn_slice{out.data ? out.data : e->text + start, static_cast<uint32_t>(out.len)};
+  *value = zrn_slice{out.data ? out.data : e->cur.text + start, static_cast<uint32_t>(out.len)};
   *in_source = 0;
   return ZRN_OK;
 }
 
-// The leading fields of the public event of each token type, copied at once.
-struct public_head {
-  int32_t kind, style, flow, explicit_, implicit;
-};
-static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16 &&
-              offsetof(zarnel_event, value) >= sizeof(public_head));
+// The leading fields of the public event of each token type.
 struct public_head_table {
-  public_head heads[256];
+  zrn_public_head heads[256];
   constexpr public_head_table() : heads{} {
     for (int c = 0; c < 256; ++c) {
       const zrn_json_form &f = zrn_json_forms.forms[c];
-      heads[c] = public_head{f.kind, f.style, f.flow, 0, f.implicit};
+      heads[c] = zrn_public_head{f.kind, f.style, f.flow, 0, f.implicit};
     }
   }
 };
@@ -135,7 +131,7 @@ constexpr public_head_table k_public_heads{};
 int token_value(zrn_engine *e, const zrn_json_form &f, uint32_t escaped, uint64_t start, uint64_t end,
                 zrn_slice *value, uint8_t *in_source) noexcept {
   if (f.quoted && escaped) return string_value(e, start, end - 1, value, in_source);
-  value->ptr = e->text + start + f.quoted;
+  value->ptr = e->cur.text + start + f.quoted;
   value->len = static_cast<uint32_t>(end - start - 2u * f.quoted);
   *in_source = 1;
   return ZRN_OK;
@@ -185,7 +181,7 @@ int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   return deliver_tokens(
       e, tokens, count, last_line,
       [&](const zrn_flow_token &t, const zrn_json_form &, zrn_slice value, uint8_t) noexcept {
-        std::memcpy(&out, &k_public_heads.heads[t.type], sizeof(public_head));
+        zrn_public_head_put(k_public_heads.heads[t.type], &out);
         out.value = value.len ? value.ptr : nullptr;
         out.value_len = value.len;
         out.start_line = t.line;
@@ -228,11 +224,11 @@ int deliver_batches(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
   uint32_t run = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (!tokens[i].escaped) continue;
-    if (i > run && s->on_json_flow(s->user, e->text, tokens + run, i - run)) return ZRN_STOP;
+    if (i > run && s->on_json_flow(s->user, e->cur.text, tokens + run, i - run)) return ZRN_STOP;
     if (int r = deliver_engine(e, tokens + i, 1, last_line)) return r;
     run = i + 1;
   }
-  if (count > run && s->on_json_flow(s->user, e->text, tokens + run, count - run)) return ZRN_STOP;
+  if (count > run && s->on_json_flow(s->user, e->cur.text, tokens + run, count - run)) return ZRN_STOP;
   if (count) *last_line = token_line(tokens[count - 1]);
   return ZRN_OK;
 }
@@ -243,7 +239,7 @@ int deliver_batches(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
 // last_line, the engine's line on entry, is moved on to the line of the
 // closing bracket.
 int deliver_rescan(zrn_engine *e, uint64_t open, uint64_t close, line_walk *last_line) noexcept {
-  const auto *p = reinterpret_cast<const unsigned char *>(e->text);
+  const auto *p = reinterpret_cast<const unsigned char *>(e->cur.text);
   const zrn_text_kernels *kernels = zrn_text_active();
   line_walk &lw = *last_line;
   // The closing bracket at close is no gap byte and ends every scan below.
@@ -260,7 +256,8 @@ int deliver_rescan(zrn_engine *e, uint64_t open, uint64_t close, line_walk *last
     unsigned char type = p[i];
     if (type == '"') {
       size_t quote = 0;
-      if (!js_string(kernels, p, e->size, start, &quote, &escaped)) return e_fail(e, ZRN_ERR_STATE, start);
+      if (!js_string(kernels, p, e->cur.size, start, &quote, &escaped))
+        return e_fail(e, ZRN_ERR_STATE, start);
       i = quote + 1;
     } else if (type == '[' || type == '{' || type == ']' || type == '}') {
       ++i;
@@ -294,7 +291,7 @@ bool token_room(zrn_engine *e, uint32_t count) noexcept {
   if (e->token_cap >= k_json_tokens_max) return false;
   // Sized at first for a collection running to the end of the text, at four
   // bytes a token: pages never touched cost nothing.
-  uint64_t guess = (e->size - e->pos) / 4;
+  uint64_t guess = (e->cur.size - e->cur.pos) / 4;
   uint64_t cap = e->token_cap ? uint64_t{e->token_cap} * 2 : guess < 1024 ? 1024 : guess;
   if (cap > k_json_tokens_max) cap = k_json_tokens_max;
   auto *grown = static_cast<zrn_flow_token *>(zrn_alloc(e->alloc, sizeof(zrn_flow_token) * cap));
@@ -314,9 +311,9 @@ constexpr uint32_t k_not_recorded = UINT32_MAX;
 int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, line_walk *lw) noexcept {
   if (count == k_not_recorded) return deliver_rescan(e, open, close, lw);
   const zrn_sink *s = e->sink;
-  if (!s || e->hold_depth > 0) return deliver_recorded(e, e->tokens, count, lw);
+  if (!s || e->hold.depth > 0) return deliver_recorded(e, e->tokens, count, lw);
   if (s->on_public) return deliver_public(e, e->tokens, count, lw);
-  if (!(e->lean_sink | e->no_tag_ids) || s->on_scalar) return deliver_recorded(e, e->tokens, count, lw);
+  if (e->cfg.tag_ids || s->on_scalar) return deliver_recorded(e, e->tokens, count, lw);
   return s->on_json_flow ? deliver_batches(e, e->tokens, count, lw) : deliver_engine(e, e->tokens, count, lw);
 }
 
@@ -456,14 +453,15 @@ struct json_walk {
 // JSON-shaped to its closing bracket, with its tokens recorded after the
 // opening one.
 bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
-  json_walk w{reinterpret_cast<const unsigned char *>(e->text), e->size, e->line, e->line_start_offset,
-              UINT32_MAX};
+  json_walk w{reinterpret_cast<const unsigned char *>(e->cur.text), e->cur.size, e->cur.line,
+              e->cur.line_start_offset, UINT32_MAX};
   const zrn_text_kernels *kernels = zrn_text_active();
   // Per open level, the state its parent goes on in once it closes.
   uint8_t resume[ZRN_JSON_DEPTH_MAX + 1];
   int32_t depth = 1;
-  uint8_t state = e->text[open] == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
-  const int32_t depth_max = e->depth_limit <= ZRN_JSON_DEPTH_MAX ? e->depth_limit : ZRN_JSON_DEPTH_MAX + 1;
+  uint8_t state = e->cur.text[open] == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
+  const int32_t depth_max =
+      e->cfg.depth_limit <= ZRN_JSON_DEPTH_MAX ? e->cfg.depth_limit : ZRN_JSON_DEPTH_MAX + 1;
   // The next record and the end of the room; once recording stopped, next
   // stays at the end and every later token stops at the check.
   zrn_flow_token *next = e->tokens, *room_end = e->tokens + e->token_cap;
@@ -572,21 +570,21 @@ bool json_opening(const char *text, uint64_t size, uint64_t open) noexcept {
 // The sink's build of the collection: 1 taken, 0 left to the engine, 2 walk it, -2 stop.
 int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
   const zrn_sink *s = e->sink;
-  uint64_t open = e->pos;
+  uint64_t open = e->cur.pos;
   uint64_t close = 0;
-  int r = s->on_flow_build(s->user, e->text, open, e->size, e->line, e->line_start_offset, anchor, tag,
-                           anchor_id, e->depth_limit, &close);
+  int r = s->on_flow_build(s->user, e->cur.text, open, e->cur.size, e->cur.line, e->cur.line_start_offset,
+                           anchor, tag, anchor_id, e->cfg.depth_limit, &close);
   if (r < 0) return ZRN_STOP;
   if (r == 0) return 0;
   if (r != 1) return 2;
-  if (close <= open || close >= e->size || key_after(e->text, e->size, close) ||
-      (e->floor_check && !floor_ok(e->text, open, close, e->floor_indent))) {
+  if (close <= open || close >= e->cur.size || key_after(e->cur.text, e->cur.size, close) ||
+      (e->floor_check && !floor_ok(e->cur.text, open, close, e->floor_indent))) {
     s->on_flow_rollback(s->user);
     return 0;
   }
   if (s->on_flow_commit(s->user) != 1) return ZRN_STOP;
-  line_walk lw{e->line, e->line_start_offset};
-  lw.advance(e->text, open, close);
+  line_walk lw{e->cur.line, e->cur.line_start_offset};
+  lw.advance(e->cur.text, open, close);
   step_past(e, lw, close);
   return 1;
 }
@@ -594,19 +592,19 @@ int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) no
 }  // namespace
 
 int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
-  uint64_t open = e->pos;
-  if (e->size - open < k_json_min_size || !json_opening(e->text, e->size, open)) return 0;
-  if (e->hold_depth == 0 && e->sink && e->sink->on_flow_build) {
+  uint64_t open = e->cur.pos;
+  if (e->cur.size - open < k_json_min_size || !json_opening(e->cur.text, e->cur.size, open)) return 0;
+  if (e->hold.depth == 0 && e->sink && e->sink->on_flow_build) {
     int r = offer(e, anchor, tag, anchor_id);
     if (r != 2) return r;
   }
   walk_outcome walked;
   if (!walk(e, open, &walked)) return 0;
   uint64_t close = walked.close;
-  if (key_after(e->text, e->size, close)) return 0;
+  if (key_after(e->cur.text, e->cur.size, close)) return 0;
   if (e->floor_check && walked.min_indent <= e->floor_indent) return 0;
-  line_walk lw{e->line, e->line_start_offset};
-  bool is_map = e->text[open] == '{';
+  line_walk lw{e->cur.line, e->cur.line_start_offset};
+  bool is_map = e->cur.text[open] == '{';
   int r = e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
                       anchor, tag, anchor_id);
   if (r == 0) r = deliver_rest(e, open, close, walked.count, &lw);

@@ -76,9 +76,9 @@ struct simple_walk {
   // The walk never passes the line break that ends the line it is on: every
   // scan stops there, and a line is entered only when one ends it.
   simple_walk(const zrn_engine *e) noexcept
-      : p(reinterpret_cast<const unsigned char *>(e->text)),
-        size(e->size),
-        depth_limit(e->depth_limit),
+      : p(reinterpret_cast<const unsigned char *>(e->cur.text)),
+        size(e->cur.size),
+        depth_limit(e->cfg.depth_limit),
         floor(e->floor_check ? e->floor_indent : 0) {}
 
   uint64_t skip_spaces(uint64_t i) const noexcept {
@@ -239,8 +239,8 @@ struct simple_walk {
 // which answers non-zero to stop; the engine is left on the line of the last.
 template <class Put>
 int deliver_tokens(zrn_engine *e, const simple_walk &w, Put put) noexcept {
-  uint32_t line = e->line;
-  uint64_t column_base = e->line_start_offset - 1;
+  uint32_t line = e->cur.line;
+  uint64_t column_base = e->cur.line_start_offset - 1;
   for (uint32_t n = 1; n < w.count; ++n) {
     const zrn_simple_token &t = w.tokens[n];
     if (t.type == ZRN_ST_LINE) {
@@ -252,8 +252,8 @@ int deliver_tokens(zrn_engine *e, const simple_walk &w, Put put) noexcept {
     if (put(t, h, t.end - t.start - h.value_skip, line, static_cast<uint32_t>(t.start - column_base)))
       return ZRN_STOP;
   }
-  e->line = line;
-  e->line_start_offset = column_base + 1;
+  e->cur.line = line;
+  e->cur.line_start_offset = column_base + 1;
   return ZRN_OK;
 }
 
@@ -273,7 +273,7 @@ int deliver_public(zrn_engine *e, const simple_walk &w) noexcept {
                           out.style = h.style;
                           out.flow = h.flow;
                           out.implicit = h.implicit;
-                          out.value = value_len ? e->text + t.start + h.value_skip : nullptr;
+                          out.value = value_len ? e->cur.text + t.start + h.value_skip : nullptr;
                           out.value_len = value_len;
                           out.start_line = line;
                           out.start_column = column;
@@ -296,7 +296,7 @@ int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
                           ev.flow = static_cast<uint8_t>(h.flow);
                           ev.implicit = static_cast<uint8_t>(h.implicit);
                           ev.in_source = h.kind == ZARNEL_EVENT_SCALAR;
-                          ev.value = zrn_slice{e->text + t.start + h.value_skip, value_len};
+                          ev.value = zrn_slice{e->cur.text + t.start + h.value_skip, value_len};
                           ev.start_line = ev.end_line = line;
                           ev.start_column = column;
                           ev.end_column = column + (t.end - t.start) + h.end_past;
@@ -308,11 +308,12 @@ int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
 // them; the engine is left on the line of the last.
 int deliver_batch(zrn_engine *e, const simple_walk &w, uint32_t first) noexcept {
   const zrn_sink *s = e->sink;
-  if (s->on_simple_flow(s->user, e->text, w.tokens + first, w.count - first, e->line, e->line_start_offset))
+  if (s->on_simple_flow(s->user, e->cur.text, w.tokens + first, w.count - first, e->cur.line,
+                        e->cur.line_start_offset))
     return ZRN_STOP;
   if (w.lines) {
-    e->line += w.lines;
-    e->line_start_offset = w.last_line_start;
+    e->cur.line += w.lines;
+    e->cur.line_start_offset = w.last_line_start;
   }
   return ZRN_OK;
 }
@@ -324,9 +325,9 @@ enum simple_target { TO_NONE, TO_PUBLIC, TO_ENGINE, TO_BATCH };
 
 simple_target target_of(const zrn_engine *e) noexcept {
   const zrn_sink *s = e->sink;
-  if (e->general_only || e->hold_depth > 0 || !s) return TO_NONE;
-  if (s->on_public) return e->lean_sink ? TO_PUBLIC : TO_NONE;
-  if (!(e->lean_sink | e->no_tag_ids) || s->on_scalar) return TO_NONE;
+  if (e->cfg.general_only || e->hold.depth > 0 || !s) return TO_NONE;
+  if (e->cfg.to_public) return TO_PUBLIC;
+  if (e->cfg.tag_ids || s->on_scalar) return TO_NONE;
   return s->on_simple_flow ? TO_BATCH : TO_ENGINE;
 }
 
@@ -341,22 +342,24 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   const simple_target target = target_of(e);
   if (target == TO_NONE) return 0;
   // Only from a line whose end is known and is a line break, which bounds the walk.
-  const zrn_line_facts &f = e->facts;
-  if (!e->facts_valid || e->cache_line != e->line || e->cache_start > e->pos || e->pos >= f.line_end ||
-      f.line_end >= e->size || !zrn_is_break(static_cast<unsigned char>(e->text[f.line_end])))
+  const zrn_line_facts &f = e->cache.facts;
+  if (!e->cache.facts_valid || e->cache.line != e->cur.line || e->cache.start > e->cur.pos ||
+      e->cur.pos >= f.line_end || f.line_end >= e->cur.size ||
+      !zrn_is_break(static_cast<unsigned char>(e->cur.text[f.line_end])))
     return 0;
   simple_walk w(e);
   uint64_t close;
-  if (!w.collection(e->pos, 1, &close)) return 0;
+  if (!w.collection(e->cur.pos, 1, &close)) return 0;
   // A batch takes the opening bracket too, unless it carries properties.
   if (target == TO_BATCH && (anchor.len | tag.len) == 0) {
     if (deliver_batch(e, w, 0) < 0) return ZRN_STOP;
   } else {
     const uint32_t kind =
         w.tokens[0].type == ZRN_ST_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
-    if (e_flow_mark(e, kind, e->pos, e->pos + 1, 1, anchor, tag, anchor_id) < 0 || deliver(e, w, target) < 0)
+    if (e_flow_mark(e, kind, e->cur.pos, e->cur.pos + 1, 1, anchor, tag, anchor_id) < 0 ||
+        deliver(e, w, target) < 0)
       return ZRN_STOP;
   }
-  e->pos = close + 1;
+  e->cur.pos = close + 1;
   return 1;
 }

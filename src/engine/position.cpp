@@ -17,21 +17,21 @@ uint64_t previous_line_start(const char *text, uint64_t line_start) noexcept {
 }  // namespace
 
 void e_position_slow(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept {
-  uint64_t start = e->line_start_offset;
-  uint32_t l = e->line;
-  if (offset > e->size) offset = e->size;
+  uint64_t start = e->cur.line_start_offset;
+  uint32_t l = e->cur.line;
+  if (offset > e->cur.size) offset = e->cur.size;
   while (offset < start && start > 0) {
-    start = previous_line_start(e->text, start);
+    start = previous_line_start(e->cur.text, start);
     --l;
   }
   // Forward from the current line, for offsets the scanners looked ahead to.
-  if (offset > start && l == e->line) {
+  if (offset > start && l == e->cur.line) {
     const zrn_text_kernels *k = zrn_text_active();
     for (uint64_t i = start; i < offset;) {
-      ptrdiff_t hit = k->stopset_find(&zrn_break_stopset, e->text + i, offset - i);
+      ptrdiff_t hit = k->stopset_find(&zrn_break_stopset, e->cur.text + i, offset - i);
       if (hit < 0) break;
       i += static_cast<uint64_t>(hit);
-      if (e->text[i] == '\r' && i + 1 < e->size && e->text[i + 1] == '\n') ++i;
+      if (e->cur.text[i] == '\r' && i + 1 < e->cur.size && e->cur.text[i + 1] == '\n') ++i;
       ++l;
       start = ++i;
     }
@@ -56,30 +56,31 @@ int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *me
 }
 
 void e_skip_to_eol(zrn_engine *e) noexcept {
-  while (e->pos < e->size && !zrn_is_break(static_cast<unsigned char>(e->text[e->pos]))) e->pos++;
+  while (e->cur.pos < e->cur.size && !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    e->cur.pos++;
 }
 
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept {
-  e->kernels->line_facts(e->text, e->size, offset, facts);
-  zrn_scan_line_f(e->text, static_cast<uint32_t>(offset), facts, cls);
+  e->kernels->line_facts(e->cur.text, e->cur.size, offset, facts);
+  zrn_scan_line_f(e->cur.text, static_cast<uint32_t>(offset), facts, cls);
 }
 
 void e_line_info_fill(zrn_engine *e) noexcept {
-  e_line_at(e, e->pos, &e->facts, &e->cls);
-  e->cache_start = e->pos;
-  e->cache_line = e->line;
-  e->facts_valid = 1;
-  e->shape_valid = 0;
+  e_line_at(e, e->cur.pos, &e->cache.facts, &e->cache.cls);
+  e->cache.start = e->cur.pos;
+  e->cache.line = e->cur.line;
+  e->cache.facts_valid = 1;
+  e->cache.shape_valid = 0;
 }
 
 void e_shape_fill(zrn_engine *e) noexcept {
-  zrn_scan_shape_f(e->text, e->size, &e->cls, &e->facts, &e->shape);
-  e->shape_valid = 1;
+  zrn_scan_shape_f(e->cur.text, e->cur.size, &e->cache.cls, &e->cache.facts, &e->cache.shape);
+  e->cache.shape_valid = 1;
 }
 
 int e_close_to(zrn_engine *e, int target) noexcept {
-  uint64_t at = e->pos;
-  while (at < e->size && zrn_is_blank(static_cast<unsigned char>(e->text[at]))) ++at;
+  uint64_t at = e->cur.pos;
+  while (at < e->cur.size && zrn_is_blank(static_cast<unsigned char>(e->cur.text[at]))) ++at;
   return e_close_at(e, target, at);
 }
 

@@ -11,12 +11,8 @@ namespace {
 constexpr char k_standard_prefix[] = "tag:yaml.org,2002:";
 constexpr uint32_t k_standard_prefix_len = sizeof k_standard_prefix - 1;
 
-unsigned char byte_at(const zrn_engine *e, uint64_t i) noexcept {
-  return static_cast<unsigned char>(e->text[i]);
-}
-
 uint64_t name_end(const zrn_engine *e, uint64_t i) noexcept {
-  while (i < e->size && !zrn_ct(byte_at(e, i), ZRN_CT_NAME_END)) ++i;
+  while (i < e->cur.size && !zrn_ct(e_byte_at(e, i), ZRN_CT_NAME_END)) ++i;
   return i;
 }
 
@@ -81,23 +77,24 @@ zrn_slice concat(zrn_engine *e, const char *a, uint32_t alen, const char *b, uin
 }
 
 int read_tag(zrn_engine *e, zrn_slice *tag) noexcept {
-  uint64_t bang = e->pos;
+  uint64_t bang = e->cur.pos;
   zrn_slice token;
-  if (bang + 1 < e->size && e->text[bang + 1] == '<') {
+  if (bang + 1 < e->cur.size && e->cur.text[bang + 1] == '<') {
     uint64_t i = bang + 2;
-    while (i < e->size && e->text[i] != '>' && !zrn_ct(byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK)) ++i;
-    if (i >= e->size || e->text[i] != '>' || i == bang + 2) return e_fail(e, ZRN_ERR_STATE, bang);
-    token = zrn_slice{e->text + bang, static_cast<uint32_t>(i + 1 - bang)};
-    e->pos = i + 1;
+    while (i < e->cur.size && e->cur.text[i] != '>' && !zrn_ct(e_byte_at(e, i), ZRN_CT_BLANK | ZRN_CT_BREAK))
+      ++i;
+    if (i >= e->cur.size || e->cur.text[i] != '>' || i == bang + 2) return e_fail(e, ZRN_ERR_STATE, bang);
+    token = zrn_slice{e->cur.text + bang, static_cast<uint32_t>(i + 1 - bang)};
+    e->cur.pos = i + 1;
   } else {
     uint64_t end = name_end(e, bang + 1);
-    token = zrn_slice{e->text + bang, static_cast<uint32_t>(end - bang)};
-    e->pos = end;
+    token = zrn_slice{e->cur.text + bang, static_cast<uint32_t>(end - bang)};
+    e->cur.pos = end;
   }
   int failed = 0;
   zrn_slice expanded = e_resolve_tag_raw(e, token.ptr, token.len, &failed);
-  if (e->handle_flag) {
-    e->handle_flag = 0;
+  if (e->doc.handle_flag) {
+    e->doc.handle_flag = 0;
     return e_fail(e, ZRN_ERR_STATE, bang);
   }
   const zrn_slice decoded = failed ? expanded : decode_escapes(e, expanded, &failed);
@@ -115,32 +112,32 @@ int read_tag(zrn_engine *e, zrn_slice *tag) noexcept {
 zrn_slice e_resolve_tag_raw(zrn_engine *e, const char *tag, unsigned len, int *failed) noexcept {
   if (len >= 3 && tag[1] == '<') return zrn_slice{tag + 2, len - 3};
   uint32_t handle = handle_length(tag, len);
-  for (int32_t i = 0; i < e->tag_count; ++i) {
-    const zrn_tag_handle &h = e->tag_handles[i];
+  for (int32_t i = 0; i < e->doc.tag_count; ++i) {
+    const zrn_tag_handle &h = e->doc.tag_handles[i];
     if (h.handle.len == handle && std::memcmp(h.handle.ptr, tag, handle) == 0)
       return concat(e, h.prefix.ptr, h.prefix.len, tag + handle, len - handle, failed);
   }
   if (handle == 2) return concat(e, k_standard_prefix, k_standard_prefix_len, tag + 2, len - 2, failed);
   // A named handle needs its %TAG line; "!name!" with nothing after it is left as written.
-  if (handle > 2 && handle < len) e->handle_flag = 1;
+  if (handle > 2 && handle < len) e->doc.handle_flag = 1;
   return zrn_slice{tag, len};
 }
 
 int e_props_read(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
   for (;;) {
     e_skip_blanks(e);
-    if (e->pos >= e->size) return ZRN_OK;
-    char c = e->text[e->pos];
+    if (e->cur.pos >= e->cur.size) return ZRN_OK;
+    char c = e->cur.text[e->cur.pos];
     if (c == '&') {
-      uint64_t start = e->pos + 1;
+      uint64_t start = e->cur.pos + 1;
       uint64_t end = name_end(e, start);
       // One anchor per node.
-      if (end == start || anchor->len) return e_fail(e, ZRN_ERR_STATE, anchor->len ? e->pos : start);
-      *anchor = zrn_slice{e->text + start, static_cast<uint32_t>(end - start)};
-      e->pos = end;
+      if (end == start || anchor->len) return e_fail(e, ZRN_ERR_STATE, anchor->len ? e->cur.pos : start);
+      *anchor = zrn_slice{e->cur.text + start, static_cast<uint32_t>(end - start)};
+      e->cur.pos = end;
     } else if (c == '!') {
       // One tag per node.
-      if (tag->len) return e_fail(e, ZRN_ERR_STATE, e->pos);
+      if (tag->len) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
       if (read_tag(e, tag) < 0) return ZRN_FAIL;
     } else {
       return ZRN_OK;
@@ -151,29 +148,29 @@ int e_props_read(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
 int e_new_anchor(zrn_engine *e, zrn_slice anchor, uint32_t *id) noexcept {
   uint32_t next = e->anchor_counter + 1;
   if (next == 0 || !zrn_nametab_set(&e->anchors, anchor.ptr, anchor.len, next))
-    return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(anchor.ptr - e->text));
+    return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(anchor.ptr - e->cur.text));
   e->anchor_counter = next;
   *id = next;
   return ZRN_OK;
 }
 
 int e_alias(zrn_engine *e, zrn_event *event) noexcept {
-  uint64_t star = e->pos;
+  uint64_t star = e->cur.pos;
   uint64_t i = star + 1;
-  for (; i < e->size; ++i) {
-    unsigned char c = byte_at(e, i);
+  for (; i < e->cur.size; ++i) {
+    unsigned char c = e_byte_at(e, i);
     if (zrn_ct(c, ZRN_CT_NAME_END)) break;
-    if (c == ':' && i + 1 < e->size && zrn_ct(byte_at(e, i + 1), ZRN_CT_BLANK | ZRN_CT_FLOW)) break;
+    if (c == ':' && i + 1 < e->cur.size && zrn_ct(e_byte_at(e, i + 1), ZRN_CT_BLANK | ZRN_CT_FLOW)) break;
   }
   if (i == star + 1) return e_fail(e, ZRN_ERR_STATE, star);
-  zrn_slice name{e->text + star + 1, static_cast<uint32_t>(i - star - 1)};
+  zrn_slice name{e->cur.text + star + 1, static_cast<uint32_t>(i - star - 1)};
   int64_t id = zrn_nametab_get(&e->anchors, name.ptr, name.len);
   if (id <= 0) return e_fail(e, ZRN_ERR_ALIAS, star);
   e_event_init(e, event, ZARNEL_EVENT_ALIAS, star, i);
   event->value = name;
   event->in_source = 1;
   event->anchor_id = static_cast<uint32_t>(id);
-  e->pos = i;
+  e->cur.pos = i;
   e_skip_blanks(e);
   return ZRN_OK;
 }

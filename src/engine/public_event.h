@@ -1,7 +1,22 @@
 // An engine event as the public record a push callback receives.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/events.h"
+
+// The leading fields of a public event, which tables of them hold ready and
+// a fast path copies at once.
+struct zrn_public_head {
+  int32_t kind, style, flow, explicit_, implicit;
+};
+static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16 &&
+                  offsetof(zarnel_event, value) >= sizeof(zrn_public_head),
+              "the leading fields of an event are those of a head");
+inline void zrn_public_head_put(const zrn_public_head &head, zarnel_event *out) noexcept {
+  std::memcpy(static_cast<void *>(out), &head, sizeof head);
+}
 
 inline void zrn_public_span(const zrn_slice &s, const char **ptr, uint64_t *len) noexcept {
   *ptr = s.len ? s.ptr : nullptr;

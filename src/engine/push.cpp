@@ -1,10 +1,8 @@
 // The push parser: engine events turned into public events for a callback.
 #include "engine/push.h"
 #include "core/error.h"
-#include "core/limits.h"
 #include "engine/engine.h"
 #include "engine/public_event.h"
-#include "text/kernels.h"
 #include "text/prepare.h"
 
 namespace {
@@ -63,25 +61,25 @@ int zrn_push_parse_limited(const zrn_allocator *alloc, const char *data, size_t 
   if (!callback || (!data && len > 0)) return ZARNEL_ERR_ARGUMENT;
   zrn_prepared in{};
   if (int status = zrn_prepare_input(alloc, data ? data : "", len, &in)) return status;
-  zrn_engine *e = zrn_engine_create(alloc);
+  zrn_engine_options options{};
+  options.depth_limit = depth_limit;
+  options.breaks_normalized = 1;
+  options.presize_anchors = 1;
+  zrn_engine *e = zrn_engine_create(alloc, &options);
   if (!e) {
     zrn_release(alloc, in.owned);
     zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
     return ZARNEL_ERR_NOMEM;
   }
-  e->depth_limit = depth_limit;
-  e->lean_sink = 1;
-  e->breaks_normalized = 1;
   push_user pu{callback, user};
   zrn_sink sink{};
+  // Public records carry neither tag ids nor end positions.
+  sink.needs = ZRN_NEED_START_POSITIONS;
   sink.on_event = push_on_event;
   sink.on_block_pair = push_on_block_pair;
   sink.on_public = callback;
   sink.public_user = user;
   sink.user = &pu;
-  // Sizing the anchor table up front spares it regrowing; counting one byte
-  // gives the same count as the full statistics pass, for less.
-  if (in.len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(in.text, in.len, '&'));
   int r = engine_run_impl(e, in.text, in.len, &sink, 1, 1);
   zrn_engine_destroy(e);
   zrn_release(alloc, in.owned);

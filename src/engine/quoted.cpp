@@ -9,7 +9,7 @@ namespace {
 // Index of the closing quote in text[from, size), or -1.
 int64_t closing_quote(const zrn_engine *e, uint64_t from, char q, int *escaped) noexcept {
   ptrdiff_t hit =
-      e->kernels->quote_scan(e->text + from, e->size - from, static_cast<unsigned char>(q), escaped);
+      e->kernels->quote_scan(e->cur.text + from, e->cur.size - from, static_cast<unsigned char>(q), escaped);
   return hit < 0 ? -1 : static_cast<int64_t>(from + static_cast<uint64_t>(hit));
 }
 
@@ -17,7 +17,7 @@ int64_t closing_quote(const zrn_engine *e, uint64_t from, char q, int *escaped) 
 int check_lines(zrn_engine *e, uint64_t open, uint64_t close, int64_t floor, int in_collection,
                 uint32_t *breaks, uint64_t *last_line_start) noexcept {
   // Content that closes on the cached line, before its end, holds no break.
-  if (e->facts_valid && e->cache_start <= open && close < e->facts.line_end) {
+  if (e->cache.facts_valid && e->cache.start <= open && close < e->cache.facts.line_end) {
     *breaks = 0;
     return ZRN_OK;
   }
@@ -25,10 +25,10 @@ int check_lines(zrn_engine *e, uint64_t open, uint64_t close, int64_t floor, int
   uint64_t i = open + 1;
   uint32_t n = 0;
   while (i < close) {
-    ptrdiff_t hit = k->stopset_find(&zrn_break_stopset, e->text + i, close - i);
+    ptrdiff_t hit = k->stopset_find(&zrn_break_stopset, e->cur.text + i, close - i);
     if (hit < 0) break;
     i += static_cast<uint64_t>(hit);
-    i += (e->text[i] == '\r' && i + 1 < close && e->text[i + 1] == '\n') ? 2 : 1;
+    i += (e->cur.text[i] == '\r' && i + 1 < close && e->cur.text[i + 1] == '\n') ? 2 : 1;
     ++n;
     *last_line_start = i;
     zrn_line_facts facts;
@@ -45,8 +45,8 @@ int check_lines(zrn_engine *e, uint64_t open, uint64_t close, int64_t floor, int
 }  // namespace
 
 int e_quoted_floor(zrn_engine *e, zrn_event *event, int64_t floor, int in_collection) noexcept {
-  uint64_t open = e->pos;
-  char q = e->text[open];
+  uint64_t open = e->cur.pos;
+  char q = e->cur.text[open];
   int escaped = 0;
   int64_t found = closing_quote(e, open + 1, q, &escaped);
   if (found < 0) return e_fail(e, ZRN_ERR_UNTERMINATED, open);
@@ -60,32 +60,32 @@ int e_quoted_floor(zrn_engine *e, zrn_event *event, int64_t floor, int in_collec
   if (q == '\'') {
     event->style = ZARNEL_STYLE_SINGLE_QUOTED;
     int len = 0;
-    const char *v = zrn_finish_single(e->text, start, end, breaks > 0, e->pool, &len);
+    const char *v = zrn_finish_single(e->cur.text, start, end, breaks > 0, e->pool, &len);
     if (len < 0) return e_fail(e, ZRN_ERR_NOMEM, open);
-    event->value = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{e->text + start, end - start};
+    event->value = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{e->cur.text + start, end - start};
     event->in_source = v == nullptr;
   } else {
     event->style = ZARNEL_STYLE_DOUBLE_QUOTED;
     if (!escaped && breaks == 0) {
-      event->value = zrn_slice{e->text + start, end - start};
+      event->value = zrn_slice{e->cur.text + start, end - start};
       event->in_source = 1;
     } else {
       // Escapes and folding seldom make a text longer than its body.
       zrn_textbuf out = zrn_textbuf_sized(e->pool, end - start);
       uint64_t bad = 0;
-      unsigned err = finish_double_body(e->text, start, end, breaks > 0, &out, &bad);
+      unsigned err = finish_double_body(e->cur.text, start, end, breaks > 0, &out, &bad);
       if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);
       if (err) return e_fail(e, ZRN_ERR_NOMEM, open);
-      event->value = zrn_slice{out.data ? out.data : e->text + start, static_cast<uint32_t>(out.len)};
+      event->value = zrn_slice{out.data ? out.data : e->cur.text + start, static_cast<uint32_t>(out.len)};
       event->in_source = 0;
     }
   }
   if (breaks) {
-    e->line += breaks;
-    e->line_start_offset = last_line_start;
+    e->cur.line += breaks;
+    e->cur.line_start_offset = last_line_start;
   }
-  e->pos = close + 1;
-  e_set_end(e, event, e->pos);
+  e->cur.pos = close + 1;
+  e_set_end(e, event, e->cur.pos);
   e_skip_blanks(e);
   return ZRN_OK;
 }

@@ -8,30 +8,27 @@
 
 namespace {
 
-uint32_t column_of(const zrn_engine *e, uint64_t offset) noexcept {
-  return static_cast<uint32_t>(offset - e->line_start_offset);
-}
-
 // The plain value of a simple line, continued over later lines.
 int plain_value(zrn_engine *e, const zrn_line_shape *s, uint32_t floor, zrn_slice anchor, uint32_t anchor_id,
                 zrn_event *ev) noexcept {
   uint64_t run = (uint64_t{s->plain_end} << 32) | s->plain_start;
-  uint64_t start = anchor.len ? anchor.ptr - 1 - e->text : s->plain_start;
+  uint64_t start = anchor.len ? anchor.ptr - 1 - e->cur.text : s->plain_start;
   e_event_init(e, ev, ZARNEL_EVENT_SCALAR, start, start);
   ev->style = ZARNEL_STYLE_PLAIN;
   ev->implicit = 1;
   ev->in_source = 1;
-  ev->value = zrn_slice{e->text + s->plain_start, s->plain_end - s->plain_start};
+  ev->value = zrn_slice{e->cur.text + s->plain_start, s->plain_end - s->plain_start};
   ev->anchor = anchor;
   ev->anchor_id = anchor_id;
-  e->pos = s->plain_start;
+  e->cur.pos = s->plain_start;
   return e_plain_multiline(e, run, s->plain_stop, floor, ev, 0);
 }
 
 // The text of the key text[start, end): plain, or double-quoted without
 // escapes and its quotes included.
 zrn_slice key_text_of(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted) noexcept {
-  return quoted ? zrn_slice{e->text + start + 1, end - start - 2} : zrn_slice{e->text + start, end - start};
+  return quoted ? zrn_slice{e->cur.text + start + 1, end - start - 2}
+                : zrn_slice{e->cur.text + start, end - start};
 }
 
 zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted = false) noexcept {
@@ -51,14 +48,14 @@ bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
 // "key:" opening a mapping, offered to the sink whole. 1 taken, 0 not, or a failure.
 int offer_open(zrn_engine *e, const zrn_line_shape *s, uint32_t g) noexcept {
   // A mapping past the nesting limit fails before the sink is handed any of it.
-  if (e->depth >= e->depth_limit) return 0;
+  if (e->depth >= e->cfg.depth_limit) return 0;
   const zrn_sink *sink = e->sink;
-  zrn_slice key{e->text + s->key_start, s->key_end - s->key_start};
-  int r = sink->on_block_open(sink->user, &key, e->line, g, s->key_start);
+  zrn_slice key{e->cur.text + s->key_start, s->key_end - s->key_start};
+  int r = sink->on_block_open(sink->user, &key, e->cur.line, g, s->key_start);
   if (r < 0) return ZRN_STOP;
   if (r != 1) return 0;
   if ((r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 1)) < 0) return r;
-  e->pos = s->colon + 1;
+  e->cur.pos = s->colon + 1;
   r = e_parse_value(e, ZRN_CTX_VALUE, g);
   return r < 0 ? r : 1;
 }
@@ -67,15 +64,15 @@ int offer_open(zrn_engine *e, const zrn_line_shape *s, uint32_t g) noexcept {
 int pair_value(zrn_engine *e, const zrn_line_shape *s, uint32_t g, zrn_event *ev) noexcept {
   int r;
   if (s->value_kind == ZRN_VALUE_ALIAS) {
-    e->pos = s->value_start;
+    e->cur.pos = s->value_start;
     if ((r = e_alias(e, ev)) < 0) return r;
-    if (e_colon_at(e, e->pos) || !e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+    if (e_colon_at(e, e->cur.pos) || !e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
     return ZRN_OK;
   }
   zrn_slice anchor{};
   uint32_t anchor_id = 0;
   if (s->value_kind == ZRN_VALUE_ANCHORED_PLAIN) {
-    anchor = zrn_slice{e->text + s->value_start + 1, s->anchor_end - s->value_start - 1};
+    anchor = zrn_slice{e->cur.text + s->value_start + 1, s->anchor_end - s->value_start - 1};
     if ((r = e_new_anchor(e, anchor, &anchor_id)) < 0) return r;
   }
   return plain_value(e, s, g, anchor, anchor_id, ev);
@@ -87,8 +84,8 @@ uint8_t block_value_kind(const zrn_event &ev) noexcept {
 }
 
 // The sink's slot for one-line pairs with such a key, or null.
-auto pair_slot(const zrn_sink *sink, bool quoted) noexcept {
-  return !sink ? nullptr : quoted ? sink->on_block_quoted_pair : sink->on_block_pair;
+auto pair_slot(const zrn_engine *e, bool quoted) noexcept {
+  return e->cfg.pair_slots[quoted];
 }
 
 // A one-line pair whose value is parsed, offered whole to the sink: 1 taken
@@ -97,9 +94,9 @@ int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_
                uint32_t value_column, bool quoted) noexcept {
   const zrn_sink *sink = e->sink;
   zrn_slice key_text = key_text_of(e, s->key_start, s->key_end, quoted);
-  zrn_block_value bv{block_value_kind(*value), value->in_source, value->value, value->anchor,
-                     value->anchor_id};
-  int r = pair_slot(sink, quoted)(sink->user, &key_text, &bv, line, g, value_column);
+  zrn_block_value bv{
+      block_value_kind(*value), value->in_source, value->value, value->anchor, value->anchor_id, quoted};
+  int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, line, g, value_column);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
   zrn_event key = key_event(e, s->key_start, s->key_end, quoted);
@@ -107,7 +104,7 @@ int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_
 }
 
 int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
-  uint32_t g = column_of(e, s->key_start);
+  uint32_t g = e_column_of(e, s->key_start);
   int r;
   if ((r = e_simple_key_ok(e, s->key_start, s->key_end)) < 0) return r;
   const zrn_sink *sink = e->sink;
@@ -119,14 +116,14 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   if (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_FLOW) {
     zrn_event key = key_event(e, s->key_start, s->key_end);
     if (emit_now(e, &key) < 0) return ZRN_STOP;
-    e->pos = s->value_kind == ZRN_VALUE_EMPTY ? s->colon + 1 : s->value_start;
+    e->cur.pos = s->value_kind == ZRN_VALUE_EMPTY ? s->colon + 1 : s->value_start;
     r = e_parse_value(e, ZRN_CTX_VALUE, g);
     return r < 0 ? r : 1;
   }
   // The key's event is made only for a sink that does not take the pair
   // whole, and then before the value moves on to the next line.
-  uint32_t line = e->line;
-  uint32_t value_column = column_of(e, s->value_start);
+  uint32_t line = e->cur.line;
+  uint32_t value_column = e_column_of(e, s->value_start);
   zrn_event value;
   if (!(sink && sink->on_block_pair)) {
     zrn_event key = key_event(e, s->key_start, s->key_end);
@@ -141,7 +138,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
 int deliver_item(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *sink = e->sink;
   if (sink && sink->on_block_item) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, ev->in_source, ev->value, zrn_slice{}, 0};
+    zrn_block_value bv{ZRN_VALUE_PLAIN, ev->in_source, ev->value, zrn_slice{}, 0, 0};
     int r = sink->on_block_item(sink->user, &bv, &ev->value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return 1;
@@ -150,11 +147,11 @@ int deliver_item(zrn_engine *e, zrn_event *ev) noexcept {
 }
 
 int entry(zrn_engine *e, const zrn_line_shape *s) noexcept {
-  uint32_t col = column_of(e, s->dash);
+  uint32_t col = e_column_of(e, s->dash);
   int r;
   if (!open_at(e, false, col) && (r = e_open_seq(e, col, s->dash, zrn_slice{}, zrn_slice{}, 0)) < 0) return r;
   if (s->value_kind != ZRN_VALUE_PLAIN) {
-    e->pos = s->value_kind == ZRN_VALUE_EMPTY ? s->dash + 1 : s->value_start;
+    e->cur.pos = s->value_kind == ZRN_VALUE_EMPTY ? s->dash + 1 : s->value_start;
     r = e_parse_value(e, ZRN_CTX_ENTRY, col);
     return r < 0 ? r : 1;
   }
@@ -221,23 +218,23 @@ enum quick_value : int {
 // QUICK_PLAIN its trimmed end in *value_end.
 [[gnu::always_inline]] inline int quick_value_at(const zrn_engine *e, uint32_t v, uint32_t end,
                                                  uint32_t *value_end) noexcept {
-  const char *text = e->text;
+  const char *text = e->cur.text;
   if (v >= end || text[v] == '#') return QUICK_NODE;
   uint8_t lead = k_quick_lead.bits[static_cast<unsigned char>(text[v])];
   if (lead & (k_quick_general | k_quick_quote)) return lead & k_quick_general ? QUICK_NONE : QUICK_QUOTED;
   if (!(lead & (k_quick_plain | k_quick_unblank)) ||
-      ((lead & k_quick_unblank) && zrn_is_blank_or_end(text, e->size, v + 1)))
+      ((lead & k_quick_unblank) && zrn_is_blank_or_end(text, e->cur.size, v + 1)))
     return QUICK_NODE;
   if (end - v <= k_quick_short) {
     // A line without marks needs no look at its value.
-    if (!e->facts.has_mark || first_of(text, v, end, ':', '#') == end) {
+    if (!e->cache.facts.has_mark || first_of(text, v, end, ':', '#') == end) {
       while (zrn_is_blank(static_cast<unsigned char>(text[end - 1]))) --end;
       *value_end = end;
       return QUICK_PLAIN;
     }
   }
   unsigned stop = 0;
-  uint64_t run = zrn_scan_plain(text, e->size, v, 0, &stop);
+  uint64_t run = zrn_scan_plain(text, e->cur.size, v, 0, &stop);
   // A key or nothing where the value should be is no plain value at all.
   if (stop == ZRN_PLAIN_KEY || zrn_run_end(run) == v) return QUICK_NODE;
   *value_end = zrn_run_end(run);
@@ -254,11 +251,11 @@ int value_after(zrn_engine *e, int context, uint32_t g, uint32_t indicator_end, 
   if (v == end) {
     e_line_done(e, end);
     r = e_value_below(e, context, g, indicator_end);
-  } else if (context == ZRN_CTX_VALUE && (e->text[v] == '[' || e->text[v] == '{')) {
-    e->pos = v;
+  } else if (context == ZRN_CTX_VALUE && (e->cur.text[v] == '[' || e->cur.text[v] == '{')) {
+    e->cur.pos = v;
     r = e_flow_value(e, g);
   } else {
-    e->pos = indicator_end;
+    e->cur.pos = indicator_end;
     r = e_parse_value(e, context, g);
   }
   return r < 0 ? r : 1;
@@ -270,7 +267,7 @@ void one_line_plain(const zrn_engine *e, uint32_t v, uint32_t value_end, zrn_eve
   ev->style = ZARNEL_STYLE_PLAIN;
   ev->implicit = 1;
   ev->in_source = 1;
-  ev->value = zrn_slice{e->text + v, value_end - v};
+  ev->value = zrn_slice{e->cur.text + v, value_end - v};
   e_set_end(e, ev, value_end);
 }
 
@@ -279,17 +276,17 @@ void one_line_plain(const zrn_engine *e, uint32_t v, uint32_t value_end, zrn_eve
 // line; comments and document markers end it): then the engine is left on
 // the value's line. True when moved.
 [[gnu::always_inline]] inline bool quick_leave_line(zrn_engine *e, uint32_t end, uint32_t floor) noexcept {
-  e->line_count = 0;
-  e->pos = end;
-  if (end >= e->size) return true;
-  uint32_t line = e->line;
-  uint64_t line_start = e->line_start_offset;
+  e->scalar.count = 0;
+  e->cur.pos = end;
+  if (end >= e->cur.size) return true;
+  uint32_t line = e->cur.line;
+  uint64_t line_start = e->cur.line_start_offset;
   e_line_done(e, end);
   const zrn_line *next = e_line_info_here(e);
   constexpr uint16_t k_ends = ZRN_LINE_COMMENT | ZRN_LINE_DOC_START | ZRN_LINE_DOC_END;
   if (next->flags == 0 ? next->indent <= floor : (next->flags & ~k_ends) == 0) return true;
-  e->line = line;
-  e->line_start_offset = line_start;
+  e->cur.line = line;
+  e->cur.line_start_offset = line_start;
   return false;
 }
 
@@ -306,8 +303,8 @@ struct quick_key {
 // line is no quick pair.
 [[gnu::always_inline]] inline bool quick_key_at(const zrn_engine *e, uint32_t key_start, uint32_t end,
                                                 quick_key *k) noexcept {
-  const char *text = e->text;
-  const zrn_line_facts &f = e->facts;
+  const char *text = e->cur.text;
+  const zrn_line_facts &f = e->cache.facts;
   uint32_t colon;
   if (k_quick_lead.bits[static_cast<unsigned char>(text[key_start])] & k_quick_key) {
     if (!f.has_mark || text[f.first_mark] != ':') return false;
@@ -338,13 +335,14 @@ struct quick_key {
 // A quoted value at v on its key's line, read as the general path reads it there.
 int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
   zrn_event value = e_event_at(e, ZARNEL_EVENT_SCALAR, v, v);
-  e->pos = v;
+  e->cur.pos = v;
   if (int r = e_quoted_floor(e, &value, g, 1)) return r;
   // Nothing may follow it on its key's line, a ':' that would make it a key neither.
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->pos);
+  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   if (emit_now(e, &value) < 0) return ZRN_STOP;
-  if (e->pos >= e->size || !zrn_is_break(static_cast<unsigned char>(e->text[e->pos]))) return 1;
-  e_line_done(e, e->pos);
+  if (e->cur.pos >= e->cur.size || !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    return 1;
+  e_line_done(e, e->cur.pos);
   return ZRN_QUICK_DONE;
 }
 
@@ -355,14 +353,14 @@ enum quick_reach : bool { QUICK_ANY = false, QUICK_SCALAR_ONLY = true };
 
 int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
                quick_reach reach = QUICK_ANY) noexcept {
-  const char *text = e->text;
+  const char *text = e->cur.text;
   quick_key k;
   if (!quick_key_at(e, key_start, end, &k)) return 0;
   const uint32_t key_end = k.end, colon = k.colon;
   uint32_t v = skip_blanks(text, colon + 1, end), value_end = 0;
   int kind = quick_value_at(e, v, end, &value_end);
   if (kind == QUICK_NONE || (reach == QUICK_SCALAR_ONLY && kind == QUICK_NODE)) return 0;
-  uint32_t g = column_of(e, key_start);
+  uint32_t g = e_column_of(e, key_start);
   const zrn_sink *sink = e->sink;
   if (opening) {
     // A sink may take "key:" with its mapping whole: the general path offers that.
@@ -379,15 +377,15 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   }
   // Without the pair slot both events are made while the engine still stands
   // on their line, and go out only once the value is whole, as in pair().
-  const auto slot = pair_slot(sink, k.quoted);
+  const auto slot = pair_slot(e, k.quoted);
   const bool whole = slot != nullptr;
   zrn_event key, value;
   if (!whole) {
     key = key_event(e, key_start, k.end, k.quoted);
     one_line_plain(e, v, value_end, &value);
   }
-  uint32_t line = e->line;
-  uint32_t value_column = column_of(e, v);
+  uint32_t line = e->cur.line;
+  uint32_t value_column = e_column_of(e, v);
   if (!quick_leave_line(e, end, g)) {
     zrn_line_shape s{};
     s.key_start = key_start;
@@ -405,7 +403,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   }
   if (whole) {
     zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
-    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0};
+    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0, k.quoted};
     int r = slot(sink->user, &key_text, &bv, line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
@@ -435,7 +433,7 @@ int quick_plain_item(zrn_engine *e, uint32_t v, uint32_t value_end, uint32_t end
     return r < 0 ? r : 1;
   }
   if (whole) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{e->text + v, value_end - v}, zrn_slice{}, 0};
+    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{e->cur.text + v, value_end - v}, zrn_slice{}, 0, 0};
     int r = sink->on_block_item(sink->user, &bv, &bv.value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
@@ -449,8 +447,8 @@ int quick_plain_item(zrn_engine *e, uint32_t v, uint32_t value_end, uint32_t end
 // or, opening, as the first entry of a new sequence there.
 int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening,
                quick_reach reach = QUICK_ANY) noexcept {
-  const char *text = e->text;
-  uint32_t col = column_of(e, dash);
+  const char *text = e->cur.text;
+  uint32_t col = e_column_of(e, dash);
   uint32_t v = skip_blanks(text, dash + 1, end), value_end = 0;
   int kind = quick_value_at(e, v, end, &value_end);
   // A quoted item may still be a key, its value nesting: the general path tells.
@@ -463,9 +461,11 @@ int quick_item(zrn_engine *e, uint32_t dash, uint32_t end, bool opening,
 }
 
 // A line of the innermost collection, a mapping or not, as e_quick_line takes it.
-int quick_entry_line(zrn_engine *e, bool is_map, uint32_t at, uint32_t end, quick_reach reach) noexcept {
+// Inlined into both callers: a call of its own costs more than its body.
+[[gnu::always_inline]] inline int quick_entry_line(zrn_engine *e, bool is_map, uint32_t at, uint32_t end,
+                                                   quick_reach reach) noexcept {
   if (is_map) return quick_pair(e, at, end, false, reach);
-  if (e->text[at] != '-' || !zrn_is_blank_or_end(e->text, e->size, at + 1)) return 0;
+  if (e->cur.text[at] != '-' || !zrn_is_blank_or_end(e->cur.text, e->cur.size, at + 1)) return 0;
   return quick_item(e, at, end, false, reach);
 }
 
@@ -473,12 +473,12 @@ int quick_entry_line(zrn_engine *e, bool is_map, uint32_t at, uint32_t end, quic
 // the lines that follow at the innermost collection's column, each with a
 // scalar on its line, taken as the driver would take them one by one.
 int quick_siblings(zrn_engine *e, int r) noexcept {
-  while (r == ZRN_QUICK_DONE && e->pos < e->size) {
+  while (r == ZRN_QUICK_DONE && e->cur.pos < e->cur.size) {
     const zrn_line *cls = e_line_info_here(e);
     const zrn_stack_entry &top = e->stack[e->depth - 1];
-    const uint32_t at = e->facts.first_nonspace;
-    if (cls->flags != 0 || column_of(e, at) != top.indent) break;
-    int next = quick_entry_line(e, top.is_map, at, e->facts.line_end, QUICK_SCALAR_ONLY);
+    const uint32_t at = e->cache.facts.first_nonspace;
+    if (cls->flags != 0 || e_column_of(e, at) != top.indent) break;
+    int next = quick_entry_line(e, top.is_map, at, e->cache.facts.line_end, QUICK_SCALAR_ONLY);
     if (next == 0) break;
     r = next;
   }
@@ -489,8 +489,8 @@ int quick_siblings(zrn_engine *e, int r) noexcept {
 // nothing closes, nothing pending is owed to it.
 bool quick_ready(const zrn_engine *e, uint32_t col) noexcept {
   const zrn_stack_entry &top = e->stack[e->depth - 1];
-  return top.indent == col && !top.value_owed && !top.on_marker_line && !e->pending_anchor.len &&
-         !e->pending_tag.len && !e->pending_anchor_id;
+  return top.indent == col && !top.value_owed && !top.on_marker_line && !e->doc.pending_anchor.len &&
+         !e->doc.pending_tag.len && !e->doc.pending_anchor_id;
 }
 
 // Closes the collections that a content line at column col ends, with their
@@ -509,15 +509,15 @@ int quick_run(zrn_engine *e, int r) noexcept {
   for (;;) {
     // A line parsed up to pos is finished as the driver finishes it; one
     // whose value ended with it leaves the engine as a quick line does.
-    if (r == 1 && e->pos != e->line_start_offset) e_line_done(e, e->pos);
-    if (r == 1 && e->pos == e->line_start_offset) r = ZRN_QUICK_DONE;
-    if (r != ZRN_QUICK_DONE || e->pos >= e->size) return r;
+    if (r == 1 && e->cur.pos != e->cur.line_start_offset) e_line_done(e, e->cur.pos);
+    if (r == 1 && e->cur.pos == e->cur.line_start_offset) r = ZRN_QUICK_DONE;
+    if (r != ZRN_QUICK_DONE || e->cur.pos >= e->cur.size) return r;
     const zrn_line *cls = e_line_info_here(e);
-    const uint32_t at = e->facts.first_nonspace, col = column_of(e, at);
+    const uint32_t at = e->cache.facts.first_nonspace, col = e_column_of(e, at);
     if (cls->flags != 0 || col > e->stack[e->depth - 1].indent) return r;
     if (quick_close_to(e, col, at) < 0) return ZRN_STOP;
     if (e->depth == 0 || !quick_ready(e, col)) return r;
-    int next = quick_entry_line(e, e->stack[e->depth - 1].is_map, at, e->facts.line_end, QUICK_ANY);
+    int next = quick_entry_line(e, e->stack[e->depth - 1].is_map, at, e->cache.facts.line_end, QUICK_ANY);
     if (next == 0) return r;
     r = next;
   }
@@ -526,30 +526,25 @@ int quick_run(zrn_engine *e, int r) noexcept {
 }  // namespace
 
 int e_quick_line(zrn_engine *e, uint64_t first) noexcept {
-  const zrn_line_facts &f = e->facts;
-  if (e->depth == 0 || e->general_only || !e->facts_valid || f.first_nonspace != first ||
-      e->cache_start != e->line_start_offset)
-    return 0;
+  const zrn_line_facts &f = e->cache.facts;
+  if (e->depth == 0 || e->cfg.general_only || !e_line_cached_at(e, first)) return 0;
   const uint32_t at = f.first_nonspace, end = f.line_end;
-  if (!quick_ready(e, column_of(e, at))) return 0;
+  if (!quick_ready(e, e_column_of(e, at))) return 0;
   return quick_run(e, quick_entry_line(e, e->stack[e->depth - 1].is_map, at, end, QUICK_ANY));
 }
 
 int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
-  const zrn_line_facts &f = e->facts;
-  if (e->general_only || !e->facts_valid || f.first_nonspace != first ||
-      e->cache_start != e->line_start_offset || e->cls.flags != 0 || e->pending_anchor.len ||
-      e->pending_tag.len || e->pending_anchor_id)
+  const zrn_line_facts &f = e->cache.facts;
+  if (e->cfg.general_only || !e_line_cached_at(e, first) || e->cache.cls.flags != 0 ||
+      e->doc.pending_anchor.len || e->doc.pending_tag.len || e->doc.pending_anchor_id)
     return 0;
   const uint32_t at = f.first_nonspace, end = f.line_end;
-  bool dash = e->text[at] == '-' && zrn_is_blank_or_end(e->text, e->size, at + 1);
+  bool dash = e->cur.text[at] == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, at + 1);
   return quick_siblings(e, dash ? quick_item(e, at, end, true) : quick_pair(e, at, end, true));
 }
 
 int e_classified(zrn_engine *e) noexcept {
-  // Only at the first non-space byte of a line whose facts are cached from its start.
-  if (!e->facts_valid || e->cache_start != e->line_start_offset || e->facts.first_nonspace != e->pos)
-    return 0;
+  if (!e_line_cached_at(e, e->cur.pos)) return 0;
   const zrn_line_shape *s = e_shape_here(e);
   if (s->form == ZRN_FORM_PAIR && s->value_kind != ZRN_VALUE_NOT_SIMPLE) return pair(e, s);
   if (s->form == ZRN_FORM_ENTRY && (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_PLAIN ||

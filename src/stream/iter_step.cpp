@@ -79,12 +79,7 @@ zrn_engine *engine_for_step(zarnel_iterparse *it) noexcept {
   if (e && e->pool->block_count <= k_engine_pool_blocks && e->anchors.slot_count <= k_engine_anchor_slots)
     return e;
   zrn_engine_destroy(e);
-  it->engine = zrn_engine_create(&zrn_system_allocator);
-  if (it->engine) {
-    // Public events carry no tag id: nothing needs settling.
-    it->engine->no_tag_ids = 1;
-    it->engine->breaks_normalized = 1;
-  }
+  it->engine = zrn_engine_create(&zrn_system_allocator, &k_stream_engine);
   return it->engine;
 }
 
@@ -111,6 +106,7 @@ int zrn_iter_step(zarnel_iterparse *it) noexcept {
   const uint64_t from = it->consumed;
   uint64_t want = it->last_document * 2 > it->min_window ? it->last_document * 2 : it->min_window;
   zrn_sink sink{};
+  sink.needs = k_stream_needs;
   sink.on_event = iter_on_event;
   sink.user = it;
   for (;;) {
@@ -125,17 +121,15 @@ int zrn_iter_step(zarnel_iterparse *it) noexcept {
     const uint64_t end = window_end(it, from, want);
     const bool whole_rest = end == it->len;
     const uint64_t size = end - from;
-    if (size > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(it->data + from, size, '&'));
     // Lines count from the start of the whole text, not of the step.
-    e->base_line = it->consumed_lines;
-    int r = engine_run_impl(e, it->data + from, size, &sink, 0, whole_rest);
-    if (it->stopped && r == ZRN_STOP && (whole_rest || e->pos < size)) {
+    int r = engine_run_impl(e, it->data + from, size, &sink, 0, whole_rest, it->consumed_lines);
+    if (it->stopped && r == ZRN_STOP && (whole_rest || e->cur.pos < size)) {
       // Stopped at the marker line that ends the document (or at the end
       // of the text): the next step starts on that line.
-      it->consumed = from + e->pos;
-      it->consumed_lines = e->line - 1;
-      it->last_document = e->pos;
-      if (e->pos < size) return ZRN_ITER_DOCUMENT;
+      it->consumed = from + e->cur.pos;
+      it->consumed_lines = e->cur.line - 1;
+      it->last_document = e->cur.pos;
+      if (e->cur.pos < size) return ZRN_ITER_DOCUMENT;
       // The text ended the document, and the stop kept STREAM_END from
       // coming; it would have stood where that DOCUMENT_END stands.
       const zarnel_event &last = it->events[it->count - 1];

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "core/limits.h"
 #include "stream/iter_state.h"
 #include "stream/iterparse.h"
 #include "stream/run_status.h"
@@ -37,14 +36,9 @@ const zarnel_event *hand_out(zarnel_iterparse *it, size_t *count) noexcept {
 }  // namespace
 
 zarnel_iterparse *zrn_iterparse_new_windowed(const char *data, size_t len, uint64_t min_window) noexcept {
-  if (!data && len > 0) return nullptr;
-  if (zrn_check_text_length(len)) return nullptr;
-  auto *it = static_cast<zarnel_iterparse *>(zrn_alloc(&zrn_system_allocator, sizeof(zarnel_iterparse)));
-  if (!it) {
-    zrn_stream_nomem();
-    return nullptr;
-  }
-  std::memset(static_cast<void *>(it), 0, sizeof *it);
+  if (!zrn_stream_text_ok(data, len)) return nullptr;
+  auto *it = static_cast<zarnel_iterparse *>(zrn_stream_alloc(sizeof(zarnel_iterparse)));
+  if (!it) return nullptr;
   it->data = data ? data : "";
   it->len = len;
   it->min_window = min_window ? min_window : 1;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "core/limits.h"
 #include "engine/engine.h"
 #include "engine/line_scan.h"
+#include "engine/public_event.h"
 #include "stream/record.h"
 #include "stream/run_status.h"
 #include "text/kernels.h"
@@ -81,25 +81,20 @@ constexpr uint16_t head_code(unsigned kind, bool flow, bool implicit, unsigned s
                                (implicit ? k_head_implicit : 0) | (style & k_head_style_mask));
 }
 
-struct public_head {
-  int32_t kind, style, flow, explicit_, implicit;
-};
 struct public_head_table {
-  public_head heads[k_head_count];
+  zrn_public_head heads[k_head_count];
   constexpr public_head_table() : heads{} {
     for (unsigned code = 0; code < k_head_count; ++code) {
       const auto kind = static_cast<int32_t>(code >> k_head_kind_shift);
       const auto style = static_cast<int32_t>(code & k_head_style_mask);
       const bool scalar = kind == ZARNEL_EVENT_SCALAR;
       const bool marker = kind == ZARNEL_EVENT_DOCUMENT_START || kind == ZARNEL_EVENT_DOCUMENT_END;
-      heads[code] = public_head{kind, scalar ? style : 0, (code & k_head_flow) != 0, marker && style == 1,
-                                scalar && (code & k_head_implicit) != 0};
+      heads[code] = zrn_public_head{kind, scalar ? style : 0, (code & k_head_flow) != 0, marker && style == 1,
+                                    scalar && (code & k_head_implicit) != 0};
     }
   }
 };
 constexpr public_head_table k_heads{};
-static_assert(offsetof(zarnel_event, kind) == 0 && offsetof(zarnel_event, implicit) == 16,
-              "the leading fields of an event are those of a head");
 
 constexpr uint16_t k_plain_head = head_code(ZARNEL_EVENT_SCALAR, false, true, ZARNEL_STYLE_PLAIN);
 
@@ -128,9 +123,9 @@ size_t next_block_size(const zarnel_pull *p) noexcept {
   const size_t done = p->recorded + static_cast<size_t>(p->fill - p->records);
   size_t cap = done / 8 + k_first_guess;
   const zrn_engine *e = p->engine;
-  if (e && e->pos > 0 && e->pos < e->size) {
+  if (e && e->cur.pos > 0 && e->cur.pos < e->cur.size) {
     // Texts are under 2^31 bytes, with a few events a byte at most: no wrap.
-    const uint64_t rest = static_cast<uint64_t>(done) * (e->size - e->pos) / e->pos;
+    const uint64_t rest = static_cast<uint64_t>(done) * (e->cur.size - e->cur.pos) / e->cur.pos;
     if (rest + rest / 8 > cap) cap = static_cast<size_t>(rest + rest / 8);
   }
   return cap;
@@ -494,7 +489,7 @@ static_assert(offsetof(zarnel_event, end_column) == offsetof(zarnel_event, start
 // The public event of the next record r, whose props are the next ones kept.
 [[gnu::always_inline]] inline void to_event(zarnel_pull *p, const pull_rec *r, zarnel_event *out) noexcept {
   const unsigned f = r->prop_bits;
-  std::memcpy(&out->kind, &k_heads.heads[r->head], sizeof(public_head));
+  zrn_public_head_put(k_heads.heads[r->head], out);
   out->value = p->bases[r->base] + r->value_off;
   out->value_len = r->value_len;
   if (f & k_has_props) [[unlikely]] {
@@ -536,18 +531,15 @@ bool read_next_block(zarnel_pull *p) noexcept {
 }
 
 int run(zarnel_pull *p, const char *data, size_t len) noexcept {
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &k_stream_engine);
   if (!e) return zrn_stream_nomem();
-  // Public events carry no tag id: nothing needs settling.
-  e->no_tag_ids = 1;
-  e->breaks_normalized = 1;
   zrn_sink sink{};
+  sink.needs = k_stream_needs;
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
   sink.on_simple_flow = pull_on_simple_flow;
   sink.on_json_flow = pull_on_json_flow;
   sink.user = p;
-  if (len > 0) zrn_nametab_presize(&e->anchors, zrn_text_active()->count_char(data, len, '&'));
   // Texts in the prepared text are kept by offset: it lives as long as the pull parser.
   p->rec.source = data;
   p->rec.source_len = len;
@@ -569,14 +561,9 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
 }  // namespace
 
 extern "C" zarnel_pull *zarnel_pull_new(const char *data, size_t len) {
-  if (!data && len > 0) return nullptr;
-  if (zrn_check_text_length(len)) return nullptr;
-  auto *p = static_cast<zarnel_pull *>(zrn_alloc(&zrn_system_allocator, sizeof(zarnel_pull)));
-  if (!p) {
-    zrn_stream_nomem();
-    return nullptr;
-  }
-  std::memset(static_cast<void *>(p), 0, sizeof *p);
+  if (!zrn_stream_text_ok(data, len)) return nullptr;
+  auto *p = static_cast<zarnel_pull *>(zrn_stream_alloc(sizeof(zarnel_pull)));
+  if (!p) return nullptr;
   zrn_rec_init(&p->rec, &zrn_system_allocator);
   zrn_prepared in{};
   const int status = zrn_prepare_input(&zrn_system_allocator, data ? data : "", len, &in);

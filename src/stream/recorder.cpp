@@ -1,5 +1,4 @@
 // The recorder: text fed in pieces, the events of each feed kept as records.
-#include <cstring>
 
 #include "core/limits.h"
 #include "engine/engine.h"
@@ -28,12 +27,12 @@ namespace {
 const zrn_rec k_no_records[1] = {};
 
 bool start_engine(zarnel_recorder *r) noexcept {
-  r->engine = zrn_engine_create(&zrn_system_allocator);
-  if (!r->engine) return false;
-  r->engine->schema = r->compat11 ? &k_compat11 : &k_core12;
-  r->engine->compat = r->compat11;
-  r->engine->breaks_normalized = 1;  // the pieces reach it through the break carry
-  return true;
+  zrn_engine_options options{};
+  options.schema = r->compat11 ? &k_compat11 : &k_core12;
+  options.compat = r->compat11;
+  options.breaks_normalized = 1;  // the pieces reach it through the break carry
+  r->engine = zrn_engine_create(&zrn_system_allocator, &options);
+  return r->engine != nullptr;
 }
 
 int step(void *user, const char *bytes, size_t n, bool last) noexcept {
@@ -50,15 +49,12 @@ int take_prepared(void *user, const char *text, size_t n, bool last) noexcept {
 }  // namespace
 
 extern "C" zarnel_recorder *zarnel_recorder_new_ex(int schema) {
-  auto *r = static_cast<zarnel_recorder *>(zrn_alloc(&zrn_system_allocator, sizeof(zarnel_recorder)));
-  if (!r) {
-    zrn_stream_nomem();
-    return nullptr;
-  }
-  std::memset(static_cast<void *>(r), 0, sizeof *r);
+  auto *r = static_cast<zarnel_recorder *>(zrn_stream_alloc(sizeof(zarnel_recorder)));
+  if (!r) return nullptr;
   r->input = zrn_input_stream{};  // its cursor starts on line 1
   zrn_rec_init(&r->rec, &zrn_system_allocator);
   r->compat11 = schema == ZARNEL_SCHEMA_COMPAT11;
+  r->sink = zrn_sink{};
   r->sink.on_event = zrn_rec_on_event;
   r->sink.user = &r->rec;
   return r;

@@ -22,3 +22,14 @@ zrn_run_outcome zrn_run_outcome_sink(int result, bool sink_failed, const zrn_eng
 
 // Records an allocation failure that happened outside a run and returns ZARNEL_ERR_NOMEM.
 int zrn_stream_nomem() noexcept;
+
+// The engine of the pull and iterating parsers: it runs over prepared texts
+// and sizes the anchor table up front.
+inline constexpr zrn_engine_options k_stream_engine = {.breaks_normalized = 1, .presize_anchors = 1};
+// Their public events carry no tag id: nothing needs settling.
+inline constexpr uint8_t k_stream_needs = ZRN_NEED_START_POSITIONS | ZRN_NEED_END_POSITIONS;
+
+// A stream reader's record of size bytes, zeroed; null with the failure recorded.
+void *zrn_stream_alloc(size_t size) noexcept;
+// A text a stream reader may take: present unless empty, and within the text limit.
+bool zrn_stream_text_ok(const char *data, size_t len) noexcept;

@@ -47,9 +47,10 @@ int record_event(void *user, const zrn_event *ev) noexcept {
 
 bool record(const std::string &text, bool compat11, std::deque<recorded> *out) {
   recorder r{&text, {}};
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-  e->schema = compat11 ? &k_compat11 : &k_core12;
-  e->compat = compat11;
+  zrn_engine_options options{};
+  options.schema = compat11 ? &k_compat11 : &k_core12;
+  options.compat = compat11;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   zrn_sink sink{};
   sink.on_event = record_event;
   sink.user = &r;
@@ -130,7 +131,8 @@ class replayer {
       v.value = next->value;
       v.anchor = next->anchor;
       v.anchor_id = next->anchor_id;
-      int r = (quoted_key ? dom_on_block_quoted_pair : dom_on_block_pair)(s_, &ev.value, &v, 0, 0, 0);
+      v.key_quoted = quoted_key;
+      int r = dom_on_block_pair(s_, &ev.value, &v, 0, 0, 0);
       if (r == 1) {
         levels_.back().children += 2;
         ++taken[1];

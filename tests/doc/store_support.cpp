@@ -7,13 +7,14 @@
 
 store_run run_builder(const std::string &text, bool fast, bool compat11) {
   store_run run;
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
+  zrn_engine_options options{};
+  options.schema = compat11 ? &k_compat11 : &k_core12;
+  options.compat = compat11;
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   if (!e) return run;
-  e->schema = compat11 ? &k_compat11 : &k_core12;
-  e->compat = compat11;
   run.store.reset(zrn_dom_create(&zrn_system_allocator));
   zrn_dom *s = run.store.get();
-  s->schema = e->schema;
+  s->schema = options.schema;
   s->input_len = text.size();
   s->source = text.data();
   s->source_len = text.size();

@@ -80,8 +80,7 @@ TEST(Documents, MarkersAndExplicitness) {
 }
 
 TEST(Limits, DepthOfCollections) {
-  engine_harness h;
-  h.engine()->depth_limit = 3;
+  engine_harness h(test_options(3));
   EXPECT_EQ(h.run("a:\n b:\n  c:\n   d: 1"), -1);
   EXPECT_EQ(h.error().code, unsigned{ZRN_ERR_DEPTH});
   EXPECT_EQ(h.run("a:\n b:\n  c: 1"), 0);

@@ -66,15 +66,29 @@ inline std::string event_line(const zrn_event &ev) {
   }
 }
 
+// Engine options of a test run: a nesting limit, and the general path
+// alone for a reference run.
+inline zrn_engine_options test_options(int depth_limit = ZRN_NESTING_MAX, bool reference = false) {
+  zrn_engine_options o{};
+  o.depth_limit = depth_limit;
+  o.general_only = reference;
+  return o;
+}
+
 class engine_harness {
  public:
-  explicit engine_harness(const zrn_allocator *alloc = &zrn_system_allocator)
-      : engine_(zrn_engine_create(alloc)) {}
+  explicit engine_harness(const zrn_allocator *alloc = &zrn_system_allocator,
+                          const zrn_engine_options &options = {})
+      : engine_(zrn_engine_create(alloc, &options)) {}
+  explicit engine_harness(const zrn_engine_options &options)
+      : engine_harness(&zrn_system_allocator, options) {}
   ~engine_harness() { zrn_engine_destroy(engine_); }
   engine_harness(const engine_harness &) = delete;
   engine_harness &operator=(const engine_harness &) = delete;
 
   zrn_engine *engine() { return engine_; }
+  // What the run's sink states it reads (ZRN_NEED_* bits).
+  void set_needs(uint8_t needs) { needs_ = needs; }
 
   // The run's result: 0, -1 (engine error) or -2 (stopped).
   int run(const std::string &text, int stop_after = -1) {
@@ -82,6 +96,7 @@ class engine_harness {
     events_.clear();
     stop_after_ = stop_after;
     zrn_sink sink{};
+    sink.needs = needs_;
     sink.on_event = &engine_harness::on_event;
     sink.user = this;
     return engine_run_impl(engine_, text_.data(), text_.size(), &sink, 1, 1);
@@ -110,7 +125,7 @@ class engine_harness {
   }
 
   const std::vector<recorded_event> &events() const { return events_; }
-  const zrn_error &error() const { return engine_->error; }
+  const zrn_error &error() const { return *zrn_engine_failure(engine_); }
   // The first scalar whose value equals text, or null.
   const zrn_event *scalar(const std::string &value) const {
     for (const auto &r : events_)
@@ -130,12 +145,12 @@ class engine_harness {
   std::string text_;
   std::vector<recorded_event> events_;
   int stop_after_ = -1;
+  uint8_t needs_ = ZRN_NEED_ALL;
 };
 
 // Parses text once and gives the body, or "error C at L:C" for a failed run.
 inline std::string parse_body(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
-  engine_harness h;
-  h.engine()->depth_limit = depth_limit;
+  engine_harness h(test_options(depth_limit));
   int r = h.run(text);
   if (r == 0) return h.body();
   return "error " + std::to_string(h.error().code) + " at " + std::to_string(h.error().line) + ":" +

@@ -204,9 +204,7 @@ int describe_public(void *user, const zarnel_event *ev) {
 }
 
 void expect_push_equals_engine(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
-  engine_harness h;
-  h.engine()->general_only = 1;
-  h.engine()->depth_limit = depth_limit;
+  engine_harness h(test_options(depth_limit, true));
   int engine_result = h.run(text);
   std::vector<std::string> want;
   for (const recorded_event &r : h.events()) {
@@ -279,8 +277,7 @@ TEST(FastSlots, DeclinedPairsItemsAndQuickLinesGiveTheGeneralEventsAndPositions)
   for (unsigned seed = 1; seed <= 60; ++seed) texts.push_back(generated_document(seed));
   for (unsigned seed = 1; seed <= 200; ++seed) texts.push_back(nested_document(seed));
   for (const std::string &text : texts) {
-    engine_harness h;
-    h.engine()->general_only = 1;
+    engine_harness h(test_options(ZRN_NESTING_MAX, true));
     int want_result = h.run(text);
     std::vector<std::string> want;
     for (const recorded_event &r : h.events()) want.push_back(positioned(r.event));
@@ -294,7 +291,8 @@ TEST(FastSlots, DeclinedPairsItemsAndQuickLinesGiveTheGeneralEventsAndPositions)
     declining_sink d;
     zrn_sink sink{};
     sink.on_event = declining_sink::on_event;
-    sink.on_block_pair = sink.on_block_quoted_pair = declining_sink::on_block_pair;
+    sink.needs = ZRN_NEED_ALL | ZRN_NEED_QUOTED_PAIRS;
+    sink.on_block_pair = declining_sink::on_block_pair;
     sink.on_block_item = declining_sink::on_block_item;
     sink.user = &d;
     zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
@@ -348,7 +346,9 @@ std::string full_event(const zrn_event &ev) {
 // or one that reads none (as the pull parser), to which the walked
 // collection's events go straight.
 void read_tag_ids(engine_harness &a, engine_harness &b, bool read) {
-  a.engine()->no_tag_ids = b.engine()->no_tag_ids = !read;
+  const uint8_t needs = read ? ZRN_NEED_ALL : ZRN_NEED_START_POSITIONS | ZRN_NEED_END_POSITIONS;
+  a.set_needs(needs);
+  b.set_needs(needs);
 }
 
 // Index of the end event of the first flow collection.
@@ -590,8 +590,7 @@ std::vector<std::string> placed_flows(const std::string &flow) {
 // one that reads none (as the pull parser), which the simple path serves.
 void expect_quick_equals_general(const std::string &text) {
   for (bool read : {true, false}) {
-    engine_harness general, quick;
-    general.engine()->general_only = 1;
+    engine_harness general(test_options(ZRN_NESTING_MAX, true)), quick;
     read_tag_ids(general, quick, read);
     ASSERT_EQ(quick.run(text), general.run(text)) << text;
     std::vector<std::string> want, got;

@@ -27,7 +27,7 @@ class expanding_sink {
     sink_.on_flow_commit = on_flow_commit;
     sink_.on_flow_rollback = on_flow_rollback;
     sink_.on_block_pair = on_block_pair;
-    sink_.on_block_quoted_pair = on_block_quoted_pair;
+    sink_.needs = ZRN_NEED_ALL | ZRN_NEED_QUOTED_PAIRS;
     sink_.on_block_open = on_block_open;
     sink_.on_block_item = on_block_item;
     sink_.on_scalar = on_scalar;
@@ -37,8 +37,8 @@ class expanding_sink {
   expanding_sink &operator=(const expanding_sink &) = delete;
 
   run_record run(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
-    zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-    e->depth_limit = depth_limit;
+    const zrn_engine_options options = test_options(depth_limit);
+    zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
     rec_ = run_record{};
     pending_.clear();
     rec_.result = engine_run_impl(e, text.data(), text.size(), &sink_, 1, 1);
@@ -87,14 +87,8 @@ class expanding_sink {
   static int on_block_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
                            unsigned) noexcept {
     self(u)->fast_calls++;
-    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN));
-    self(u)->rec_.lines.push_back(value_line(*value));
-    return 1;
-  }
-  static int on_block_quoted_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned,
-                                  unsigned, unsigned) noexcept {
-    self(u)->fast_calls++;
-    self(u)->rec_.lines.push_back(scalar_line(*key, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_DOUBLE_QUOTED));
+    self(u)->rec_.lines.push_back(scalar_line(
+        *key, zrn_slice{}, zrn_slice{}, value->key_quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN));
     self(u)->rec_.lines.push_back(value_line(*value));
     return 1;
   }
@@ -176,9 +170,7 @@ class expanding_sink {
 
 // The events of a sink with no fast slot, as lines.
 inline run_record plain_run(const std::string &text, int depth_limit = ZRN_NESTING_MAX) {
-  engine_harness h;
-  h.engine()->general_only = 1;
-  h.engine()->depth_limit = depth_limit;
+  engine_harness h(test_options(depth_limit, true));
   run_record rec;
   rec.result = h.run(text);
   for (const auto &r : h.events()) rec.lines.push_back(r.line);

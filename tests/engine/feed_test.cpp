@@ -24,8 +24,9 @@ struct feed_record {
 
 void take_error(feed_record *rec, const zrn_engine *e) {
   if (rec->result != 0)
-    rec->error = std::to_string(e->error.code) + " " + std::to_string(e->error.line) + ":" +
-                 std::to_string(e->error.column);
+    rec->error = std::to_string(zrn_engine_failure(e)->code) + " " +
+                 std::to_string(zrn_engine_failure(e)->line) + ":" +
+                 std::to_string(zrn_engine_failure(e)->column);
 }
 
 std::string positioned(const zrn_event &ev) {

@@ -236,7 +236,7 @@ TEST(FlowHeldEvents, LongEntriesAreDeliveredBeforeTheirEnd) {
   zrn_sink sink{};
   sink.on_event = [](void *u, const zrn_event *ev) noexcept {
     auto *a = static_cast<arrival *>(u);
-    if (ev->kind == ZARNEL_EVENT_SCALAR && a->first_scalar_at == 0) a->first_scalar_at = a->engine->pos;
+    if (ev->kind == ZARNEL_EVENT_SCALAR && a->first_scalar_at == 0) a->first_scalar_at = a->engine->cur.pos;
     return 0;
   };
   std::string items = "a";

@@ -120,10 +120,12 @@ TEST(Tags, SettledTagIds) {
     if (r.event.kind == ZARNEL_EVENT_SCALAR) ids.push_back(r.event.tag_id);
   EXPECT_EQ(ids, (std::vector<unsigned>{ZARNEL_TAG_INT, ZARNEL_TAG_STR, ZARNEL_TAG_STR, ZARNEL_TAG_NONE,
                                         ZARNEL_TAG_NULL, ZARNEL_TAG_BOOL, ZARNEL_TAG_NONE}));
-  h.engine()->schema = &k_compat11;
-  ASSERT_EQ(h.run("- !binary abc\n- yes"), 0);
-  EXPECT_EQ(h.scalar("abc")->tag_id, unsigned{ZARNEL_TAG_BINARY});
-  EXPECT_EQ(h.scalar("yes")->tag_id, unsigned{ZARNEL_TAG_BOOL});
+  zrn_engine_options compat{};
+  compat.schema = &k_compat11;
+  engine_harness older(compat);
+  ASSERT_EQ(older.run("- !binary abc\n- yes"), 0);
+  EXPECT_EQ(older.scalar("abc")->tag_id, unsigned{ZARNEL_TAG_BINARY});
+  EXPECT_EQ(older.scalar("yes")->tag_id, unsigned{ZARNEL_TAG_BOOL});
 }
 
 }  // namespace

@@ -78,15 +78,16 @@ inline stream_run engine_full(const std::string &text, const zrn_schema *schema 
   zrn_sink sink{};
   sink.on_event = collect;
   sink.user = &run;
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-  e->general_only = 1;
+  zrn_engine_options options{};
+  options.general_only = 1;
   if (schema) {
-    e->schema = schema;
-    e->compat = 1;
+    options.schema = schema;
+    options.compat = 1;
   }
+  zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   run.status = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1) == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;
-  run.line = e->error.line;
-  run.column = e->error.column;
+  run.line = zrn_engine_failure(e)->line;
+  run.column = zrn_engine_failure(e)->column;
   zrn_engine_destroy(e);
   return run;
 }
