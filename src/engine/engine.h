@@ -310,14 +310,17 @@ inline int e_flush_q_value(zrn_engine *e) noexcept {
 }
 // Makes *ev an event of kind from start to end, every other field empty, in
 // place: a record built aside and copied costs a second pass over it.
-inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start,
-                         uint64_t end) noexcept {
+inline void e_event_clear(zrn_event *ev, uint32_t kind) noexcept {
   // Field by field: zeroing the whole record at once costs a slow string store per event.
   ev->kind = kind;
   ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
   ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
   ev->anchor_id = 0;
   ev->end_line = ev->end_column = 0;
+}
+inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start,
+                         uint64_t end) noexcept {
+  e_event_clear(ev, kind);
   if (!e->cfg.start_positions) {
     ev->start_line = ev->start_column = 0;
     return;
@@ -331,6 +334,19 @@ inline void e_event_init(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint
     return;
   }
   e_position(e, end, &ev->end_line, &ev->end_column);
+}
+// The same for an event within one earlier line, which starts at line_start:
+// positioned from there, where finding that line again would walk back over
+// every byte read since (a key after its multi-line value).
+inline void e_event_init_on(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start, uint64_t end,
+                            uint32_t line, uint64_t line_start) noexcept {
+  e_event_clear(ev, kind);
+  const bool starts = e->cfg.start_positions, ends = starts && e->cfg.end_positions;
+  ev->start_line = starts ? line : 0;
+  ev->start_column = starts ? static_cast<uint32_t>(start - line_start + 1) : 0;
+  if (!ends) return;
+  ev->end_line = line;
+  ev->end_column = static_cast<uint32_t>(end - line_start + 1);
 }
 // An event of kind from start to end, every other field empty. Inline: every event starts here.
 inline zrn_event e_event_at(const zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {

@@ -31,13 +31,27 @@ zrn_slice key_text_of(const zrn_engine *e, uint32_t start, uint32_t end, bool qu
                 : zrn_slice{e->cur.text + start, end - start};
 }
 
+void key_fields(const zrn_engine *e, zrn_event *key, uint32_t start, uint32_t end, bool quoted) noexcept {
+  key->style = quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN;
+  key->implicit = !quoted;
+  key->in_source = 1;
+  key->value = key_text_of(e, start, end, quoted);
+}
+
 zrn_event key_event(const zrn_engine *e, uint32_t start, uint32_t end, bool quoted = false) noexcept {
   zrn_event key = e_event_at(e, ZARNEL_EVENT_SCALAR, start, end);
-  key.style = quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN;
-  key.implicit = !quoted;
-  key.in_source = 1;
-  key.value = key_text_of(e, start, end, quoted);
+  key_fields(e, &key, start, end, quoted);
   return key;
+}
+
+// The line a pair's key stands on, kept while its value is read.
+struct key_line {
+  uint32_t line;
+  uint64_t start;  // offset of the line's first byte
+};
+
+key_line key_line_here(const zrn_engine *e) noexcept {
+  return key_line{e->cur.line, e->cur.line_start_offset};
 }
 
 // The innermost collection is a mapping (or a sequence) with its entries at column.
@@ -90,16 +104,19 @@ auto pair_slot(const zrn_engine *e, bool quoted) noexcept {
 
 // A one-line pair whose value is parsed, offered whole to the sink: 1 taken
 // or delivered as the key's and the value's events, or a failure.
-int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, uint32_t line, uint32_t g,
+int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, key_line at, uint32_t g,
                uint32_t value_column, bool quoted) noexcept {
   const zrn_sink *sink = e->sink;
   zrn_slice key_text = key_text_of(e, s->key_start, s->key_end, quoted);
   zrn_block_value bv{
       block_value_kind(*value), value->in_source, value->value, value->anchor, value->anchor_id, quoted};
-  int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, line, g, value_column);
+  int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, at.line, g, value_column);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
-  zrn_event key = key_event(e, s->key_start, s->key_end, quoted);
+  // Declined: the value may have moved the engine past the key's line.
+  zrn_event key;
+  e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, s->key_start, s->key_end, at.line, at.start);
+  key_fields(e, &key, s->key_start, s->key_end, quoted);
   return emit_now(e, &key) < 0 || emit_now(e, value) < 0 ? ZRN_STOP : 1;
 }
 
@@ -122,7 +139,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   }
   // The key's event is made only for a sink that does not take the pair
   // whole, and then before the value moves on to the next line.
-  uint32_t line = e->cur.line;
+  const key_line at = key_line_here(e);
   uint32_t value_column = e_column_of(e, s->value_start);
   zrn_event value;
   if (!(sink && sink->on_block_pair)) {
@@ -131,7 +148,7 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
     return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : 1;
   }
   if ((r = pair_value(e, s, g, &value)) < 0) return r;
-  return offer_pair(e, s, &value, line, g, value_column, false);
+  return offer_pair(e, s, &value, at, g, value_column, false);
 }
 
 // A sequence entry's plain value, offered to a sink that takes items: 1 taken or delivered, or a failure.
@@ -384,7 +401,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
     key = key_event(e, key_start, k.end, k.quoted);
     one_line_plain(e, v, value_end, &value);
   }
-  uint32_t line = e->cur.line;
+  const key_line at = key_line_here(e);
   uint32_t value_column = e_column_of(e, v);
   if (!quick_leave_line(e, end, g)) {
     zrn_line_shape s{};
@@ -396,7 +413,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
     int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
     if (r < 0) return r;
     if (whole)
-      r = offer_pair(e, &s, &value, line, g, value_column, k.quoted);
+      r = offer_pair(e, &s, &value, at, g, value_column, k.quoted);
     else if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0)
       r = ZRN_STOP;
     return r < 0 ? r : 1;
@@ -404,7 +421,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   if (whole) {
     zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
     zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0, k.quoted};
-    int r = slot(sink->user, &key_text, &bv, line, g, value_column);
+    int r = slot(sink->user, &key_text, &bv, at.line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
     // Declined: the general events, positioned from the line already left behind.
