@@ -24,14 +24,7 @@ constexpr uint32_t k_engine_anchor_slots = 4096;
 constexpr size_t k_first_events = 64;
 
 bool events_room(zarnel_iterparse *it) noexcept {
-  if (it->count < it->events_cap) return true;
-  size_t cap = it->events_cap ? it->events_cap * 2 : k_first_events;
-  if (it->events_cap > SIZE_MAX / 2 / sizeof(zarnel_event)) return false;
-  auto *grown = static_cast<zarnel_event *>(zrn_sys_grow(it->events, cap * sizeof(zarnel_event)));
-  if (!grown) return false;
-  it->events = grown;
-  it->events_cap = cap;
-  return true;
+  return it->count < it->events_cap || zrn_sys_grow_to(&it->events, &it->events_cap, it->count + 1, k_first_events);
 }
 
 int iter_on_event(void *user, const zrn_event *ev) noexcept {

@@ -77,5 +77,3 @@ inline bool zrn_rec_keep_text(zrn_rec_state *s, const zrn_slice &text, uint32_t 
 // cannot grow (failed is then set). Kinds outside 1..10 are ignored.
 int zrn_rec_on_event(void *user, const zrn_event *event) noexcept;
 
-// The public event of record r.
-void zrn_rec_to_event(const zrn_rec_state *s, const zrn_rec *r, zarnel_event *out) noexcept;

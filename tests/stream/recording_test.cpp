@@ -86,9 +86,9 @@ TEST(Recording, UnknownKindsAreIgnored) {
   zrn_rec_free(&rec);
 }
 
-// Texts inside the source stay there; others, and one that starts inside
-// but runs past its end, are copied. Either way the public event reads the same.
-TEST(Recording, SourceTextsAreKeptByOffsetAndReadBackAlike) {
+// Texts inside the source stay there, kept by offset; others, and one that
+// starts inside but runs past its end, are copied into the arena.
+TEST(Recording, SourceTextsAreKeptByOffsetOthersCopied) {
   const std::string buffer = "&name plain|beyond";
   zrn_rec_state rec;
   zrn_rec_init(&rec, &zrn_system_allocator);
@@ -103,14 +103,15 @@ TEST(Recording, SourceTextsAreKeptByOffsetAndReadBackAlike) {
   ev.value = zrn_slice{buffer.data() + 8, 6};
   ASSERT_EQ(zrn_rec_on_event(&rec, &ev), 0);
   EXPECT_EQ(rec.arena_len, 21u + 6u + 21u);
-  zarnel_event out;
-  zrn_rec_to_event(&rec, &rec.records[0], &out);
-  EXPECT_EQ(out.value, buffer.data() + 6);
-  EXPECT_EQ(std::string(out.anchor, out.anchor_len), "name");
-  EXPECT_EQ(std::string(out.tag, out.tag_len), "tag:yaml.org,2002:str");
-  zrn_rec_to_event(&rec, &rec.records[1], &out);
-  EXPECT_EQ(std::string(out.value, out.value_len), "ain|be");
-  EXPECT_NE(out.value, buffer.data() + 8);
+  const zrn_rec &first = rec.records[0], &second = rec.records[1];
+  ASSERT_TRUE(first.flags & ZRN_REC_VALUE_IN_SOURCE);
+  EXPECT_EQ(first.value_off, 6u);
+  ASSERT_TRUE(first.flags & ZRN_REC_ANCHOR_IN_SOURCE);
+  EXPECT_EQ(std::string(buffer.data() + first.anchor_off, first.anchor_len), "name");
+  ASSERT_FALSE(first.flags & ZRN_REC_TAG_IN_SOURCE);
+  EXPECT_EQ(std::string(rec.arena + first.tag_off, first.tag_len), "tag:yaml.org,2002:str");
+  ASSERT_FALSE(second.flags & ZRN_REC_VALUE_IN_SOURCE);
+  EXPECT_EQ(std::string(rec.arena + second.value_off, second.value_len), "ain|be");
   zrn_rec_free(&rec);
 }
 
