@@ -54,7 +54,8 @@ int let_go(zrn_engine *e) noexcept {
   const uint32_t count = level < e->hold.open ? e->hold.levels[level].mark : e->hold.count;
   if (hand_on(e, count) < 0) return ZRN_STOP;
   e->hold.count -= count;
-  std::memmove(e->hold.events, e->hold.events + count, sizeof(zrn_event) * e->hold.count);
+  // Nothing may be held yet, the buffer then unmade.
+  if (e->hold.count) std::memmove(e->hold.events, e->hold.events + count, sizeof(zrn_event) * e->hold.count);
   for (; level < e->hold.open; ++level) e->hold.levels[level].mark -= count;
   return ZRN_OK;
 }

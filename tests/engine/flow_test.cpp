@@ -196,6 +196,16 @@ TEST(FlowLimits, EntriesAroundTheLongestKeyGiveTheSameEvents) {
     }
 }
 
+// Found by fuzzing: an entry whose first event comes only past the longest
+// key (after a long tag) let its level go with nothing held yet, and moved
+// the unmade buffer (undefined, as UndefinedBehaviorSanitizer says).
+TEST(FlowLimits, EntryLongBeforeItsFirstEventIsLetGoWithNothingHeld) {
+  const std::string tag(1100, 't');
+  EXPECT_EQ(parse_body("[!" + tag + " x]"), "+SEQ []|=VAL <!" + tag + "> :x|-SEQ");
+  EXPECT_EQ(parse_body("k: [a, !" + tag + " [x]]"),
+            "+MAP|=VAL :k|+SEQ []|=VAL :a|+SEQ [] <!" + tag + ">|=VAL :x|-SEQ|-SEQ|-MAP");
+}
+
 TEST(FlowLimits, NestingBeyondTheLimitFails) {
   EXPECT_EQ(parse_body("[[[a]]]", 3), "+SEQ []|+SEQ []|+SEQ []|=VAL :a|-SEQ|-SEQ|-SEQ");
   EXPECT_EQ(parse_body("[[[[a]]]]", 3), "error 3 at 1:4");
