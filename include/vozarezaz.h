@@ -64,7 +64,8 @@ enum zarnel_node_kind {
     ZARNEL_NODE_SCALAR = 0,   /* a text value */
     ZARNEL_NODE_SEQUENCE = 1, /* an ordered list of nodes */
     ZARNEL_NODE_MAPPING = 2,  /* key-value pairs */
-    ZARNEL_NODE_ALIAS = 3     /* a reference to an anchored node */
+    ZARNEL_NODE_ALIAS = 3,    /* a reference to an anchored node */
+    ZARNEL_NODE_INVALID = -1  /* what zarnel_node_kind answers for a null or bad handle */
 };
 
 /* Standard tag ids; a node's id says which standard tag it carries or resolved to. */
@@ -86,7 +87,8 @@ typedef enum zarnel_tag_id {
 /* Schemas that resolve untagged plain scalars. */
 typedef enum zarnel_schema {
     ZARNEL_SCHEMA_CORE12 = 0, /* YAML 1.2 core schema (default) */
-    ZARNEL_SCHEMA_COMPAT11 = 1 /* YAML 1.1 compatibility: yes/no/on/off, octal, sexagesimal, timestamps */
+    ZARNEL_SCHEMA_COMPAT11 = 1, /* YAML 1.1 compatibility: yes/no/on/off, octal, sexagesimal, timestamps */
+    ZARNEL_SCHEMA_AUTO = 2      /* per document: COMPAT11 under a %YAML 1.1 directive, else CORE12 */
 } zarnel_schema;
 
 /* Full URI of a standard tag id (0-10), or null for ZARNEL_TAG_NONE and above. */
@@ -104,10 +106,16 @@ typedef struct zarnel_document zarnel_document;
  * returns the node returns, so repeated queries allocate nothing. */
 typedef struct zarnel_node zarnel_node;
 
+/* Bits of zarnel_parse_options.flags. */
+#define ZARNEL_PARSE_MERGE_KEYS 1u  /* apply YAML 1.1 merge keys (<<: *base, <<: [*a, *b]) */
+#define ZARNEL_PARSE_UNIQUE_KEYS 2u /* a key equal to an earlier key of its mapping is a parse error */
+#define ZARNEL_PARSE_POSITIONS 4u   /* record every node's line and column for zarnel_node_mark */
+
 /* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
 typedef struct zarnel_parse_options {
     uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default; others are ZARNEL_ERR_ARGUMENT */
     int32_t max_depth; /* nesting limit, at most 1000; 0 or less keeps the default 1000 */
+    uint32_t flags;    /* ZARNEL_PARSE_* bits; unknown bits are ZARNEL_ERR_ARGUMENT */
 } zarnel_parse_options;
 
 /* Same as zarnel_parse_ex with the default options. */
@@ -137,7 +145,7 @@ ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i);
 /* The node's index in its document (its identity); 0xFFFFFFFF for null. */
 ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node);
 
-/* zarnel_node_kind of the node; 0 for a bad handle. */
+/* zarnel_node_kind of the node; ZARNEL_NODE_INVALID (-1) for a bad handle. */
 ZARNEL_API int zarnel_node_kind(const zarnel_node *node);
 
 /* Text of a scalar or an alias's name, length in *len (may be null); null for others. */
@@ -484,7 +492,14 @@ typedef struct zarnel_emit_options {
      * >= 24); 0 is the default, max(64 MiB, 100 x the input's bytes), and
      * ZARNEL_ALIAS_BUDGET_NONE lifts the limit. */
     uint64_t alias_budget;
+    uint32_t flags;      /* ZARNEL_EMIT_* bits (read when size >= 28) */
+    int32_t json_indent; /* JSON: > 0 writes one member per line, indented by this many blanks (size >= 32) */
 } zarnel_emit_options;
+
+/* Bits of zarnel_emit_options.flags. */
+#define ZARNEL_EMIT_SORT_KEYS 1u    /* mappings in order of their keys' texts (bytewise), YAML and JSON */
+#define ZARNEL_EMIT_BLOCK 2u        /* YAML: every non-empty collection in block style */
+#define ZARNEL_EMIT_WRAP_SCALARS 4u /* YAML: width also folds long plain and folded scalars where YAML allows */
 
 /* An alias_budget without a limit. */
 #define ZARNEL_ALIAS_BUDGET_NONE UINT64_MAX
@@ -515,8 +530,8 @@ ZARNEL_API char *zarnel_serialize_json(zarnel_document *doc, size_t *len);
 ZARNEL_API char *zarnel_serialize_json_ex(zarnel_document *doc, size_t *len, int compact);
 
 /* zarnel_serialize_json_ex with options (null for the defaults), of which
- * only alias_budget applies; null, with the reason in zarnel_last_error,
- * once aliases pass it. */
+ * alias_budget, json_indent and ZARNEL_EMIT_SORT_KEYS apply; null, with the
+ * reason in zarnel_last_error, once aliases pass the budget. */
 ZARNEL_API char *zarnel_serialize_json_opts(zarnel_document *doc, const zarnel_emit_options *options, size_t *len,
                                             int compact);
 

@@ -59,7 +59,7 @@ constexpr yaml_mode k_modes[] = {{"block", 0, 0}, {"canonical", 1, 0}, {"explici
 
 // Empty when the mode round-trips; else what went wrong.
 std::string yaml_round_trip(zarnel_document *doc, const yaml_mode &mode) {
-  const zarnel_emit_options options{sizeof(zarnel_emit_options), mode.canonical, 0, mode.explicit_start, 0};
+  const zarnel_emit_options options{sizeof(zarnel_emit_options), mode.canonical, 0, mode.explicit_start, 0, 0, 0};
   size_t len = 0;
   char *raw = zarnel_serialize_ex(doc, &options, &len);
   if (!raw) return std::string(mode.name) + ": serializing failed: " + zarnel_last_error(nullptr, nullptr);

@@ -34,7 +34,7 @@ TEST(long_floats, read_and_written_as_numbers_under_both_schemas) {
   };
   for (const auto &c : cases) {
     const std::string yaml = "x: " + c.text + "\n";
-    const zarnel_parse_options options{c.schema, 0};
+    const zarnel_parse_options options{c.schema, 0, 0};
     int status = -1;
     zarnel_document *doc = zarnel_parse_ex(yaml.data(), yaml.size(), &options, &status);
     ASSERT_NE(doc, nullptr) << yaml;

@@ -46,7 +46,7 @@ TEST(parse, streams_without_documents) {
 
 int parse_status(int levels, int32_t max_depth) {
   const std::string text = nested(levels) + std::string(static_cast<size_t>(2 * levels), ' ') + "x\n";
-  zarnel_parse_options options{ZARNEL_SCHEMA_CORE12, max_depth};
+  zarnel_parse_options options{ZARNEL_SCHEMA_CORE12, max_depth, 0};
   int status = -1;
   zarnel_document_free(zarnel_parse_ex(text.data(), text.size(), &options, &status));
   return status;
@@ -71,7 +71,7 @@ int nested_sequences_status(int levels, int32_t max_depth) {
   std::string text;
   for (int i = 0; i < levels - 1; i++) text += std::string(static_cast<size_t>(i), ' ') + "-\n";
   text += std::string(static_cast<size_t>(levels - 1), ' ') + "- x\n";
-  zarnel_parse_options options{ZARNEL_SCHEMA_CORE12, max_depth};
+  zarnel_parse_options options{ZARNEL_SCHEMA_CORE12, max_depth, 0};
   int status = -1;
   zarnel_document_free(zarnel_parse_ex(text.data(), text.size(), &options, &status));
   return status;
@@ -87,7 +87,7 @@ TEST(parse, depth_limit_is_exact) {
 TEST(parse, schema_choice) {
   const std::string text = "- yes\n- 010\n";
   for (uint32_t schema : {uint32_t{ZARNEL_SCHEMA_CORE12}, uint32_t{ZARNEL_SCHEMA_COMPAT11}}) {
-    zarnel_parse_options options{schema, 0};
+    zarnel_parse_options options{schema, 0, 0};
     zarnel_document *doc = zarnel_parse_ex(text.data(), text.size(), &options, nullptr);
     zarnel_node *root = zarnel_document_root(doc, 0);
     const bool compat = schema == ZARNEL_SCHEMA_COMPAT11;
@@ -99,7 +99,7 @@ TEST(parse, schema_choice) {
   }
   // A schema the library does not know is refused, not read as the default.
   for (uint32_t schema : {2u, 7u, 0xFFFFFFFFu}) {
-    zarnel_parse_options options{schema, 0};
+    zarnel_parse_options options{schema, 0, 0};
     int status = -1;
     EXPECT_EQ(zarnel_parse_ex(text.data(), text.size(), &options, &status), nullptr) << schema;
     EXPECT_EQ(status, ZARNEL_ERR_ARGUMENT) << schema;

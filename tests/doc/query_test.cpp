@@ -15,7 +15,7 @@ namespace {
 class parsed {
  public:
   explicit parsed(const std::string &text, uint32_t schema = ZARNEL_SCHEMA_CORE12) : text_(text) {
-    zarnel_parse_options options{schema, 0};
+    zarnel_parse_options options{schema, 0, 0};
     doc_ = zarnel_parse_ex(text_.data(), text_.size(), &options, &status_);
   }
   ~parsed() { zarnel_document_free(doc_); }

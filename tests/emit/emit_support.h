@@ -22,7 +22,7 @@ struct parsed_doc {
 
 inline parsed_doc parse_yaml(const std::string &text, bool compat11 = false) {
   parsed_doc p{std::make_unique<std::string>(text), nullptr};
-  zarnel_parse_options options{compat11 ? 1u : 0u, 0};
+  zarnel_parse_options options{compat11 ? 1u : 0u, 0, 0};
   int status = 0;
   p.doc.reset(zarnel_parse_ex(p.text->data(), p.text->size(), &options, &status));
   return p;
@@ -30,7 +30,7 @@ inline parsed_doc parse_yaml(const std::string &text, bool compat11 = false) {
 
 inline zarnel_emit_options emit_options(bool canonical, bool explicit_start = false, int width = 0) {
   return zarnel_emit_options{sizeof(zarnel_emit_options), canonical ? 1u : 0u, width,
-                             explicit_start ? 1u : 0u, 0};
+                             explicit_start ? 1u : 0u, 0, 0, 0};
 }
 
 // The text, or "(null)" when serializing failed.
