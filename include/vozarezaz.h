@@ -110,6 +110,7 @@ typedef struct zarnel_node zarnel_node;
 #define ZARNEL_PARSE_MERGE_KEYS 1u  /* apply YAML 1.1 merge keys (<<: *base, <<: [*a, *b]) */
 #define ZARNEL_PARSE_UNIQUE_KEYS 2u /* a key equal to an earlier key of its mapping is a parse error */
 #define ZARNEL_PARSE_POSITIONS 4u   /* record every node's line and column for zarnel_node_mark */
+#define ZARNEL_PARSE_FOLLOW_ALIASES 8u /* queries of an alias answer for the node it refers to */
 
 /* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
 typedef struct zarnel_parse_options {
