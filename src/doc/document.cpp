@@ -24,14 +24,14 @@ int status_of_record(uint32_t code) noexcept {
 // The thread's record after a failed run: the engine's own error when it has
 // one; else the reason the builder refused, at the engine's position. A blank
 // record never replaces the thread's last error.
-int report_run_failure(const zrn_engine *e, const zrn_dom *store) noexcept {
+int report_run_failure(const zrn_engine *e, const zrn_dom_builder *builder) noexcept {
   zrn_error *tls = zrn_tls_error();
   const zrn_error *failure = zrn_engine_failure(e);
   if (failure->code != ZRN_ERR_NONE) {
     *tls = *failure;
     return status_of_record(failure->code);
   }
-  uint32_t code = store->failure ? store->failure : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
+  uint32_t code = builder->failure ? builder->failure : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
   uint64_t at = e->cur.pos < e->cur.size ? e->cur.pos : e->cur.size;
   uint32_t line = 0, column = 0;
   e_position(e, at, &line, &column);
@@ -52,17 +52,18 @@ zrn_engine_options engine_options(const zarnel_parse_options *options, bool pres
   return o;
 }
 
-zrn_dom *store_for(const zrn_allocator *alloc, const zrn_schema *schema, const char *text,
-                   uint64_t len) noexcept {
-  zrn_dom *store = zrn_dom_create(alloc);
-  if (!store) return nullptr;
+// Sets up the builder of a store for text; 0, or -1 when out of memory.
+int builder_for(zrn_dom_builder *builder, const zrn_allocator *alloc, const zrn_schema *schema,
+                const char *text, uint64_t len) noexcept {
+  if (zrn_dom_builder_init(builder, alloc) < 0) return -1;
+  zrn_dom *store = &builder->store;
   store->schema = schema;
   store->input_len = len;
   store->source = text;
   store->source_len = len;
   // Texts hold one node per 10 to 40 bytes as a rule; denser ones grow the array.
   zrn_dom_reserve(store, len / 8 + 64, len / 16 + 256);
-  return store;
+  return 0;
 }
 
 // Runs the engine over the prepared text into a new store; null with *status set on failure.
@@ -74,22 +75,25 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
-  zrn_dom *store = store_for(alloc, engine_opts.schema, text, len);
-  if (!store) {
+  // The builder's levels take some 9 KB that only the run needs: on the stack.
+  zrn_dom_builder builder;
+  if (builder_for(&builder, alloc, engine_opts.schema, text, len) < 0) {
     zrn_engine_destroy(e);
     *status = nomem_status();
     return nullptr;
   }
-  const zrn_sink sink = zrn_dom_sink(store, true);
+  const zrn_sink sink = zrn_dom_sink(&builder, true);
+  zrn_dom *store = nullptr;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
-    *status = report_run_failure(e, store);
-    zrn_dom_destroy(store);
-    store = nullptr;
+    *status = report_run_failure(e, &builder);
+    zrn_dom_builder_abandon(&builder);
   } else {
     // The budget bounds what a text can make the parse build; later edits
     // through the building interface are the caller's to size.
-    store->input_len = 0;
-    zrn_dom_trim(store);
+    builder.store.input_len = 0;
+    zrn_dom_trim(&builder.store);
+    store = zrn_dom_builder_finish(&builder);
+    if (!store) *status = nomem_status();
   }
   zrn_engine_destroy(e);
   return store;

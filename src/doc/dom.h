@@ -32,24 +32,53 @@ inline uint32_t dom_open_node(zrn_dom *s, unsigned kind, zrn_slice tag, zrn_slic
 }
 
 // What the next node placed at a level of the builder's stack becomes.
-// Level 0, where roots go, is DOM_SLOT_ROOT from the store's making on.
+// Level 0, where roots go, is DOM_SLOT_ROOT from the builder's start on.
 enum dom_slot : uint8_t { DOM_SLOT_ROOT, DOM_SLOT_KEY, DOM_SLOT_VALUE, DOM_SLOT_ITEM };
+
+// The store being filled and where the builder stands in it. It lives only
+// for the run that builds a document, which then moves the store out
+// (zrn_dom_builder_finish), so that documents carry none of the builder's levels.
+struct zrn_dom_builder {
+  // First, so that the callbacks reach the store's fields at the offsets
+  // they would in a store of its own, through the one pointer.
+  zrn_dom store;
+  // Record code of the builder's refusal (out of memory, depth, or an event
+  // it cannot take), so that the run's caller can report it; 0 when none.
+  uint32_t failure;
+  uint8_t flow_pending;       // a flow collection built ahead awaits commit or rollback
+  uint32_t flow_saved_count;  // the node count before it was built
+  uint32_t flow_saved_len;    // the arena's length before it
+  uint32_t flow_saved_props;  // the props count before it
+  uint32_t flow_root;         // its node
+  uint32_t flow_anchor;       // its anchor id, 0 for none
+  int32_t stack_depth;        // collections open, 0 at the roots
+  uint32_t stack[ZRN_NESTING_MAX + 1];        // the node of each open collection, by level
+  uint8_t slot[ZRN_NESTING_MAX + 1];          // a dom_slot per level: what the next node placed there becomes
+  uint32_t pending_key[ZRN_NESTING_MAX + 1];  // per mapping level in DOM_SLOT_VALUE: the key placed
+};
+
+// Sets up a builder over an empty store; 0, or -1 when out of memory.
+int zrn_dom_builder_init(zrn_dom_builder *b, const zrn_allocator *alloc) noexcept;
+// The built store in a record of its own; null when out of memory. The builder holds nothing after it.
+zrn_dom *zrn_dom_builder_finish(zrn_dom_builder *b) noexcept;
+// Releases the store of a builder that is not finished.
+void zrn_dom_builder_abandon(zrn_dom_builder *b) noexcept;
 
 // Makes a collection node the level the builder places into; its kind is
 // noted there, so that placing never reads the parent node again.
-inline void dom_push_kind(zrn_dom *s, uint32_t node, unsigned kind) noexcept {
-  const int32_t d = ++s->stack_depth;
-  s->stack[d] = node;
-  s->slot[d] = kind == ZARNEL_NODE_MAPPING ? DOM_SLOT_KEY : DOM_SLOT_ITEM;
+inline void dom_push_kind(zrn_dom_builder *b, uint32_t node, unsigned kind) noexcept {
+  const int32_t d = ++b->stack_depth;
+  b->stack[d] = node;
+  b->slot[d] = kind == ZARNEL_NODE_MAPPING ? DOM_SLOT_KEY : DOM_SLOT_ITEM;
 }
 
-inline void dom_push(zrn_dom *s, uint32_t node) noexcept {
-  dom_push_kind(s, node, zrn_node_kind(s->nodes[node]));
+inline void dom_push(zrn_dom_builder *b, uint32_t node) noexcept {
+  dom_push_kind(b, node, zrn_node_kind(b->store.nodes[node]));
 }
 
 // Whether the builder stands in a sequence, where every node placed is an item.
-inline bool dom_in_sequence(const zrn_dom *s) noexcept {
-  return s->slot[s->stack_depth] == DOM_SLOT_ITEM;
+inline bool dom_in_sequence(const zrn_dom_builder *b) noexcept {
+  return b->slot[b->stack_depth] == DOM_SLOT_ITEM;
 }
 
 // The builder places only nodes it has just made, so none has a next sibling
@@ -57,72 +86,72 @@ inline bool dom_in_sequence(const zrn_dom *s) noexcept {
 // cache stays empty (zrn_dom_sink drops it) and is not dropped per node.
 
 // Appends a node to the sequence the builder stands in.
-inline void dom_place_item(zrn_dom *s, uint32_t node) noexcept {
-  dom_link_fresh(s, s->stack[s->stack_depth], node, node, 1);
+inline void dom_place_item(zrn_dom_builder *b, uint32_t node) noexcept {
+  dom_link_fresh(&b->store, b->stack[b->stack_depth], node, node, 1);
 }
 
 // Attaches a node where the builder stands inside a collection (depth > 0):
 // the pending key of a mapping without one, the pair with that key, or a
 // sequence item.
-inline void dom_place_inside(zrn_dom *s, uint32_t node) noexcept {
-  const int32_t d = s->stack_depth;
-  const uint32_t parent = s->stack[d];
-  switch (s->slot[d]) {
+inline void dom_place_inside(zrn_dom_builder *b, uint32_t node) noexcept {
+  const int32_t d = b->stack_depth;
+  const uint32_t parent = b->stack[d];
+  switch (b->slot[d]) {
     case DOM_SLOT_KEY:
-      s->pending_key[d] = node;
-      s->slot[d] = DOM_SLOT_VALUE;
+      b->pending_key[d] = node;
+      b->slot[d] = DOM_SLOT_VALUE;
       return;
     case DOM_SLOT_VALUE: {
-      const uint32_t key = s->pending_key[d];
-      s->slot[d] = DOM_SLOT_KEY;
-      s->nodes[key].next_sibling = node;
-      dom_link_fresh(s, parent, key, node, 2);
+      const uint32_t key = b->pending_key[d];
+      b->slot[d] = DOM_SLOT_KEY;
+      b->store.nodes[key].next_sibling = node;
+      dom_link_fresh(&b->store, parent, key, node, 2);
       return;
     }
     default:
-      dom_place_item(s, node);
+      dom_place_item(b, node);
   }
 }
 
 // Attaches a node where the builder stands: a root at depth 0, else as
 // dom_place_inside. 0, or -1 when the roots array cannot grow.
-inline int dom_place(zrn_dom *s, uint32_t node) noexcept {
-  if (s->stack_depth == 0) return dom_root_append(s, node);
-  dom_place_inside(s, node);
+inline int dom_place(zrn_dom_builder *b, uint32_t node) noexcept {
+  if (b->stack_depth == 0) return dom_root_append(&b->store, node);
+  dom_place_inside(b, node);
   return 0;
 }
 
 // Attaches a key and then its value where the builder stands; a mapping
 // waiting for a key takes both at once. 0, or -1 as dom_place.
-inline int dom_place_pair(zrn_dom *s, uint32_t key, uint32_t value) noexcept {
-  const int32_t d = s->stack_depth;
-  if (s->slot[d] != DOM_SLOT_KEY) return dom_place(s, key) < 0 || dom_place(s, value) < 0 ? -1 : 0;
-  s->nodes[key].next_sibling = value;
-  dom_link_fresh(s, s->stack[d], key, value, 2);
+inline int dom_place_pair(zrn_dom_builder *b, uint32_t key, uint32_t value) noexcept {
+  const int32_t d = b->stack_depth;
+  if (b->slot[d] != DOM_SLOT_KEY) return dom_place(b, key) < 0 || dom_place(b, value) < 0 ? -1 : 0;
+  b->store.nodes[key].next_sibling = value;
+  dom_link_fresh(&b->store, b->stack[d], key, value, 2);
   return 0;
 }
 
 // MARK: building from events
 
-int zrn_dom_on_event(void *store, const zrn_event *event) noexcept;
-int dom_on_scalar(void *store, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor,
+int zrn_dom_on_event(void *builder, const zrn_event *event) noexcept;
+int dom_on_scalar(void *builder, const zrn_slice *value, const zrn_slice *tag, const zrn_slice *anchor,
                   unsigned anchor_id, unsigned tag_id, unsigned style, unsigned implicit, unsigned flow,
                   unsigned in_source) noexcept;
-int dom_on_block_open(void *store, const zrn_slice *key, unsigned line, unsigned indent,
+int dom_on_block_open(void *builder, const zrn_slice *key, unsigned line, unsigned indent,
                       uint64_t key_offset) noexcept;
-int dom_on_block_pair(void *store, const zrn_slice *key, const zrn_block_value *value, unsigned line,
+int dom_on_block_pair(void *builder, const zrn_slice *key, const zrn_block_value *value, unsigned line,
                       unsigned indent, unsigned value_column) noexcept;
-int dom_on_block_item(void *store, const zrn_block_value *item, const zrn_slice *value) noexcept;
-int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned line,
+int dom_on_block_item(void *builder, const zrn_block_value *item, const zrn_slice *value) noexcept;
+int dom_on_flow_build(void *builder, const char *text, uint64_t start, uint64_t size, unsigned line,
                       uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id,
                       int depth_limit, uint64_t *end) noexcept;
-int dom_on_flow_commit(void *store) noexcept;
-void dom_on_flow_rollback(void *store) noexcept;
+int dom_on_flow_commit(void *builder) noexcept;
+void dom_on_flow_rollback(void *builder) noexcept;
 
-// The builder's sink over store: every fast slot it offers, or only the
-// generic callback when fast is false. The store's child cache is dropped
-// here, once, since building changes children.
-zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept;
+// The builder's sink: every fast slot it offers, or only the generic
+// callback when fast is false. The store's child cache is dropped here,
+// once, since building changes children.
+zrn_sink zrn_dom_sink(zrn_dom_builder *builder, bool fast) noexcept;
 
 // Records why a builder callback refused and returns -1.
-int dom_fail(zrn_dom *store, uint32_t code) noexcept;
+int dom_fail(zrn_dom_builder *builder, uint32_t code) noexcept;

@@ -9,12 +9,12 @@ namespace {
 
 enum : int { k_declined = 0, k_built = 1, k_engine_reports = 2, k_failed = -1 };
 
-void undo(zrn_dom *s, int32_t depth) noexcept {
-  s->stack_depth = depth;
-  s->node_count = s->flow_saved_count;
-  s->strings_len = s->flow_saved_len;
-  s->props_count = s->flow_saved_props;
-  s->flow_pending = 0;
+void undo(zrn_dom_builder *b, int32_t depth) noexcept {
+  b->stack_depth = depth;
+  b->store.node_count = b->flow_saved_count;
+  b->store.strings_len = b->flow_saved_len;
+  b->store.props_count = b->flow_saved_props;
+  b->flow_pending = 0;
 }
 
 uint32_t flow_scalar(zrn_dom *s, unsigned style, bool implicit, uint8_t tag_id, zrn_span value) noexcept {
@@ -36,7 +36,8 @@ int decoded_string(zrn_dom *s, const char *text, const zrn_json_token &t, zrn_sp
   return k_built;
 }
 
-int token_node(zrn_dom *s, const char *text, const zrn_json_token &t) noexcept {
+int token_node(zrn_dom_builder *b, const char *text, const zrn_json_token &t) noexcept {
+  zrn_dom *s = &b->store;
   const char *p = text + t.start;
   const auto len = static_cast<uint32_t>(t.end - t.start);
   zrn_span value;
@@ -69,17 +70,17 @@ int token_node(zrn_dom *s, const char *text, const zrn_json_token &t) noexcept {
       node = dom_append(s, t.type == '[' ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING);
       if (node == ZRN_NONE) return k_failed;
       s->nodes[node].flags |= ZRN_NODE_FLOW;
-      if (dom_place(s, node) < 0) return k_failed;
-      dom_push(s, node);
+      if (dom_place(b, node) < 0) return k_failed;
+      dom_push(b, node);
       return k_built;
     case ']':
     case '}':
-      s->stack_depth--;
+      b->stack_depth--;
       return k_built;
     default:
       return k_declined;
   }
-  if (node == ZRN_NONE || dom_place(s, node) < 0) return k_failed;
+  if (node == ZRN_NONE || dom_place(b, node) < 0) return k_failed;
   return k_built;
 }
 
@@ -91,30 +92,32 @@ uint64_t empty_collection_close(const char *text, uint64_t start, uint64_t size)
 }
 
 // Builds the children of root from the walk; k_built, or what stopped it (the store then undone).
-int walk_children(zrn_dom *s, const char *text, zrn_json_walker &w, uint32_t root, int32_t depth) noexcept {
-  dom_push(s, root);
+int walk_children(zrn_dom_builder *b, const char *text, zrn_json_walker &w, uint32_t root,
+                  int32_t depth) noexcept {
+  dom_push(b, root);
   for (;;) {
     zrn_json_token t;
     int step = zrn_json_walk_next(&w, &t);
     if (step == 1) break;
-    int r = step == 0 ? token_node(s, text, t) : k_declined;
+    int r = step == 0 ? token_node(b, text, t) : k_declined;
     if (r == k_built) continue;
-    undo(s, depth);
+    undo(b, depth);
     return r;
   }
-  s->stack_depth = depth;
+  b->stack_depth = depth;
   if (!w.long_key) return k_built;
-  undo(s, depth);
+  undo(b, depth);
   return k_engine_reports;
 }
 
 }  // namespace
 
-int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
+int dom_on_flow_build(void *builder, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
                       zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit,
                       uint64_t *end) noexcept {
-  auto *s = static_cast<zrn_dom *>(store);
-  const int32_t depth = s->stack_depth;
+  auto *b = static_cast<zrn_dom_builder *>(builder);
+  zrn_dom *s = &b->store;
+  const int32_t depth = b->stack_depth;
   if (depth >= ZRN_NESTING_MAX || start >= size) return k_declined;
   // The walker counts levels from the collection it walks; the limit in force counts from the top.
   int32_t limit =
@@ -127,37 +130,37 @@ int dom_on_flow_build(void *store, const char *text, uint64_t start, uint64_t si
     if (!zrn_json_walk_begin(&w, text, size, start, limit - depth, 0)) return k_declined;
     w.values = 0;  // nodes keep number texts; only their shape decides the tag
   }
-  s->flow_saved_count = s->node_count;
-  s->flow_saved_len = s->strings_len;
-  s->flow_saved_props = s->props_count;
+  b->flow_saved_count = s->node_count;
+  b->flow_saved_len = s->strings_len;
+  b->flow_saved_props = s->props_count;
 
   const unsigned kind = text[start] == '[' ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
   uint32_t root = dom_open_node(s, kind, tag, anchor, false, 0, false, true);
   if (root == ZRN_NONE) {
-    undo(s, depth);
-    return dom_fail(s, ZRN_ERR_NOMEM);
+    undo(b, depth);
+    return dom_fail(b, ZRN_ERR_NOMEM);
   }
   if (!empty_close) {
-    const int r = walk_children(s, text, w, root, depth);
-    if (r != k_built) return r == k_failed ? dom_fail(s, ZRN_ERR_NOMEM) : r;
+    const int r = walk_children(b, text, w, root, depth);
+    if (r != k_built) return r == k_failed ? dom_fail(b, ZRN_ERR_NOMEM) : r;
   }
-  s->flow_pending = 1;
-  s->flow_root = root;
-  s->flow_anchor = anchor_id;
+  b->flow_pending = 1;
+  b->flow_root = root;
+  b->flow_anchor = anchor_id;
   *end = empty_close ? empty_close : w.root_end;
   return k_built;
 }
 
-int dom_on_flow_commit(void *store) noexcept {
-  auto *s = static_cast<zrn_dom *>(store);
-  if (!s->flow_pending) return 0;
-  s->flow_pending = 0;
-  if (s->flow_anchor && dom_anchor_set(s, s->flow_anchor, s->flow_root) < 0)
-    return dom_fail(s, ZRN_ERR_NOMEM);
-  return dom_place(s, s->flow_root) < 0 ? dom_fail(s, ZRN_ERR_NOMEM) : 1;
+int dom_on_flow_commit(void *builder) noexcept {
+  auto *b = static_cast<zrn_dom_builder *>(builder);
+  if (!b->flow_pending) return 0;
+  b->flow_pending = 0;
+  if (b->flow_anchor && dom_anchor_set(&b->store, b->flow_anchor, b->flow_root) < 0)
+    return dom_fail(b, ZRN_ERR_NOMEM);
+  return dom_place(b, b->flow_root) < 0 ? dom_fail(b, ZRN_ERR_NOMEM) : 1;
 }
 
-void dom_on_flow_rollback(void *store) noexcept {
-  auto *s = static_cast<zrn_dom *>(store);
-  if (s->flow_pending) undo(s, s->stack_depth);
+void dom_on_flow_rollback(void *builder) noexcept {
+  auto *b = static_cast<zrn_dom_builder *>(builder);
+  if (b->flow_pending) undo(b, b->stack_depth);
 }

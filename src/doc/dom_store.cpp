@@ -71,30 +71,18 @@ bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
 
 }  // namespace
 
-zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept {
-  if (!alloc) return nullptr;
-  auto *s = static_cast<zrn_dom *>(zrn_alloc(alloc, sizeof(zrn_dom)));
-  if (!s) return nullptr;
+int dom_store_init(zrn_dom *s, const zrn_allocator *alloc) noexcept {
   std::memset(static_cast<void *>(s), 0, sizeof *s);
   s->alloc = alloc;
-  s->pool = zrn_pool_create(alloc);
   s->child_cache_owner = ZRN_NONE;
-  s->slot[0] = DOM_SLOT_ROOT;
-  if (!s->pool || pthread_mutex_init(&s->lock, nullptr) != 0) {
-    zrn_pool_destroy(s->pool);
-    zrn_release(alloc, s);
-    return nullptr;
-  }
-  s->lock_ready = 1;
-  return s;
+  s->pool = zrn_pool_create(alloc);
+  return s->pool ? 0 : -1;
 }
 
-void zrn_dom_destroy(zrn_dom *s) noexcept {
-  if (!s) return;
+void dom_store_release(zrn_dom *s) noexcept {
   const zrn_allocator *alloc = s->alloc;
   zrn_release(alloc, s->strings);
   zrn_midx_destroy_all(s);
-  if (s->lock_ready) pthread_mutex_destroy(&s->lock);
   zrn_release(alloc, s->anchors);
   zrn_release(alloc, s->props);
   zrn_release(alloc, s->nodes);
@@ -104,7 +92,50 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
   dom_hpool_destroy(s->handles);
   zrn_release(alloc, s->child_cache);
   zrn_pool_destroy(s->pool);
-  zrn_release(alloc, s);
+}
+
+zrn_dom *dom_store_adopt(zrn_dom *contents) noexcept {
+  auto *s = static_cast<zrn_dom *>(zrn_alloc(contents->alloc, sizeof(zrn_dom)));
+  if (s) {
+    std::memcpy(static_cast<void *>(s), contents, sizeof *s);
+    if (pthread_mutex_init(&s->lock, nullptr) == 0) {
+      s->lock_ready = 1;
+      return s;
+    }
+    zrn_release(contents->alloc, s);
+  }
+  dom_store_release(contents);
+  return nullptr;
+}
+
+zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept {
+  if (!alloc) return nullptr;
+  zrn_dom contents;
+  return dom_store_init(&contents, alloc) < 0 ? nullptr : dom_store_adopt(&contents);
+}
+
+void zrn_dom_destroy(zrn_dom *s) noexcept {
+  if (!s) return;
+  if (s->lock_ready) pthread_mutex_destroy(&s->lock);
+  dom_store_release(s);
+  zrn_release(s->alloc, s);
+}
+
+int zrn_dom_builder_init(zrn_dom_builder *b, const zrn_allocator *alloc) noexcept {
+  if (dom_store_init(&b->store, alloc) < 0) return -1;
+  b->failure = 0;
+  b->flow_pending = 0;
+  b->stack_depth = 0;
+  b->slot[0] = DOM_SLOT_ROOT;
+  return 0;
+}
+
+zrn_dom *zrn_dom_builder_finish(zrn_dom_builder *b) noexcept {
+  return dom_store_adopt(&b->store);
+}
+
+void zrn_dom_builder_abandon(zrn_dom_builder *b) noexcept {
+  dom_store_release(&b->store);
 }
 
 void zrn_dom_trim(zrn_dom *s) noexcept {
@@ -198,7 +229,7 @@ void dom_anchors_clear(zrn_dom *s) noexcept {
   s->anchor_max = 0;
 }
 
-int dom_fail(zrn_dom *s, uint32_t code) noexcept {
-  s->failure = code;
+int dom_fail(zrn_dom_builder *b, uint32_t code) noexcept {
+  b->failure = code;
   return -1;
 }

@@ -192,21 +192,19 @@ struct zrn_dom {
 
   pthread_mutex_t lock;
   uint8_t lock_ready;
-
-  // Record code of the builder's refusal (out of memory, depth, or an event
-  // it cannot take), so that the run's caller can report it; 0 when none.
-  uint32_t failure;
-
-  uint32_t stack[ZRN_NESTING_MAX + 1];
-  int32_t stack_depth;
-  uint8_t slot[ZRN_NESTING_MAX + 1];  // a dom_slot per level: what the next node placed there becomes
-  uint32_t pending_key[ZRN_NESTING_MAX + 1];
 };
 
 // MARK: store
 
 zrn_dom *zrn_dom_create(const zrn_allocator *alloc) noexcept;
 void zrn_dom_destroy(zrn_dom *store) noexcept;
+// A store held in another record (a builder's): its fields set up without the
+// lock, which only a store of its own needs; 0, or -1 when out of memory.
+int dom_store_init(zrn_dom *store, const zrn_allocator *alloc) noexcept;
+// Releases everything such a store holds.
+void dom_store_release(zrn_dom *store) noexcept;
+// Moves such a store into a record of its own; null (its contents released) when out of memory.
+zrn_dom *dom_store_adopt(zrn_dom *contents) noexcept;
 void zrn_dom_reserve(zrn_dom *store, uint64_t nodes, uint64_t bytes) noexcept;
 // Gives back the node array's unused reservation when it is large.
 void zrn_dom_trim(zrn_dom *store) noexcept;

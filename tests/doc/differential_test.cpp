@@ -80,7 +80,7 @@ struct level {
 // Replays events into a store, taking each shape a block fast callback stands for.
 class replayer {
  public:
-  explicit replayer(zrn_dom *s) : s_(s) {}
+  explicit replayer(zrn_dom_builder *b) : s_(b) {}
 
   int run(const std::deque<recorded> &events) {
     for (size_t i = 0; i < events.size();) {
@@ -186,21 +186,23 @@ class replayer {
     if (!levels_.empty()) levels_.back().children++;
   }
 
-  zrn_dom *s_;
+  zrn_dom_builder *s_;
   std::vector<level> levels_;
 };
 
 store_ptr replayed_store(const std::string &text, bool compat11, const std::deque<recorded> &events,
                          replayer **out_replayer, std::unique_ptr<replayer> *keep_replayer) {
-  store_ptr s(zrn_dom_create(&zrn_system_allocator));
+  zrn_dom_builder builder;
+  EXPECT_EQ(zrn_dom_builder_init(&builder, &zrn_system_allocator), 0);
+  zrn_dom *s = &builder.store;
   s->schema = compat11 ? &k_compat11 : &k_core12;
   s->input_len = text.size();
   s->source = text.data();
   s->source_len = text.size();
-  *keep_replayer = std::make_unique<replayer>(s.get());
+  *keep_replayer = std::make_unique<replayer>(&builder);
   *out_replayer = keep_replayer->get();
   EXPECT_EQ((*out_replayer)->run(events), 0);
-  return s;
+  return store_ptr(zrn_dom_builder_finish(&builder));
 }
 
 // Deterministic documents: nested block mappings and sequences, plain and

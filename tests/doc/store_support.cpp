@@ -12,14 +12,19 @@ store_run run_builder(const std::string &text, bool fast, bool compat11) {
   options.compat = compat11;
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
   if (!e) return run;
-  run.store.reset(zrn_dom_create(&zrn_system_allocator));
-  zrn_dom *s = run.store.get();
+  zrn_dom_builder builder;
+  if (zrn_dom_builder_init(&builder, &zrn_system_allocator) < 0) {
+    zrn_engine_destroy(e);
+    return run;
+  }
+  zrn_dom *s = &builder.store;
   s->schema = options.schema;
   s->input_len = text.size();
   s->source = text.data();
   s->source_len = text.size();
-  zrn_sink sink = zrn_dom_sink(s, fast);
+  zrn_sink sink = zrn_dom_sink(&builder, fast);
   run.result = engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
+  run.store.reset(zrn_dom_builder_finish(&builder));
   zrn_engine_destroy(e);
   return run;
 }

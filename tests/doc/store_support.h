@@ -11,6 +11,15 @@ struct store_deleter {
 };
 using store_ptr = std::unique_ptr<zrn_dom, store_deleter>;
 
+// A builder on the heap: the tests drive its callbacks one by one.
+struct builder_deleter {
+  void operator()(zrn_dom_builder *b) const {
+    zrn_dom_builder_abandon(b);
+    delete b;
+  }
+};
+using builder_ptr = std::unique_ptr<zrn_dom_builder, builder_deleter>;
+
 struct store_run {
   store_ptr store;
   int result = 0;  // the engine run's result

@@ -18,6 +18,12 @@ store_ptr new_store(uint64_t input_len = 0) {
   return s;
 }
 
+builder_ptr new_builder() {
+  builder_ptr b(new zrn_dom_builder);
+  EXPECT_EQ(zrn_dom_builder_init(b.get(), &zrn_system_allocator), 0);
+  return b;
+}
+
 zrn_event event(uint32_t kind) {
   zrn_event ev{};
   ev.kind = kind;
@@ -39,15 +45,16 @@ std::string text_of(const zrn_dom &s, zrn_span span) {
 }
 
 TEST(store, empty_texts) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
+  zrn_dom *s = &b->store;
   zrn_span span = 1;
-  ASSERT_EQ(zrn_dom_str_put(s.get(), "abc", 0, &span), 0);
+  ASSERT_EQ(zrn_dom_str_put(s, "abc", 0, &span), 0);
   EXPECT_EQ(span, ZRN_SPAN_ARENA);
   EXPECT_EQ(s->strings_len, 0u);
   const zrn_event empty = scalar_event("");
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &empty), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &empty), 0);
   EXPECT_EQ(s->nodes[0].value, 0u);
-  EXPECT_STREQ(zrn_dom_text(s.get(), s->nodes[0].value), "");
+  EXPECT_STREQ(zrn_dom_text(s, s->nodes[0].value), "");
 }
 
 TEST(store, arena_text_taken_from_the_arena_survives_its_growth) {
@@ -132,50 +139,52 @@ TEST(store, handles_are_aligned_and_outlive_pool_growth) {
 }
 
 TEST(builder, anchors_do_not_reach_across_documents) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
   const zrn_event seq = event(ZARNEL_EVENT_DOCUMENT_START);
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &seq), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &seq), 0);
   zrn_event anchored = scalar_event("v", 1);
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &anchored), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &anchored), 0);
   zrn_event end = event(ZARNEL_EVENT_DOCUMENT_END);
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &end), 0);
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &seq), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &end), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &seq), 0);
   zrn_event alias = event(ZARNEL_EVENT_ALIAS);
   alias.value = zrn_slice{"x", 1};
   alias.anchor_id = 1;
-  EXPECT_EQ(zrn_dom_on_event(s.get(), &alias), -1);
-  EXPECT_EQ(s->failure, ZRN_ERR_ALIAS);
+  EXPECT_EQ(zrn_dom_on_event(b.get(), &alias), -1);
+  EXPECT_EQ(b->failure, ZRN_ERR_ALIAS);
 }
 
 TEST(builder, unbound_alias_pair_is_declined) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
+  zrn_dom *s = &b->store;
   zrn_slice key{"a", 1};
-  ASSERT_EQ(dom_on_block_open(s.get(), &key, 1, 0, 0), 1);
+  ASSERT_EQ(dom_on_block_open(b.get(), &key, 1, 0, 0), 1);
   const uint32_t nodes = s->node_count;
   zrn_block_value v{};
   v.kind = 3;
   v.value = zrn_slice{"x", 1};
   v.anchor_id = 4;
   zrn_slice key2{"b", 1};
-  EXPECT_EQ(dom_on_block_pair(s.get(), &key2, &v, 2, 0, 3), 0);
+  EXPECT_EQ(dom_on_block_pair(b.get(), &key2, &v, 2, 0, 3), 0);
   EXPECT_EQ(s->node_count, nodes);
 }
 
 TEST(builder, flow_collection_built_ahead_and_committed) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
+  zrn_dom *s = &b->store;
   const std::string text = R"([1, 2.5, "a\tb", true, null] # after)";
   uint64_t end = 0;
-  ASSERT_EQ(dom_on_flow_build(s.get(), text.data(), 0, text.size(), 1, 0, zrn_slice{"r", 1}, zrn_slice{}, 1,
+  ASSERT_EQ(dom_on_flow_build(b.get(), text.data(), 0, text.size(), 1, 0, zrn_slice{"r", 1}, zrn_slice{}, 1,
                               1000, &end),
             1);
   EXPECT_EQ(end, text.find(']'));
   EXPECT_EQ(s->root_count, 0u);  // placed only on commit
-  ASSERT_EQ(dom_on_flow_commit(s.get()), 1);
+  ASSERT_EQ(dom_on_flow_commit(b.get()), 1);
   ASSERT_EQ(s->root_count, 1u);
   const zrn_node &root = s->nodes[s->roots[0]];
   EXPECT_EQ(zrn_node_kind(root), ZARNEL_NODE_SEQUENCE);
   EXPECT_TRUE(root.flags & ZRN_NODE_FLOW);
-  EXPECT_EQ(dom_anchor_get(s.get(), 1), s->roots[0]);
+  EXPECT_EQ(dom_anchor_get(s, 1), s->roots[0]);
   const struct {
     const char *text;
     unsigned tag, style;
@@ -196,12 +205,13 @@ TEST(builder, flow_collection_built_ahead_and_committed) {
 }
 
 TEST(builder, flow_numbers_follow_the_schema) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
+  zrn_dom *s = &b->store;
   s->schema = &k_compat11;
   const std::string text = "[1e5, 10]";
   uint64_t end = 0;
-  ASSERT_EQ(dom_on_flow_build(s.get(), text.data(), 0, text.size(), 1, 0, {}, {}, 0, 1000, &end), 1);
-  ASSERT_EQ(dom_on_flow_commit(s.get()), 1);
+  ASSERT_EQ(dom_on_flow_build(b.get(), text.data(), 0, text.size(), 1, 0, {}, {}, 0, 1000, &end), 1);
+  ASSERT_EQ(dom_on_flow_commit(b.get()), 1);
   const zrn_node &root = s->nodes[s->roots[0]];
   EXPECT_EQ(s->nodes[root.kids.first].tag_id, ZARNEL_TAG_FLOAT);
   EXPECT_EQ(s->nodes[root.kids.last].tag_id, ZARNEL_TAG_INT);
@@ -219,55 +229,57 @@ TEST(builder, flow_build_undone_leaves_nothing) {
       {long_key, 2},
   };
   for (const auto &c : cases) {
-    store_ptr s = new_store();
+    builder_ptr b = new_builder();
+    zrn_dom *s = &b->store;
     zrn_slice key{"k", 1};
-    ASSERT_EQ(dom_on_block_open(s.get(), &key, 1, 0, 0), 1);
+    ASSERT_EQ(dom_on_block_open(b.get(), &key, 1, 0, 0), 1);
     const uint32_t nodes = s->node_count, bytes = s->strings_len;
     uint64_t end = 0;
-    ASSERT_EQ(dom_on_flow_build(s.get(), c.text.data(), 0, c.text.size(), 1, 0, {}, zrn_slice{"!t", 2}, 0,
+    ASSERT_EQ(dom_on_flow_build(b.get(), c.text.data(), 0, c.text.size(), 1, 0, {}, zrn_slice{"!t", 2}, 0,
                                 1000, &end),
               c.result)
         << c.text;
-    dom_on_flow_rollback(s.get());
+    dom_on_flow_rollback(b.get());
     EXPECT_EQ(s->node_count, nodes) << c.text;
     EXPECT_EQ(s->strings_len, bytes) << c.text;
-    EXPECT_EQ(s->stack_depth, 1) << c.text;
-    EXPECT_EQ(dom_on_flow_commit(s.get()), 0) << c.text;
+    EXPECT_EQ(b->stack_depth, 1) << c.text;
+    EXPECT_EQ(dom_on_flow_commit(b.get()), 0) << c.text;
   }
 }
 
 TEST(builder, nesting_limit) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
   const zrn_event open = event(ZARNEL_EVENT_SEQUENCE_START);
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(zrn_dom_on_event(s.get(), &open), 0);
-  EXPECT_EQ(zrn_dom_on_event(s.get(), &open), -1);
-  EXPECT_EQ(s->failure, ZRN_ERR_DEPTH);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(zrn_dom_on_event(b.get(), &open), 0);
+  EXPECT_EQ(zrn_dom_on_event(b.get(), &open), -1);
+  EXPECT_EQ(b->failure, ZRN_ERR_DEPTH);
   zrn_slice key{"k", 1};
-  EXPECT_EQ(dom_on_block_open(s.get(), &key, 1, 0, 0), 0);
+  EXPECT_EQ(dom_on_block_open(b.get(), &key, 1, 0, 0), 0);
   const std::string flow = "[1]";
   uint64_t end = 0;
-  EXPECT_EQ(dom_on_flow_build(s.get(), flow.data(), 0, flow.size(), 1, 0, {}, {}, 0, 1000, &end), 0);
+  EXPECT_EQ(dom_on_flow_build(b.get(), flow.data(), 0, flow.size(), 1, 0, {}, {}, 0, 1000, &end), 0);
 
   // A flow collection that would pass the limit in force is left to the general path.
-  store_ptr t = new_store();
-  for (int i = 0; i < 997; ++i) ASSERT_EQ(zrn_dom_on_event(t.get(), &open), 0);
+  builder_ptr c = new_builder();
+  for (int i = 0; i < 997; ++i) ASSERT_EQ(zrn_dom_on_event(c.get(), &open), 0);
   const std::string deep = "[[[1]]]";
-  EXPECT_EQ(dom_on_flow_build(t.get(), deep.data(), 0, deep.size(), 1, 0, {}, {}, 0, 999, &end), 0);
-  EXPECT_EQ(dom_on_flow_build(t.get(), deep.data(), 0, deep.size(), 1, 0, {}, {}, 0, 1000, &end), 1);
+  EXPECT_EQ(dom_on_flow_build(c.get(), deep.data(), 0, deep.size(), 1, 0, {}, {}, 0, 999, &end), 0);
+  EXPECT_EQ(dom_on_flow_build(c.get(), deep.data(), 0, deep.size(), 1, 0, {}, {}, 0, 1000, &end), 1);
 }
 
 TEST(builder, key_without_value_is_never_linked) {
-  store_ptr s = new_store();
+  builder_ptr b = new_builder();
+  zrn_dom *s = &b->store;
   const zrn_event open = event(ZARNEL_EVENT_MAPPING_START), close = event(ZARNEL_EVENT_MAPPING_END);
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &open), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &open), 0);
   for (const char *t : {"a", "1", "b", "2", "c"}) {
     zrn_event ev = scalar_event(t);
-    ASSERT_EQ(zrn_dom_on_event(s.get(), &ev), 0);
+    ASSERT_EQ(zrn_dom_on_event(b.get(), &ev), 0);
   }
-  ASSERT_EQ(zrn_dom_on_event(s.get(), &close), 0);
+  ASSERT_EQ(zrn_dom_on_event(b.get(), &close), 0);
   EXPECT_EQ(s->nodes[s->roots[0]].count, 4u);
   const zrn_event stray = event(ZARNEL_EVENT_SEQUENCE_END);
-  EXPECT_EQ(zrn_dom_on_event(s.get(), &stray), -1);
+  EXPECT_EQ(zrn_dom_on_event(b.get(), &stray), -1);
 }
 
 }  // namespace
