@@ -1,8 +1,9 @@
 // The push parser on arbitrary text, and the engine's fast paths against it.
 // The first byte chooses the nesting limit (a small one or the default),
 // whether the callback stops the parse early, and whether the engine's run
-// is checked against a run with every fast slot offered and against feeding
-// the text in two pieces. The callback reads every byte of every event's
+// is checked against the general path alone (events, positions and the
+// failure's place), against a run with every fast slot offered and against
+// feeding the text in two pieces. The callback reads every byte of every event's
 // texts so that a bad pointer or length shows up under AddressSanitizer;
 // every path's events must form a well-formed stream.
 #include <cstddef>
@@ -43,6 +44,7 @@ int on_event(void *user, const zarnel_event *ev) {
 // A digest of the events a sink saw, the same whichever path delivered them.
 struct digest {
   uint64_t hash = 1469598103934665603u;
+  uint64_t positions = 1469598103934665603u;  // of the events that come whole
   uint64_t count = 0;
   unsigned flow_mode = 0;  // 0 build, 1 let the engine walk, 2 decline
   event_checker checker;
@@ -67,6 +69,8 @@ digest *dg(void *u) {
 }
 
 int d_event(void *u, const zrn_event *ev) noexcept {
+  for (uint32_t v : {ev->start_line, ev->start_column, ev->end_line, ev->end_column})
+    dg(u)->positions = (dg(u)->positions ^ v) * 1099511628211u;
   if (ev->kind == ZARNEL_EVENT_SCALAR) {
     dg(u)->scalar(ev->value, ev->anchor, ev->tag, ev->style);
     return 0;
@@ -150,14 +154,26 @@ zrn_sink fast_sink(digest *d) {
   return s;
 }
 
-int engine_run(const char *text, size_t len, const zrn_sink *sink, int depth_limit) {
+struct run_outcome {
+  int result;
+  uint32_t line, column;  // of the failure
+  bool operator!=(const run_outcome &o) const {
+    return result != o.result || line != o.line || column != o.column;
+  }
+};
+
+run_outcome engine_run(const char *text, size_t len, const zrn_sink *sink, int depth_limit,
+                       bool general_only = false) {
   zrn_engine_options options{};
   options.depth_limit = depth_limit;
+  options.general_only = general_only;
   zrn_engine *e = zrn_engine_create(&zrn_system_allocator, &options);
-  if (!e) return -3;
+  if (!e) return {-3, 0, 0};
   int r = engine_run_impl(e, text, len, sink, 1, 1);
+  const zrn_error *failure = zrn_engine_failure(e);
+  run_outcome out{r, failure->line, failure->column};
   zrn_engine_destroy(e);
-  return r;
+  return out;
 }
 
 int engine_fed(const char *text, size_t len, size_t cut, const zrn_sink *sink, int depth_limit) {
@@ -174,12 +190,18 @@ int engine_fed(const char *text, size_t len, size_t cut, const zrn_sink *sink, i
 void check_paths(const char *text, size_t len, int depth_limit, unsigned options) {
   digest plain;
   zrn_sink ps = plain_sink(&plain);
-  int r = engine_run(text, len, &ps, depth_limit);
+  const run_outcome outcome = engine_run(text, len, &ps, depth_limit);
+  const int r = outcome.result;
   plain.checker.finish(r == 0);
+  digest general;
+  zrn_sink gs = plain_sink(&general);
+  if (engine_run(text, len, &gs, depth_limit, true) != outcome || general.hash != plain.hash ||
+      general.positions != plain.positions || general.count != plain.count)
+    __builtin_trap();
   digest fast;
   fast.flow_mode = options & 1;
   zrn_sink fs = fast_sink(&fast);
-  if (engine_run(text, len, &fs, depth_limit) != r || fast.hash != plain.hash || fast.count != plain.count)
+  if (engine_run(text, len, &fs, depth_limit).result != r || fast.hash != plain.hash || fast.count != plain.count)
     __builtin_trap();
   fast.checker.finish(r == 0);
   // A NUL byte fails one run before any document; a feed has delivered the

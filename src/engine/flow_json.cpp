@@ -593,7 +593,7 @@ int offer(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) no
 
 int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
   uint64_t open = e->cur.pos;
-  if (e->cur.size - open < k_json_min_size || !json_opening(e->cur.text, e->cur.size, open)) return 0;
+  if (e->cfg.general_only || e->cur.size - open < k_json_min_size || !json_opening(e->cur.text, e->cur.size, open)) return 0;
   if (e->hold.depth == 0 && e->sink && e->sink->on_flow_build) {
     int r = offer(e, anchor, tag, anchor_id);
     if (r != 2) return r;

@@ -103,7 +103,8 @@ void shape_value(const char *text, uint64_t size, uint32_t v, uint32_t end, zrn_
     plain = skip_blanks(text, name_end, end);
     if (plain >= end || plain == name_end) return;
     c = at(text, plain);
-    if (c == '#') return;
+    // A second anchor is the general path's to refuse; the lead table lets '&' through for the first.
+    if (c == '#' || c == '&') return;
     out->anchor_end = name_end;
     kind = ZRN_VALUE_ANCHORED_PLAIN;
   }

@@ -54,6 +54,19 @@ key_line key_line_here(const zrn_engine *e) noexcept {
   return key_line{e->cur.line, e->cur.line_start_offset};
 }
 
+// A pair's value that failed to read, its key read but not delivered: the
+// key goes out first, as the general path delivers it before the value, and
+// the failure stands.
+int fail_after_key(zrn_engine *e, uint32_t key_start, uint32_t key_end, bool quoted, key_line at,
+                   int failure) noexcept {
+  if (failure != ZRN_FAIL) return failure;
+  zrn_event key;
+  e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, key_start, key_end, at.line, at.start);
+  key_fields(e, &key, key_start, key_end, quoted);
+  emit_now(e, &key);
+  return failure;
+}
+
 // The innermost collection is a mapping (or a sequence) with its entries at column.
 bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
   return e->depth > 0 && e->stack[e->depth - 1].is_map == is_map && e->stack[e->depth - 1].indent == column;
@@ -142,12 +155,13 @@ int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
   const key_line at = key_line_here(e);
   uint32_t value_column = e_column_of(e, s->value_start);
   zrn_event value;
+  if ((r = pair_value(e, s, g, &value)) < 0) return fail_after_key(e, s->key_start, s->key_end, false, at, r);
   if (!(sink && sink->on_block_pair)) {
-    zrn_event key = key_event(e, s->key_start, s->key_end);
-    if ((r = pair_value(e, s, g, &value)) < 0) return r;
+    zrn_event key;
+    e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, s->key_start, s->key_end, at.line, at.start);
+    key_fields(e, &key, s->key_start, s->key_end, false);
     return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : 1;
   }
-  if ((r = pair_value(e, s, g, &value)) < 0) return r;
   return offer_pair(e, s, &value, at, g, value_column, false);
 }
 
@@ -411,7 +425,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
     s.plain_end = value_end;
     s.plain_stop = ZRN_PLAIN_BREAK;
     int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
-    if (r < 0) return r;
+    if (r < 0) return fail_after_key(e, key_start, k.end, k.quoted, at, r);
     if (whole)
       r = offer_pair(e, &s, &value, at, g, value_column, k.quoted);
     else if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0)
@@ -561,7 +575,7 @@ int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
 }
 
 int e_classified(zrn_engine *e) noexcept {
-  if (!e_line_cached_at(e, e->cur.pos)) return 0;
+  if (e->cfg.general_only || !e_line_cached_at(e, e->cur.pos)) return 0;
   const zrn_line_shape *s = e_shape_here(e);
   if (s->form == ZRN_FORM_PAIR && s->value_kind != ZRN_VALUE_NOT_SIMPLE) return pair(e, s);
   if (s->form == ZRN_FORM_ENTRY && (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_PLAIN ||

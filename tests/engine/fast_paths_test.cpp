@@ -653,6 +653,28 @@ TEST(FlowSimple, MutatedCollectionsGiveTheGeneralParsersEvents) {
   }
 }
 
+// Block lines of pairs and items with properties, with a byte or two
+// replaced as above: the one-line shortcuts decide by the line's shape, and
+// whatever they decide, the events and the outcome are the general parser's.
+// (A second anchor before a value was once read as the value's text.)
+TEST(BlockShortcuts, MutatedLinesGiveTheGeneralParsersEvents) {
+  static const char k_bytes[] = " \t:,-#\"\\[]{}x'!&*?|>%@`\n";
+  static const char *const k_bases[] = {
+      "a: &x v w\nb: *x\n",
+      "- &a v\n- k: &b w x\n",
+      "k: &a: x y\nl: 2\n",
+      "\"q\": &x \"v\"\nr: !t s\n",
+      "m:\n  n: &a o p\n  q: r\n",
+  };
+  std::mt19937 rng(23);
+  for (unsigned round = 0; round < 600; ++round) {
+    std::string text = k_bases[round % 5];
+    for (unsigned m = 0; m <= round % 2; ++m) text[rng() % text.size()] = k_bytes[rng() % (sizeof k_bytes - 1)];
+    expect_push_equals_engine(text);
+    expect_quick_equals_general(text);
+  }
+}
+
 // Public events carry no value pointer for an empty value, whichever path wrote them.
 TEST(FlowSimple, EmptyQuotedScalarHasNoValuePointer) {
   auto scalars = [](const std::string &text) {
