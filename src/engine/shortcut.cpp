@@ -57,7 +57,7 @@ key_line key_line_here(const zrn_engine *e) noexcept {
 // A pair's value that failed to read, its key read but not delivered: the
 // key goes out first, as the general path delivers it before the value, and
 // the failure stands.
-int fail_after_key(zrn_engine *e, uint32_t key_start, uint32_t key_end, bool quoted, key_line at,
+[[gnu::noinline, gnu::cold]] int fail_after_key(zrn_engine *e, uint32_t key_start, uint32_t key_end, bool quoted, key_line at,
                    int failure) noexcept {
   if (failure != ZRN_FAIL) return failure;
   zrn_event key;
@@ -377,6 +377,31 @@ int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
   return ZRN_QUICK_DONE;
 }
 
+// A quick pair whose plain value text[v, value_end) may go on over later
+// lines, read as pair() reads it; out of line, so that the one-line pairs
+// keep nothing of it.
+[[gnu::noinline]] int quick_pair_continued(zrn_engine *e, uint32_t key_start, uint32_t key_end, bool quoted,
+                                           uint32_t v, uint32_t value_end, uint32_t g, key_line at) noexcept {
+  zrn_line_shape s{};
+  s.key_start = key_start;
+  s.key_end = key_end;
+  s.plain_start = v;
+  s.plain_end = value_end;
+  s.plain_stop = ZRN_PLAIN_BREAK;
+  const uint32_t value_column = e_column_of(e, v);
+  zrn_event value;
+  int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
+  if (r < 0) return fail_after_key(e, key_start, key_end, quoted, at, r);
+  if (pair_slot(e, quoted)) {
+    r = offer_pair(e, &s, &value, at, g, value_column, quoted);
+    return r < 0 ? r : 1;
+  }
+  zrn_event key;
+  e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, key_start, key_end, at.line, at.start);
+  key_fields(e, &key, key_start, key_end, quoted);
+  return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : 1;
+}
+
 // How much of a line a quick path may take: QUICK_SCALAR_ONLY leaves to the
 // driver every value but a scalar read on the key's or the dash's line, so
 // that nothing nests.
@@ -417,21 +442,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   }
   const key_line at = key_line_here(e);
   uint32_t value_column = e_column_of(e, v);
-  if (!quick_leave_line(e, end, g)) {
-    zrn_line_shape s{};
-    s.key_start = key_start;
-    s.key_end = key_end;
-    s.plain_start = v;
-    s.plain_end = value_end;
-    s.plain_stop = ZRN_PLAIN_BREAK;
-    int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
-    if (r < 0) return fail_after_key(e, key_start, k.end, k.quoted, at, r);
-    if (whole)
-      r = offer_pair(e, &s, &value, at, g, value_column, k.quoted);
-    else if (emit_now(e, &key) < 0 || emit_now(e, &value) < 0)
-      r = ZRN_STOP;
-    return r < 0 ? r : 1;
-  }
+  if (!quick_leave_line(e, end, g)) return quick_pair_continued(e, key_start, key_end, k.quoted, v, value_end, g, at);
   if (whole) {
     zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
     zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0, k.quoted};
