@@ -141,7 +141,17 @@ ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i);
 
 /* Every query accepts a null or stale-index handle and gives the neutral
  * answer stated. Texts are views into the document: not NUL-terminated, valid
- * until the document is freed or the node is changed. */
+ * until the document is freed or the node is changed.
+ *
+ * In a document parsed with ZARNEL_PARSE_FOLLOW_ALIASES, every query below of
+ * an alias answers for the node its chain of aliases ends at (kind, value,
+ * style, tag, tag id, the readers, counts, items, pairs, lookups, children),
+ * except zarnel_node_id and zarnel_node_anchor, which stay the alias's own,
+ * and zarnel_node_alias_target, which still takes one link, so it tells that
+ * the node is an alias. A chain that loops or goes on too long gets the
+ * answers of a bad handle (ZARNEL_ERR_PARSE from the readers), with the
+ * reason in zarnel_last_error. Building and editing calls given an alias act
+ * on the alias itself. Without the flag an alias answers for itself. */
 
 /* The node's index in its document (its identity); 0xFFFFFFFF for null. */
 ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node);
@@ -165,7 +175,11 @@ ZARNEL_API int zarnel_node_tag_id(const zarnel_node *node);
 ZARNEL_API const char *zarnel_node_anchor(const zarnel_node *node, size_t *len);
 
 /* Value of an int-tagged scalar; ZARNEL_ERR_PARSE for another tag or no integer
- * in range, ZARNEL_ERR_ARGUMENT for a bad handle or null out. */
+ * in range, ZARNEL_ERR_ARGUMENT for a bad handle or null out. ZARNEL_ERR_PARSE
+ * also stands for syntax errors elsewhere: a reader's failure leaves a message
+ * of its own in zarnel_last_error, without a position, naming what was asked
+ * and what was found ("not an integer: 'localhost'", "integer out of range:
+ * '...'", "not a scalar: a mapping"), the text cut after 40 bytes. */
 ZARNEL_API int zarnel_node_int(const zarnel_node *node, int64_t *out);
 
 /* Value of a float-tagged scalar; statuses as zarnel_node_int. */
