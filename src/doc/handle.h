@@ -17,13 +17,13 @@ inline zrn_dom *zrn_handle_store(const zarnel_node *h) noexcept {
 // than ZRN_ALIAS_CHAIN_MAX or leads out of the store. s is h's store.
 uint32_t zrn_alias_answer(const zarnel_node *h, const zrn_dom *s) noexcept;
 
-// Query `answer` (called with the store, the node or null, and args) for
-// the node an alias h leads to; out of line, so that the common path of
+// Query `answer` (called with the store, the node or null, its index, and
+// args) for the node an alias h leads to; out of line, so that the common path of
 // every query stays as short as it was.
 template <auto answer, typename... A>
 [[gnu::noinline]] auto zrn_answer_alias(const zarnel_node *h, zrn_dom *s, A... args) noexcept {
   const uint32_t i = zrn_alias_answer(h, s);
-  return answer(s, i == ZRN_NONE ? nullptr : &s->nodes[i], args...);
+  return answer(s, i == ZRN_NONE ? nullptr : &s->nodes[i], i, args...);
 }
 
 // Query `answer` for the node of h, or for the node an alias leads to; a bad
@@ -31,9 +31,9 @@ template <auto answer, typename... A>
 template <auto answer, typename... A>
 [[gnu::always_inline]] inline auto zrn_answer(const zarnel_node *h, A... args) noexcept {
   zrn_dom *s = zrn_handle_store(h);
-  if (!s) return answer(s, nullptr, args...);
+  if (!s) return answer(s, nullptr, ZRN_NONE, args...);
   const zrn_node *n = &s->nodes[h->index];
   if (zrn_node_kind(*n) == ZARNEL_NODE_ALIAS) [[unlikely]]
     return zrn_answer_alias<answer>(h, s, args...);
-  return answer(s, n, args...);
+  return answer(s, n, h->index, args...);
 }

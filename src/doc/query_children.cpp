@@ -13,10 +13,6 @@ const zrn_node *of_kind(const zrn_node *n, unsigned kind) noexcept {
   return n && zrn_node_kind(*n) == kind ? n : nullptr;
 }
 
-uint32_t index_of(const zrn_dom *s, const zrn_node *n) noexcept {
-  return static_cast<uint32_t>(n - s->nodes);
-}
-
 // A new handle for index of h's document; a failed allocation is recorded.
 zarnel_node *handle_for(const zarnel_node *h, uint32_t index) noexcept {
   zarnel_node *out = zrn_handle_new(h->doc, index);
@@ -35,30 +31,32 @@ uint32_t walk_for_key(const zrn_dom *s, const zrn_node &map, const char *key, si
   return ZRN_NONE;
 }
 
-size_t seq_count_of(zrn_dom *, const zrn_node *n) noexcept {
+[[gnu::always_inline]] inline size_t seq_count_of(zrn_dom *, const zrn_node *n, uint32_t) noexcept {
   n = of_kind(n, ZARNEL_NODE_SEQUENCE);
   return n ? zrn_node_count(*n) : 0;
 }
 
-zarnel_node *seq_item_of(zrn_dom *s, const zrn_node *n, const zarnel_node *h, size_t i) noexcept {
+[[gnu::always_inline]] inline zarnel_node *seq_item_of(zrn_dom *s, const zrn_node *n, uint32_t at,
+                                                       const zarnel_node *h, size_t i) noexcept {
   n = of_kind(n, ZARNEL_NODE_SEQUENCE);
   if (!n || i >= zrn_node_count(*n)) return nullptr;
   uint32_t count;
-  uint32_t child = dom_indexed_child(s, index_of(s, n), static_cast<uint32_t>(i), &count);
+  uint32_t child = dom_indexed_child(s, at, static_cast<uint32_t>(i), &count);
   return child < s->node_count ? handle_for(h, child) : nullptr;
 }
 
-size_t map_count_of(zrn_dom *, const zrn_node *n) noexcept {
+[[gnu::always_inline]] inline size_t map_count_of(zrn_dom *, const zrn_node *n, uint32_t) noexcept {
   n = of_kind(n, ZARNEL_NODE_MAPPING);
   return n ? zrn_node_count(*n) / 2 : 0;
 }
 
-int map_pair_of(zrn_dom *s, const zrn_node *n, const zarnel_node *h, size_t i, zarnel_node **key,
-                zarnel_node **value) noexcept {
+[[gnu::always_inline]] inline int map_pair_of(zrn_dom *s, const zrn_node *n, uint32_t at,
+                                              const zarnel_node *h, size_t i, zarnel_node **key,
+                                              zarnel_node **value) noexcept {
   n = of_kind(n, ZARNEL_NODE_MAPPING);
   if (!n || i >= zrn_node_count(*n) / 2) return -1;
   uint32_t count;
-  uint32_t k = dom_indexed_child(s, index_of(s, n), static_cast<uint32_t>(2 * i), &count);
+  uint32_t k = dom_indexed_child(s, at, static_cast<uint32_t>(2 * i), &count);
   uint32_t v = k < s->node_count ? s->nodes[k].next_sibling : ZRN_NONE;
   if (v >= s->node_count) return -1;
   zarnel_node *kh = key ? handle_for(h, k) : nullptr;
@@ -69,12 +67,13 @@ int map_pair_of(zrn_dom *s, const zrn_node *n, const zarnel_node *h, size_t i, z
   return 0;
 }
 
-zarnel_node *map_value_of(zrn_dom *s, const zrn_node *n, const zarnel_node *h, const char *key,
-                          size_t len) noexcept {
+[[gnu::always_inline]] inline zarnel_node *map_value_of(zrn_dom *s, const zrn_node *n, uint32_t at,
+                                                        const zarnel_node *h, const char *key,
+                                                        size_t len) noexcept {
   n = of_kind(n, ZARNEL_NODE_MAPPING);
   if (!n || !key) return nullptr;
   uint32_t found = ZRN_NONE, value = ZRN_NONE;
-  switch (zrn_midx_lookup(s, index_of(s, n), key, len, &found)) {
+  switch (zrn_midx_lookup(s, at, key, len, &found)) {
     case ZRN_MIDX_FOUND:
       value = s->nodes[found].next_sibling;
       break;
@@ -87,8 +86,9 @@ zarnel_node *map_value_of(zrn_dom *s, const zrn_node *n, const zarnel_node *h, c
   return value < s->node_count ? handle_for(h, value) : nullptr;
 }
 
-size_t children_of(zrn_dom *s, const zrn_node *n, const zarnel_node *h, zarnel_node **out,
-                   size_t capacity) noexcept {
+[[gnu::always_inline]] inline size_t children_of(zrn_dom *s, const zrn_node *n, uint32_t,
+                                                 const zarnel_node *h, zarnel_node **out,
+                                                 size_t capacity) noexcept {
   if (!n || !zrn_node_is_collection(*n) || zrn_node_count(*n) == 0) return 0;
   size_t count = 0;
   for (uint32_t c = zrn_node_first(*n); c < s->node_count; c = s->nodes[c].next_sibling, ++count) {

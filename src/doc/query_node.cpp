@@ -14,26 +14,28 @@ const char *none(size_t *len) noexcept {
   return nullptr;
 }
 
-int kind_of(const zrn_dom *, const zrn_node *n) noexcept {
+[[gnu::always_inline]] inline int kind_of(const zrn_dom *, const zrn_node *n, uint32_t) noexcept {
   return n ? static_cast<int>(zrn_node_kind(*n)) : ZARNEL_NODE_INVALID;
 }
 
-const char *value_of(const zrn_dom *s, const zrn_node *n, size_t *len) noexcept {
+[[gnu::always_inline]] inline const char *value_of(const zrn_dom *s, const zrn_node *n, uint32_t,
+                                                   size_t *len) noexcept {
   if (!n || zrn_node_is_collection(*n)) return none(len);
   return span_text(s, n->value, len);
 }
 
-int style_of(const zrn_dom *, const zrn_node *n) noexcept {
+[[gnu::always_inline]] inline int style_of(const zrn_dom *, const zrn_node *n, uint32_t) noexcept {
   return n ? static_cast<int>(zrn_node_style(*n)) : 0;
 }
 
-const char *tag_of(const zrn_dom *s, const zrn_node *n, size_t *len) noexcept {
+[[gnu::always_inline]] inline const char *tag_of(const zrn_dom *s, const zrn_node *n, uint32_t,
+                                                 size_t *len) noexcept {
   const zrn_span tag = n ? zrn_node_tag(s, *n) : 0;
   if (zrn_span_len(tag) == 0) return none(len);
   return span_text(s, tag, len);
 }
 
-int tag_id_of(const zrn_dom *, const zrn_node *n) noexcept {
+[[gnu::always_inline]] inline int tag_id_of(const zrn_dom *, const zrn_node *n, uint32_t) noexcept {
   if (!n) return ZARNEL_TAG_NONE;
   switch (zrn_node_kind(*n)) {
     case ZARNEL_NODE_SEQUENCE:

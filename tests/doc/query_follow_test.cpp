@@ -2,7 +2,7 @@
 // when they give no value.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/error.h"
@@ -91,7 +91,8 @@ TEST(query_follow, readers_through_aliases_and_their_refusals) {
   zarnel_node *loop = alias_loop(p.doc(), port);
   zarnel_node stale{p.doc(), 100000};
   ASSERT_TRUE(chain && longest && too_long && loop);
-  const std::string chain_fault = "alias chain loops or is longer than " + std::to_string(ZRN_ALIAS_CHAIN_MAX);
+  const std::string chain_fault =
+      "alias chain loops or is longer than " + std::to_string(ZRN_ALIAS_CHAIN_MAX);
 
   struct row {
     const char *what;
@@ -120,7 +121,8 @@ TEST(query_follow, readers_through_aliases_and_their_refusals) {
       {"alias to mapping", p.get("ref_map"), read_bool, ZARNEL_ERR_PARSE, 77, "not a scalar: a mapping"},
       {"alias to sequence", p.get("ref_seq"), read_float, ZARNEL_ERR_PARSE, 77, "not a scalar: a sequence"},
       {"text, int", p.get("host"), read_int, ZARNEL_ERR_PARSE, 77, "not an integer: 'localhost'"},
-      {"alias to text, int", p.get("ref_host"), read_int, ZARNEL_ERR_PARSE, 77, "not an integer: 'localhost'"},
+      {"alias to text, int", p.get("ref_host"), read_int, ZARNEL_ERR_PARSE, 77,
+       "not an integer: 'localhost'"},
       {"text, float", p.get("ref_host"), read_float, ZARNEL_ERR_PARSE, 77, "not a float: 'localhost'"},
       {"text, bool", p.get("ref_host"), read_bool, ZARNEL_ERR_PARSE, 77, "not a boolean: 'localhost'"},
       {"int read as float", p.get("ref_port"), read_float, ZARNEL_ERR_PARSE, 77, "not a float: '8080'"},
@@ -139,61 +141,50 @@ TEST(query_follow, readers_through_aliases_and_their_refusals) {
 }
 
 // The messages name the text as found: cut at a character boundary after at
-// most 40 bytes, control and invisible characters escaped.
+// most 40 bytes, control and invisible characters escaped. Each row is one
+// item of a sequence, written as YAML.
 TEST(query_follow, refusal_messages_show_the_text) {
-  const std::string forty(40, 'a');
-  const std::string thirty_nine(39, 'a');
-  parsed p(
-      "- " + forty + "\n"                       // exactly the limit: not cut
-      "- " + forty + "b\n"                      // one byte more
-      "- " + thirty_nine + "\xC3\xA9z\n"        // a two-byte character across the limit
-      "- \"tab\\there\\nnul\\0del\\x7F\"\n"     // control bytes
-      "- \"next\\Nline\\u2028sep\"\n"           // invisible characters
-      "- ''\n"
-      "- 99999999999999999999\n"
-      "- -9223372036854775809\n"
-      "- 0x1FFFFFFFFFFFFFFFF\n"
-      "- !!int 12abc\n"
-      "- !!int \"99999999999999999999\"\n"
-      "- !!float 1.2.3\n"
-      "- !!bool maybe\n"
-      "- !!int {a: 1}\n"
-      "- !!float [1]\n",
-      ZARNEL_SCHEMA_CORE12, ZARNEL_PARSE_FOLLOW_ALIASES);
+  const std::string forty(40, 'a'), thirty_nine(39, 'a');
   struct row {
-    size_t item;
+    std::string item;
     reader r;
     std::string message;
   };
   const row rows[] = {
-      {0, read_int, "not an integer: '" + forty + "'"},
-      {1, read_int, "not an integer: '" + forty + "...'"},
-      {2, read_bool, "not a boolean: '" + thirty_nine + "...'"},
-      {3, read_int, "not an integer: 'tab\\there\\nnul\\x00del\\x7F'"},
-      {4, read_float, "not a float: 'next\\xC2\\x85line\\xE2\\x80\\xA8sep'"},
-      {5, read_int, "not an integer: ''"},
-      {6, read_int, "integer out of range: '99999999999999999999'"},
-      {7, read_int, "integer out of range: '-9223372036854775809'"},
-      {8, read_int, "integer out of range: '0x1FFFFFFFFFFFFFFFF'"},
-      {9, read_int, "not an integer: '12abc'"},
-      {10, read_int, "integer out of range: '99999999999999999999'"},
-      {11, read_float, "not a float: '1.2.3'"},
-      {12, read_bool, "not a boolean: 'maybe'"},
-      {13, read_int, "not a scalar: a mapping"},  // a tag makes no collection a number
-      {14, read_float, "not a scalar: a sequence"},
+      {forty, read_int, "not an integer: '" + forty + "'"},  // the limit itself: not cut
+      {forty + "b", read_int, "not an integer: '" + forty + "...'"},
+      // A two-byte character across the limit is left out whole.
+      {thirty_nine + "\xC3\xA9z", read_bool, "not a boolean: '" + thirty_nine + "...'"},
+      {"\"tab\\there\\nnul\\0del\\x7F\"", read_int, "not an integer: 'tab\\there\\nnul\\x00del\\x7F'"},
+      {"\"next\\Nline\\u2028sep\"", read_float, "not a float: 'next\\xC2\\x85line\\xE2\\x80\\xA8sep'"},
+      {"''", read_int, "not an integer: ''"},
+      {"99999999999999999999", read_int, "integer out of range: '99999999999999999999'"},
+      {"-9223372036854775809", read_int, "integer out of range: '-9223372036854775809'"},
+      {"0x1FFFFFFFFFFFFFFFF", read_int, "integer out of range: '0x1FFFFFFFFFFFFFFFF'"},
+      {"!!int 12abc", read_int, "not an integer: '12abc'"},
+      {"!!int \"99999999999999999999\"", read_int, "integer out of range: '99999999999999999999'"},
+      {"!!float 1.2.3", read_float, "not a float: '1.2.3'"},
+      {"!!bool maybe", read_bool, "not a boolean: 'maybe'"},
+      {"!!int {a: 1}", read_int, "not a scalar: a mapping"},  // a tag makes no collection a number
+      {"!!float [1]", read_float, "not a scalar: a sequence"},
   };
-  for (const row &c : rows) {
-    SCOPED_TRACE(c.item);
-    const reading got = read_with(c.r, zarnel_node_seq_at(p.root(), c.item));
+  std::string text;
+  for (const row &c : rows) text += "- " + c.item + "\n";
+  parsed p(text, ZARNEL_SCHEMA_CORE12, ZARNEL_PARSE_FOLLOW_ALIASES);
+  ASSERT_EQ(zarnel_node_seq_count(p.root()), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].item);
+    const reading got = read_with(rows[i].r, zarnel_node_seq_at(p.root(), i));
     EXPECT_EQ(got.status, ZARNEL_ERR_PARSE);
     EXPECT_EQ(got.value, 77);
-    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.message, rows[i].message);
   }
 }
 
 // Every query of an alias, with and without the flag.
 TEST(query_follow, queries_of_an_alias) {
-  const std::string text = "base: &b !x {port: 80, list: [1, 2]}\nword: &name 'text'\nref: *b\nref_word: *name\n";
+  const std::string text =
+      "base: &b !x {port: 80, list: [1, 2]}\nword: &name 'text'\nref: *b\nref_word: *name\n";
   for (const bool follow : {false, true}) {
     SCOPED_TRACE(follow);
     parsed p(text, ZARNEL_SCHEMA_CORE12, follow ? ZARNEL_PARSE_FOLLOW_ALIASES : 0);

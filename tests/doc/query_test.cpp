@@ -7,8 +7,8 @@
 
 #include "core/error.h"
 #include "doc/document.h"
-#include "doc/parsed_doc.h"
 #include "doc/parse.h"
+#include "doc/parsed_doc.h"
 #include "support/counting_allocator.h"
 
 namespace {
