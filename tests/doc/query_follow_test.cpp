@@ -228,14 +228,28 @@ TEST(query_follow, queries_of_an_alias) {
 TEST(query_follow, broken_chains_get_neutral_answers) {
   parsed p(k_text, ZARNEL_SCHEMA_CORE12, ZARNEL_PARSE_FOLLOW_ALIASES);
   zarnel_node *map = p.get("map");
-  for (zarnel_node *alias : {alias_loop(p.doc(), map), alias_chain(p.doc(), map, ZRN_ALIAS_CHAIN_MAX + 1)}) {
+  // A chain whose last link leads out of the store, as only a broken store has.
+  zarnel_node *dangling = alias_chain(p.doc(), map, 2);
+  ASSERT_NE(dangling, nullptr);
+  p.doc()->dom->nodes[zarnel_node_alias_target(dangling)->index].count = ZRN_NONE;
+  const std::string chain_fault =
+      "alias chain loops or is longer than " + std::to_string(ZRN_ALIAS_CHAIN_MAX);
+  const struct {
+    zarnel_node *alias;
+    std::string message;
+  } cases[] = {
+      {alias_loop(p.doc(), map), chain_fault},
+      {alias_chain(p.doc(), map, ZRN_ALIAS_CHAIN_MAX + 1), chain_fault},
+      {dangling, "alias refers to no node"},
+  };
+  for (const auto &[alias, message] : cases) {
     ASSERT_NE(alias, nullptr);
+    SCOPED_TRACE(message);
     zrn_error_set(zrn_tls_error(), 0, 0, 0, 0, "%s", k_unchanged);
     size_t len = 9;
     zarnel_node *key = nullptr;
     EXPECT_EQ(zarnel_node_kind(alias), ZARNEL_NODE_INVALID);
-    EXPECT_STREQ(zarnel_last_error(nullptr, nullptr),
-                 ("alias chain loops or is longer than " + std::to_string(ZRN_ALIAS_CHAIN_MAX)).c_str());
+    EXPECT_EQ(zarnel_last_error(nullptr, nullptr), message);
     EXPECT_EQ(zarnel_node_style(alias), 0);
     EXPECT_EQ(zarnel_node_tag_id(alias), ZARNEL_TAG_NONE);
     EXPECT_EQ(zarnel_node_value(alias, &len), nullptr);
