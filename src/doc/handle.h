@@ -18,8 +18,8 @@ inline zrn_dom *zrn_handle_store(const zarnel_node *h) noexcept {
 uint32_t zrn_alias_answer(const zarnel_node *h, const zrn_dom *s) noexcept;
 
 // Query `answer` (called with the store, the node or null, its index, and
-// args) for the node an alias h leads to; out of line, so that the common path of
-// every query stays as short as it was.
+// args) for the node an alias h leads to; out of line, so that the common
+// path of every query stays as short as it was.
 template <auto answer, typename... A>
 [[gnu::noinline]] auto zrn_answer_alias(const zarnel_node *h, zrn_dom *s, A... args) noexcept {
   const uint32_t i = zrn_alias_answer(h, s);

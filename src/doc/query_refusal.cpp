@@ -7,6 +7,13 @@
 
 namespace {
 
+// Bytes of a text that a message shows, and the most they can take written
+// out: every byte escaped, and "...".
+constexpr size_t k_quoted_bytes = 40;
+constexpr size_t k_quoted_max = k_quoted_bytes * 4 + 3;
+static_assert(sizeof "integer out of range: ''" + k_quoted_max <= ZRN_ERROR_MESSAGE_SIZE,
+              "the longest message is never cut");
+
 // How a message names the value each reader asks for.
 const char *wanted_name(unsigned tag) noexcept {
   switch (tag) {
@@ -58,16 +65,18 @@ size_t put_hex(char *dst, unsigned char c) noexcept {
   return 4;
 }
 
-}  // namespace
-
-size_t zrn_quote_text(char (&dst)[ZRN_QUOTED_TEXT_MAX + 1], const char *text, size_t len) noexcept {
+// Writes text[0, len) for a message into dst, NUL-terminated: cut after at
+// most k_quoted_bytes bytes at a character boundary, with "..." when cut, and
+// control bytes and ill-formed or invisible sequences escaped (\n, \t, \r,
+// else \xNN a byte).
+void quote_text(char (&dst)[k_quoted_max + 1], const char *text, size_t len) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
   size_t in = 0, out = 0;
   while (in < len) {
     const unsigned char c = t[in];
     bool escape = c < 0x20 || c == 0x7F;
     const uint64_t step = c < 0x80 ? 1 : zrn_utf8_step(t, in, len, &escape);
-    if (in + step > ZRN_QUOTED_TEXT_BYTES) break;
+    if (in + step > k_quoted_bytes) break;
     if (!escape) {
       for (uint64_t k = 0; k < step; ++k) dst[out++] = static_cast<char>(t[in + k]);
     } else if (const char e = short_escape(c)) {
@@ -81,8 +90,9 @@ size_t zrn_quote_text(char (&dst)[ZRN_QUOTED_TEXT_MAX + 1], const char *text, si
   if (in < len)
     for (int k = 0; k < 3; ++k) dst[out++] = '.';
   dst[out] = '\0';
-  return out;
 }
+
+}  // namespace
 
 const zrn_node *zrn_reader_scalar(const zarnel_node *h, const void *out, unsigned tag, int *status) noexcept {
   *status = ZARNEL_ERR_ARGUMENT;
@@ -108,10 +118,10 @@ const zrn_node *zrn_reader_scalar(const zarnel_node *h, const void *out, unsigne
 }
 
 int zrn_reader_refuse_text(const zrn_dom *s, const zrn_node &n, unsigned tag) noexcept {
-  char quoted[ZRN_QUOTED_TEXT_MAX + 1];
+  char quoted[k_quoted_max + 1];
   const char *text = zrn_dom_text(s, n.value);
   const uint32_t len = zrn_span_len(n.value);
-  zrn_quote_text(quoted, text, len);
+  quote_text(quoted, text, len);
   // An integer the schema takes for one that the reader refuses has too many digits.
   if (tag == ZARNEL_TAG_INT && n.tag_id == ZARNEL_TAG_INT && dom_resolve(s, text, len) == ZARNEL_TAG_INT)
     zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "integer out of range: '%s'", quoted);
