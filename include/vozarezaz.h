@@ -141,12 +141,33 @@ ZARNEL_API zarnel_node *zarnel_document_root(zarnel_document *doc, size_t i);
 
 /* Every query accepts a null or stale-index handle and gives the neutral
  * answer stated. Texts are views into the document: not NUL-terminated, valid
- * until the document is freed or the node is changed. */
+ * until the document is freed or the node is changed.
+ *
+ * In a document parsed with ZARNEL_PARSE_FOLLOW_ALIASES, every query below of
+ * an alias answers for the node its chain of aliases ends at (kind, value,
+ * style, tag, tag id, the readers, counts, items, pairs, lookups, children),
+ * except zarnel_node_id and zarnel_node_anchor, which stay the alias's own,
+ * and zarnel_node_alias_target, which still takes one link, so it tells that
+ * the node is an alias. A chain that loops, goes on too long or leads to no
+ * node gets the answers of a bad handle (ZARNEL_ERR_PARSE from the readers),
+ * with the reason in zarnel_last_error. Building and editing calls given an alias act
+ * on the alias itself. Without the flag an alias answers for itself. A walk
+ * that descends through followed aliases visits a node once per way to it,
+ * which a hostile text can make exponential: bound such walks.
+ *
+ * The readers (zarnel_node_int, _float, _bool) answer a value of the wrong
+ * form with ZARNEL_ERR_PARSE, as a parse answers a syntax error; the message
+ * they leave in zarnel_last_error tells the two apart. It names what was
+ * asked and what was found ("not an integer: 'localhost'", "integer out of
+ * range: '...'", "not a float: '...'", "not a boolean: '...'", "not a scalar:
+ * a mapping"), with the text cut after 40 bytes and control characters
+ * escaped, and has no line or column. */
 
 /* The node's index in its document (its identity); 0xFFFFFFFF for null. */
 ZARNEL_API uint32_t zarnel_node_id(const zarnel_node *node);
 
-/* zarnel_node_kind of the node; ZARNEL_NODE_INVALID (-1) for a bad handle. */
+/* zarnel_node_kind of the node; ZARNEL_NODE_INVALID (-1) for a bad handle
+ * and for an alias whose chain cannot be followed. */
 ZARNEL_API int zarnel_node_kind(const zarnel_node *node);
 
 /* Text of a scalar or an alias's name, length in *len (may be null); null for others. */

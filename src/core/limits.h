@@ -14,6 +14,11 @@ constexpr uint64_t ZRN_TEXT_LIMIT = ZARNEL_MAX_TEXT_LENGTH;
 // all stop here, so whatever one of them accepts the others can hold.
 constexpr int ZRN_NESTING_MAX = 1000;
 
+// Links a query follows from an alias to the node it answers for; a chain
+// that goes on is taken as a loop. Parsed aliases take one link; longer
+// chains come only from aliases made of aliases through the building calls.
+constexpr uint32_t ZRN_ALIAS_CHAIN_MAX = 64;
+
 // Bytes an implicit key may span, its properties included.
 constexpr uint32_t ZRN_KEY_LENGTH_MAX = 1024;
 

@@ -111,6 +111,7 @@ zarnel_document *zrn_document_wrap(zrn_dom *store, const zrn_allocator *alloc) n
   doc->dom = store;
   doc->alloc = alloc;
   doc->compat11 = 0;
+  doc->follow_aliases = 0;
   doc->owned_input = nullptr;
   doc->owned_input_len = 0;
   doc->input = nullptr;
@@ -155,6 +156,7 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
     return nullptr;
   }
   doc->compat11 = options && options->schema == ZARNEL_SCHEMA_COMPAT11;
+  doc->follow_aliases = options && (options->flags & ZARNEL_PARSE_FOLLOW_ALIASES);
   doc->owned_input = in.owned;
   doc->owned_input_len = in.owned_len;
   doc->input = data;

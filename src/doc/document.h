@@ -13,6 +13,7 @@ struct zarnel_document {
   zrn_dom *dom;
   const zrn_allocator *alloc;
   uint32_t compat11;  // the YAML 1.1 schema was chosen
+  uint8_t follow_aliases;  // queries of an alias answer for the node it refers to
   char *owned_input;  // the prepared text when it had to be copied
   uint64_t owned_input_len;
   const char *input;  // the caller's buffer as passed

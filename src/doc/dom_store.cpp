@@ -180,12 +180,6 @@ int zrn_dom_str_put(zrn_dom *s, const char *text, uint64_t len, zrn_span *out) n
   return 0;
 }
 
-const char *zrn_dom_text(const zrn_dom *s, zrn_span span) noexcept {
-  if (zrn_span_len(span) == 0) return "";
-  const char *base = zrn_span_in_arena(span) ? s->strings : s->source;
-  return base ? base + zrn_span_offset(span) : "";
-}
-
 int dom_root_append(zrn_dom *s, uint32_t node) noexcept {
   if (s->root_count == s->root_cap) {
     if (s->input_len && s->root_count > s->input_len / 2 + 16) return -1;

@@ -1,22 +1,10 @@
 // Scalar conversions, chosen by the node's tag id and the document's schema.
 #include "doc/handle.h"
+#include "doc/query_refusal.h"
 #include "scalar/numbers_core.h"
 #include "scalar/scalar_class.h"
 
 namespace {
-
-// The text of a scalar carrying the tag, or the status that answers instead.
-int tagged_text(const zarnel_node *node, const void *out, unsigned tag, const zrn_dom **store,
-                const char **text, size_t *len) noexcept {
-  const zrn_dom *s = zrn_handle_store(node);
-  if (!s || !out) return ZARNEL_ERR_ARGUMENT;
-  const zrn_node &n = s->nodes[node->index];
-  if (n.tag_id != tag) return ZARNEL_ERR_PARSE;
-  *store = s;
-  *text = zrn_dom_text(s, n.value);
-  *len = zrn_span_len(n.value);
-  return ZARNEL_OK;
-}
 
 // Spellings of false in either schema, folded to lower case.
 constexpr uint64_t k_false_words[] = {zrn_word("n"), zrn_word("no"), zrn_word("off"), zrn_word("false")};
@@ -29,33 +17,25 @@ bool is_false_word(const char *text, size_t len) noexcept {
   return false;
 }
 
-}  // namespace
-
-extern "C" {
-
-ZARNEL_API int zarnel_node_int(const zarnel_node *node, int64_t *out) {
-  const zrn_dom *s;
-  const char *text;
-  size_t len;
-  if (int st = tagged_text(node, out, ZARNEL_TAG_INT, &s, &text, &len)) return st;
+[[gnu::always_inline]] inline int read_int(const zrn_dom *s, const zrn_node &n, int64_t *out) noexcept {
+  const char *text = zrn_dom_text(s, n.value);
+  const uint32_t len = zrn_span_len(n.value);
   // Leading-zero octal belongs to YAML 1.1 only.
   int r = s->schema == &k_compat11 ? zrn_num_i64(text, len, out) : zrn_num_i64_core(text, len, out);
-  return r == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;
+  if (r == 0) [[likely]]
+    return ZARNEL_OK;
+  return zrn_reader_refuse_text(s, n, ZARNEL_TAG_INT);
 }
 
-ZARNEL_API int zarnel_node_float(const zarnel_node *node, double *out) {
-  const zrn_dom *s;
-  const char *text;
-  size_t len;
-  if (int st = tagged_text(node, out, ZARNEL_TAG_FLOAT, &s, &text, &len)) return st;
-  return zrn_num_f64(text, len, out) == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;
+[[gnu::always_inline]] inline int read_float(const zrn_dom *s, const zrn_node &n, double *out) noexcept {
+  if (zrn_num_f64(zrn_dom_text(s, n.value), zrn_span_len(n.value), out) == 0) [[likely]]
+    return ZARNEL_OK;
+  return zrn_reader_refuse_text(s, n, ZARNEL_TAG_FLOAT);
 }
 
-ZARNEL_API int zarnel_node_bool(const zarnel_node *node, int *out) {
-  const zrn_dom *s;
-  const char *text;
-  size_t len;
-  if (int st = tagged_text(node, out, ZARNEL_TAG_BOOL, &s, &text, &len)) return st;
+[[gnu::always_inline]] inline int read_bool(const zrn_dom *s, const zrn_node &n, int *out) noexcept {
+  const char *text = zrn_dom_text(s, n.value);
+  const uint32_t len = zrn_span_len(n.value);
   if (zrn_num_bool_ci(text, len)) {
     *out = 1;
     return ZARNEL_OK;
@@ -64,7 +44,45 @@ ZARNEL_API int zarnel_node_bool(const zarnel_node *node, int *out) {
     *out = 0;
     return ZARNEL_OK;
   }
-  return ZARNEL_ERR_PARSE;
+  return zrn_reader_refuse_text(s, n, ZARNEL_TAG_BOOL);
+}
+
+// Every node but a scalar carrying the tag: seen through an alias, or
+// refused with the reason.
+template <typename T, int (*read)(const zrn_dom *, const zrn_node &, T *) noexcept>
+[[gnu::noinline]] int read_other(const zarnel_node *node, T *out, unsigned tag) noexcept {
+  int status;
+  const zrn_node *n = zrn_reader_scalar(node, out, tag, &status);
+  return n ? read(zrn_handle_store(node), *n, out) : status;
+}
+
+// A reader's common case, a scalar carrying the tag, read in place.
+template <typename T, int (*read)(const zrn_dom *, const zrn_node &, T *) noexcept>
+int typed_read(const zarnel_node *node, T *out, unsigned tag) noexcept {
+  const zrn_dom *s = zrn_handle_store(node);
+  if (s && out) [[likely]] {
+    const zrn_node &n = s->nodes[node->index];
+    // A collection may carry any tag id: its kind is checked too.
+    if (n.tag_id == tag && zrn_node_kind(n) == ZARNEL_NODE_SCALAR) [[likely]]
+      return read(s, n, out);
+  }
+  return read_other<T, read>(node, out, tag);
+}
+
+}  // namespace
+
+extern "C" {
+
+ZARNEL_API int zarnel_node_int(const zarnel_node *node, int64_t *out) {
+  return typed_read<int64_t, read_int>(node, out, ZARNEL_TAG_INT);
+}
+
+ZARNEL_API int zarnel_node_float(const zarnel_node *node, double *out) {
+  return typed_read<double, read_float>(node, out, ZARNEL_TAG_FLOAT);
+}
+
+ZARNEL_API int zarnel_node_bool(const zarnel_node *node, int *out) {
+  return typed_read<int, read_bool>(node, out, ZARNEL_TAG_BOOL);
 }
 
 }  // extern "C"

@@ -213,8 +213,13 @@ void zrn_dom_trim(zrn_dom *store) noexcept;
 int zrn_dom_str_put(zrn_dom *store, const char *text, uint64_t len, zrn_span *out) noexcept;
 // Makes room for len more arena bytes without using them; 0 or -1.
 int dom_str_room(zrn_dom *store, uint64_t len) noexcept;
-// The bytes of a span; "" for an empty span.
-const char *zrn_dom_text(const zrn_dom *store, zrn_span span) noexcept;
+// The bytes of a span; "" for an empty span. Inline: every query and
+// reader of a text takes this step.
+inline const char *zrn_dom_text(const zrn_dom *s, zrn_span span) noexcept {
+  if (zrn_span_len(span) == 0) return "";
+  const char *base = zrn_span_in_arena(span) ? s->strings : s->source;
+  return base ? base + zrn_span_offset(span) : "";
+}
 // Grows the node array to hold want nodes; false when it cannot (or the budget refuses).
 bool dom_grow_nodes(zrn_dom *store, uint64_t want) noexcept;
 int dom_anchor_set(zrn_dom *store, uint32_t id, uint32_t node) noexcept;

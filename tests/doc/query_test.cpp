@@ -8,32 +8,10 @@
 #include "core/error.h"
 #include "doc/document.h"
 #include "doc/parse.h"
+#include "doc/parsed_doc.h"
 #include "support/counting_allocator.h"
 
 namespace {
-
-class parsed {
- public:
-  explicit parsed(const std::string &text, uint32_t schema = ZARNEL_SCHEMA_CORE12) : text_(text) {
-    zarnel_parse_options options{schema, 0, 0};
-    doc_ = zarnel_parse_ex(text_.data(), text_.size(), &options, &status_);
-  }
-  ~parsed() { zarnel_document_free(doc_); }
-  zarnel_node *root() const { return zarnel_document_root(doc_, 0); }
-  zarnel_node *get(const char *key) const { return zarnel_node_map_get(root(), key, std::strlen(key)); }
-  zarnel_document *doc() const { return doc_; }
-
- private:
-  std::string text_;
-  int status_ = -1;
-  zarnel_document *doc_ = nullptr;
-};
-
-std::string value_of(const zarnel_node *node) {
-  size_t len = 0;
-  const char *p = zarnel_node_value(node, &len);
-  return p ? std::string(p, len) : "(null)";
-}
 
 TEST(query, bad_handles_get_neutral_answers) {
   parsed p("a: 1\n");
@@ -45,7 +23,7 @@ TEST(query, bad_handles_get_neutral_answers) {
     double f = 5;
     int b = 5;
     zarnel_node *k = nullptr;
-    EXPECT_EQ(zarnel_node_kind(h), 0);
+    EXPECT_EQ(zarnel_node_kind(h), ZARNEL_NODE_INVALID);
     EXPECT_EQ(zarnel_node_style(h), 0);
     EXPECT_EQ(zarnel_node_tag_id(h), ZARNEL_TAG_NONE);
     EXPECT_EQ(zarnel_node_value(h, &len), nullptr);
