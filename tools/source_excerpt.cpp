@@ -1,5 +1,6 @@
 #include "source_excerpt.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -104,8 +105,10 @@ bool make_source_excerpt(std::string_view text, unsigned line, unsigned column, 
   std::size_t first = 0;
   std::size_t last = starts.size();
   if (starts.size() > k_line_budget) {
-    first = caret_at > k_context_before ? caret_at - k_context_before : 0;
-    last = first + k_line_budget < starts.size() ? first + k_line_budget : starts.size();
+    // Near the line's end the window reaches back, so that it is always full.
+    first = std::min(caret_at > k_context_before ? caret_at - k_context_before : 0,
+                     starts.size() - k_line_budget);
+    last = first + k_line_budget;
   }
   const auto byte_of = [&](std::size_t character) {
     return character < starts.size() ? starts[character] : whole.size();
