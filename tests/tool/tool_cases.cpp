@@ -96,15 +96,22 @@ class case_reader {
     std::istringstream words(header);
     std::string kind, mode;
     words >> kind >> mode;
-    drop_last_break_ = mode == "noeol";
+    drop_last_break_ = kind == "stdin" && mode == "noeol";
     if (kind == "stdin") {
+      if (!mode.empty() && !drop_last_break_)
+        throw std::runtime_error(where + ": unknown mode '" + mode + "'");
       section_ = &c.stdin_text;
       return;
     }
     expected_text *expected = kind == "stdout" ? &c.out : kind == "stderr" ? &c.err : nullptr;
     if (expected == nullptr) throw std::runtime_error(where + ": unknown section '" + kind + "'");
     expected->given = true;
-    expected->contains = mode == "contains";
+    if (mode == "contains")
+      expected->match = text_match::contains;
+    else if (mode == "lacks")
+      expected->match = text_match::lacks;
+    else if (!mode.empty())
+      throw std::runtime_error(where + ": unknown mode '" + mode + "'");
     section_ = &expected->text;
   }
 

@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+// How a section's text is held against what the tool wrote.
+enum class text_match {
+  exact,     // the output is the text
+  contains,  // every line of the text appears in the output
+  lacks,     // no line of the text appears in the output
+};
+
 struct expected_text {
-  bool given = false;     // a missing section means: nothing written
-  bool contains = false;  // every line of text appears in the output, else the output is text exactly
+  bool given = false;  // a missing section means: nothing written
+  text_match match = text_match::exact;
   std::string text;
 };
 
@@ -34,7 +41,7 @@ struct tool_case {
 //   env: NO_COLOR=1                    (any number; optional)
 //   tty: stderr                        (optional)
 //   >>> stdin                          (then the text; "noeol" drops its last line break)
-//   <<< stdout                         (or stderr; "contains" checks lines, not the whole)
+//   <<< stdout                         (or stderr; "contains" or "lacks" checks lines, not the whole)
 // A section runs to the next line starting "=== ", ">>> " or "<<< ".
 std::vector<tool_case> load_tool_cases(const std::filesystem::path &dir);
 

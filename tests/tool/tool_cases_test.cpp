@@ -15,22 +15,29 @@ namespace {
 
 const std::filesystem::path k_cases = VOZAREZAZ_TOOL_CASES;
 
-// The lines of expected that are missing from actual.
-std::string missing_lines(const std::string &expected, const std::string &actual) {
+// The lines of expected that actual holds (wanted true) or lacks (wanted false).
+std::string lines_where(const std::string &expected, const std::string &actual, bool wanted) {
   std::istringstream lines(expected);
-  std::string missing;
+  std::string found;
   for (std::string line; std::getline(lines, line);)
-    if (actual.find(line) == std::string::npos) missing += line + '\n';
-  return missing;
+    if ((actual.find(line) != std::string::npos) == wanted) found += line + '\n';
+  return found;
 }
 
 void expect_text(const char *stream, const expected_text &expected, const std::string &actual) {
-  if (expected.contains) {
-    EXPECT_EQ(missing_lines(expected.text, actual), "") << stream << " lacks these lines; it was:\n"
-                                                        << actual;
-    return;
+  switch (expected.match) {
+    case text_match::contains:
+      EXPECT_EQ(lines_where(expected.text, actual, false), "") << stream << " lacks these lines; it was:\n"
+                                                               << actual;
+      return;
+    case text_match::lacks:
+      EXPECT_EQ(lines_where(expected.text, actual, true), "") << stream << " has these lines; it was:\n"
+                                                              << actual;
+      return;
+    case text_match::exact:
+      EXPECT_EQ(actual, expected.given ? expected.text : "") << stream;
+      return;
   }
-  EXPECT_EQ(actual, expected.given ? expected.text : "") << stream;
 }
 
 class ToolCase : public testing::TestWithParam<tool_case> {};
