@@ -40,6 +40,31 @@ void set_bits(uint32_t &flags, uint32_t bits, bool on) {
   flags = on ? flags | bits : flags & ~bits;
 }
 
+// The appliers of the options that only switch bits or fields.
+template <uint32_t Bits, bool On>
+bool parse_flag(tool_settings &s, const char *) {
+  set_bits(s.parse.flags, Bits, On);
+  return true;
+}
+
+template <uint32_t Bits>
+bool emit_flag(tool_settings &s, const char *) {
+  set_bits(s.emit.flags, Bits, true);
+  return true;
+}
+
+template <uint32_t zarnel_emit_options::*Field>
+bool emit_field(tool_settings &s, const char *) {
+  s.emit.*Field = 1;
+  return true;
+}
+
+template <get_format Format>
+bool get_output(tool_settings &s, const char *) {
+  s.format = Format;
+  return true;
+}
+
 }  // namespace
 
 const tool_option k_option_schema = {
@@ -55,49 +80,22 @@ const tool_option k_option_schema = {
     }};
 
 const tool_option k_option_merge = {"--merge", nullptr, "apply merge keys (<<: *base) to their mappings",
-                                    nullptr, [](tool_settings &s, const char *) {
-                                      set_bits(s.parse.flags, ZARNEL_PARSE_MERGE_KEYS, true);
-                                      return true;
-                                    }};
-
+                                    nullptr, parse_flag<ZARNEL_PARSE_MERGE_KEYS, true>};
 const tool_option k_option_no_merge = {"--no-merge", nullptr, "keep merge keys (<<) as ordinary keys",
-                                       nullptr, [](tool_settings &s, const char *) {
-                                         set_bits(s.parse.flags, ZARNEL_PARSE_MERGE_KEYS, false);
-                                         return true;
-                                       }};
-
+                                       nullptr, parse_flag<ZARNEL_PARSE_MERGE_KEYS, false>};
 const tool_option k_option_allow_duplicate_keys = {
     "--allow-duplicate-keys", nullptr, "accept a key repeated in one mapping (by default an error)", nullptr,
-    [](tool_settings &s, const char *) {
-      set_bits(s.parse.flags, ZARNEL_PARSE_UNIQUE_KEYS, false);
-      return true;
-    }};
-
+    parse_flag<ZARNEL_PARSE_UNIQUE_KEYS, false>};
 const tool_option k_option_sort_keys = {"--sort-keys", nullptr,
                                         "write mappings in the order of their keys' texts", nullptr,
-                                        [](tool_settings &s, const char *) {
-                                          set_bits(s.emit.flags, ZARNEL_EMIT_SORT_KEYS, true);
-                                          return true;
-                                        }};
-
+                                        emit_flag<ZARNEL_EMIT_SORT_KEYS>};
 const tool_option k_option_canonical = {"--canonical", nullptr,
                                         "flow style throughout, normalized scalars, anchors a0, a1, ...",
-                                        nullptr, [](tool_settings &s, const char *) {
-                                          s.emit.canonical = 1;
-                                          return true;
-                                        }};
-
+                                        nullptr, emit_field<&zarnel_emit_options::canonical>};
 const tool_option k_option_explicit_start = {"--explicit-start", nullptr, "put --- before every document",
-                                             nullptr, [](tool_settings &s, const char *) {
-                                               s.emit.explicit_start = 1;
-                                               return true;
-                                             }};
-
+                                             nullptr, emit_field<&zarnel_emit_options::explicit_start>};
 const tool_option k_option_block = {"--block", nullptr, "write every non-empty collection in block style",
-                                    nullptr, [](tool_settings &s, const char *) {
-                                      set_bits(s.emit.flags, ZARNEL_EMIT_BLOCK, true);
-                                      return true;
-                                    }};
+                                    nullptr, emit_flag<ZARNEL_EMIT_BLOCK>};
 
 // A width given by the user is meant for the long scalars too, not only for
 // flow collections.
@@ -135,13 +133,6 @@ const tool_option k_option_alias_budget = {
     }};
 
 const tool_option k_option_json = {"--json", nullptr, "write the node as JSON", nullptr,
-                                   [](tool_settings &s, const char *) {
-                                     s.format = get_format::json;
-                                     return true;
-                                   }};
-
+                                   get_output<get_format::json>};
 const tool_option k_option_raw = {"--raw", nullptr, "write a scalar's text alone (a collection is an error)",
-                                  nullptr, [](tool_settings &s, const char *) {
-                                    s.format = get_format::raw;
-                                    return true;
-                                  }};
+                                  nullptr, get_output<get_format::raw>};
