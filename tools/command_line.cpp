@@ -24,7 +24,7 @@ void print_usage_hint(const tool_command &command) {
 void print_command_help(const tool_command &command, std::FILE *out) {
   print_usage_line(command, out);
   std::fprintf(out, "%s.\n", command.summary);
-  if (command.details != nullptr) std::fprintf(out, "\n%s\n", command.details);
+  std::fprintf(out, "\n%s\n", command.details);
   std::fprintf(out, "\noptions:\n");
   for (const tool_option *const *option = command.options; *option != nullptr; ++option) {
     const tool_option &o = **option;

@@ -24,7 +24,7 @@ struct tool_command {
   tool_handler run;
   const char *operands;               // the synopsis after the options, e.g. "[FILE...]"
   const char *summary;                // one line for the command list
-  const char *details;                // the rest of the command's --help, or null
+  const char *details;                // the rest of the command's --help
   const tool_option *const *options;  // null-terminated; --help is always accepted
   uint32_t parse_flags;               // ZARNEL_PARSE_* bits the command starts from
   std::size_t leading_operands;       // operands before the files (get's PATH)
