@@ -1,4 +1,4 @@
-// vozarezaz events FILE: one line per parse event, in the test-suite notation.
+// vozarezaz events [FILE...]: one line per parse event, in the test-suite notation.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -6,6 +6,7 @@
 #include <vozarezaz.h>
 
 #include "document_input.h"
+#include "error_report.h"
 #include "event_text.h"
 #include "input_file.h"
 #include "tool.h"
@@ -34,21 +35,10 @@ int print_event(void *user, const zarnel_event *event) {
   return 0;
 }
 
-}  // namespace
-
-int run_events(int argc, char **argv) {
-  if (argc != 1) {
-    std::fprintf(stderr, "vozarezaz events: expected exactly one FILE\n");
-    return TOOL_EXIT_USAGE;
-  }
-  const char *path = argv[0];
-  const char *name = input_display_name(path);
+bool print_events(const char *path) {
   std::string text;
-  std::string why;
-  if (!read_input(path, text, why)) {
-    std::fprintf(stderr, "vozarezaz: %s: %s\n", name, why.c_str());
-    return TOOL_EXIT_FAILED;
-  }
+  if (!read_named_input(path, text)) return false;
+  const char *name = input_display_name(path);
   event_printer printer;
   const int status = zarnel_push_parse(text.data(), text.size(), print_event, &printer);
   // The events delivered before a failure come first, so flush them before
@@ -56,12 +46,18 @@ int run_events(int argc, char **argv) {
   if (std::fflush(stdout) != 0 && printer.failure == nullptr)
     printer.failure = "cannot write the events to standard output";
   if (printer.failure != nullptr) {
-    std::fprintf(stderr, "vozarezaz: %s: %s\n", name, printer.failure);
-    return TOOL_EXIT_FAILED;
+    report_failure(name, printer.failure);
+    return false;
   }
   if (status != ZARNEL_OK) {
-    report_parse_error(name, status);
-    return TOOL_EXIT_FAILED;
+    report_parse_error(name, text, status);
+    return false;
   }
-  return TOOL_EXIT_OK;
+  return true;
+}
+
+}  // namespace
+
+int run_events(const tool_settings &, const std::vector<const char *> &files) {
+  return for_each_input(files, 0, print_events);
 }

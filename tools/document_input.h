@@ -1,10 +1,15 @@
-// Input of the subcommands that work on whole documents.
+// Input of the commands: the files named on the command line, read whole.
 #ifndef VOZAREZAZ_TOOLS_DOCUMENT_INPUT_H
 #define VOZAREZAZ_TOOLS_DOCUMENT_INPUT_H
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <vozarezaz.h>
+
+#include "options.h"
+#include "tool.h"
 
 // A parsed input; doc is null for a stream of no documents. The document may
 // point into text, so both live and die together.
@@ -18,22 +23,23 @@ struct loaded_document {
   ~loaded_document() { zarnel_document_free(doc); }
 };
 
-// Reads path ("-": standard input) and parses it into out. On failure prints
-// why on standard error (with the position of a parse error) and returns false.
-bool load_document(const char *path, loaded_document &out);
+// Reads path ("-": standard input) into text; on failure prints why and
+// returns false.
+bool read_named_input(const char *path, std::string &text);
 
-// Takes arg, which is no option the command knows, as its FILE. Prints why
-// and returns false for an unknown option or a second FILE; "-" is a FILE.
-bool take_file_argument(const char *command, const char *arg, const char *&path);
+// Reads path and parses it with the settings' parse options into out. On
+// failure prints why on standard error (a parse error with its position and
+// the line it points at) and returns false.
+bool load_document(const char *path, const tool_settings &settings, loaded_document &out);
 
-// Prints why and returns false when a command got no FILE.
-bool have_file_argument(const char *command, const char *path);
-
-// The calling thread's last error message, or a stand-in when it has none.
-const char *last_error_text();
-
-// NAME:LINE:COLUMN: error: MESSAGE, or NAME: error: MESSAGE when the failure
-// has no position, from the calling thread's last error.
-void report_parse_error(const char *name, int status);
+// Runs one(path) on paths[first, end) in turn, each file whatever became of
+// the one before; TOOL_EXIT_FAILED when one(path) was false for any.
+template <class Handler>
+int for_each_input(const std::vector<const char *> &paths, std::size_t first, Handler one) {
+  bool failed = false;
+  for (std::size_t i = first; i < paths.size(); ++i)
+    if (!one(paths[i])) failed = true;
+  return failed ? TOOL_EXIT_FAILED : TOOL_EXIT_OK;
+}
 
 #endif

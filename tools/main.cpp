@@ -1,4 +1,4 @@
-// vozarezaz [--version | --help | COMMAND ARGS...]
+// vozarezaz [--version | --help | COMMAND [OPTIONS] OPERANDS...]
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -6,19 +6,26 @@
 
 #include <vozarezaz.h>
 
+#include "command_line.h"
 #include "tool.h"
 
 namespace {
 
 void print_usage(std::FILE *out) {
   std::fprintf(out,
-               "usage: vozarezaz COMMAND ARGS...\n"
-               "       vozarezaz --version | --help\n\ncommands:\n");
+               "usage: vozarezaz COMMAND [OPTIONS] [FILE...]\n"
+               "       vozarezaz --version | --help\n"
+               "Without FILE, or with FILE '-', a command reads standard input.\n\ncommands:\n");
   for (std::size_t i = 0; i < k_tool_command_count; ++i) {
     const tool_command &c = k_tool_commands[i];
-    // The synopsis on a line of its own: synopses differ too much in length to share a column.
-    std::fprintf(out, "  %s %s\n      %s\n", c.name, c.arguments, c.help);
+    std::fprintf(out, "  %-7s %s\n", c.name, c.summary);
   }
+  std::fprintf(out,
+               "\n'vozarezaz COMMAND --help' lists the command's options.\n\n"
+               "exit codes:\n"
+               "  0  success\n"
+               "  1  invalid input (a parse error, a path not found), or a failure to read or write\n"
+               "  2  wrong arguments\n");
 }
 
 const tool_command *find_command(const char *name) {
@@ -29,6 +36,24 @@ const tool_command *find_command(const char *name) {
 
 bool is_option(const char *arg, const char *long_name, const char *short_name) {
   return std::strcmp(arg, long_name) == 0 || std::strcmp(arg, short_name) == 0;
+}
+
+int run_command(const tool_command &command, int count, char **args) {
+  tool_settings settings;
+  std::vector<const char *> operands;
+  switch (read_command_line(command, count, args, settings, operands)) {
+    case command_line_result::help:
+      print_command_help(command, stdout);
+      return std::fflush(stdout) == 0 ? TOOL_EXIT_OK : TOOL_EXIT_FAILED;
+    case command_line_result::usage_error:
+      print_usage_hint(command);
+      return TOOL_EXIT_USAGE;
+    case command_line_result::run:
+      break;
+  }
+  const int result = command.run(settings, operands);
+  if (result == TOOL_EXIT_USAGE) print_usage_hint(command);
+  return result;
 }
 
 }  // namespace
@@ -56,10 +81,7 @@ int main(int argc, char **argv) {
   // The commands hold whole inputs and outputs in strings: an input too large
   // for memory ends the run with a message, never with an abort.
   try {
-    const int result = command->run(argc - 2, argv + 2);
-    if (result == TOOL_EXIT_USAGE)
-      std::fprintf(stderr, "usage: vozarezaz %s %s\n", command->name, command->arguments);
-    return result;
+    return run_command(*command, argc - 2, argv + 2);
   } catch (const std::bad_alloc &) {
     std::fprintf(stderr, "vozarezaz %s: out of memory\n", command->name);
   } catch (const std::exception &e) {

@@ -129,7 +129,7 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
     *status = ZARNEL_ERR_ARGUMENT;
     return nullptr;
   }
-  if (options && options->schema != ZARNEL_SCHEMA_CORE12 && options->schema != ZARNEL_SCHEMA_COMPAT11) {
+  if (options && options->schema > ZARNEL_SCHEMA_AUTO) {
     zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "unknown schema %u in the parse options",
                   static_cast<unsigned>(options->schema));
     *status = ZARNEL_ERR_ARGUMENT;

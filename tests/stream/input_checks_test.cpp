@@ -258,8 +258,9 @@ TEST_P(InputChecks, TheToolReportsTheSamePosition) {
       EXPECT_EQ(err, "") << command;
     } else {
       EXPECT_NE(rc, 0) << command;
-      EXPECT_EQ(err, path + ":" + std::to_string(c.line) + ":" + std::to_string(c.column) +
-                         ": error: " + c.message + "\n")
+      // The message line; the line of the text it points at may follow.
+      EXPECT_EQ(err.substr(0, err.find('\n') + 1), path + ":" + std::to_string(c.line) + ":" +
+                                                      std::to_string(c.column) + ": error: " + c.message + "\n")
           << command;
     }
   }

@@ -50,7 +50,8 @@ expect_match(sample "${sample_out}" "^\\+STR\n\\+DOC ---\n.*-DOC \\.\\.\\.\n-STR
 # A parse error keeps the events delivered before it on stdout.
 run(broken 1 events ${FIXTURES}/broken.yaml)
 expect_match(broken "${broken_out}" "^\\+STR\n\\+DOC\n\\+MAP\n=VAL :key\n")
-expect_match(broken "${broken_err}" "^[^\n]*broken\\.yaml:2:[0-9]+: error: [^\n]+\n$")
+# The message is followed by the line it points at and a caret under the column.
+expect_match(broken "${broken_err}" "^[^\n]*broken\\.yaml:2:1: error: [^\n]+\n- item\n\\^\n$")
 
 run(broken_stdin 1 events - INPUT ${FIXTURES}/broken.yaml)
 expect_match(broken_stdin "${broken_stdin_err}" "^<stdin>:2:[0-9]+: error: ")
@@ -123,7 +124,7 @@ endforeach()
 # A parse error writes nothing on stdout and its position on stderr.
 foreach(command yaml json)
   run(${command}_broken 1 ${command} ${FIXTURES}/broken.yaml)
-  expect_match(${command}_broken "${${command}_broken_err}" "^[^\n]*broken\\.yaml:2:[0-9]+: error: [^\n]+\n$")
+  expect_match(${command}_broken "${${command}_broken_err}" "^[^\n]*broken\\.yaml:2:1: error: [^\n]+\n- item\n\\^\n$")
   if(NOT ${command}_broken_out STREQUAL "")
     message(FATAL_ERROR "${command} of a broken file wrote:\n${${command}_broken_out}")
   endif()
@@ -135,8 +136,6 @@ endforeach()
 
 # Wrong arguments: exit 2, the reason, then the command's usage.
 set(bad_arguments
-    "yaml|expected exactly one FILE"
-    "yaml a.yaml b.yaml|expected exactly one FILE"
     "yaml --frob a.yaml|unknown option '--frob'"
     "yaml --width|--width needs a positive whole number"
     "yaml --width 0 a.yaml|--width needs a positive whole number"
@@ -146,8 +145,7 @@ set(bad_arguments
     "json --alias-budget|--alias-budget needs a whole number of bytes"
     "json --alias-budget -1 a.yaml|--alias-budget needs a whole number of bytes"
     "json --alias-budget 64k a.yaml|--alias-budget needs a whole number of bytes"
-    "json --alias-budget 99999999999999999999 a.yaml|--alias-budget needs a whole number of bytes"
-    "json|expected exactly one FILE")
+    "json --alias-budget 99999999999999999999 a.yaml|--alias-budget needs a whole number of bytes")
 foreach(case IN LISTS bad_arguments)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 arguments)
@@ -162,11 +160,15 @@ run(no_command 2)
 expect_match(no_command "${no_command_err}" "usage: vozarezaz COMMAND")
 run(unknown_command 2 frobnicate)
 expect_match(unknown_command "${unknown_command_err}" "unknown command 'frobnicate'")
-run(no_file 2 events)
-expect_match(no_file "${no_file_err}" "usage: vozarezaz events FILE")
-run(two_files 2 events a.yaml b.yaml)
+# Without FILE a command reads standard input; several files are read in turn.
+run(no_file 0 events INPUT ${FIXTURES}/block.yaml)
+if(NOT no_file_out STREQUAL block_expected)
+  message(FATAL_ERROR "events of standard input without FILE:\n${no_file_out}")
+endif()
+run(two_files 1 events a.yaml b.yaml)
+expect_match(two_files "${two_files_err}" "a\\.yaml: .*\nvozarezaz: b\\.yaml: ")
 
 run(version 0 --version)
 expect_match(version "${version_out}" "^vozarezaz ${VERSION}\n$")
 run(help 0 --help)
-expect_match(help "${help_out}" "events FILE.*yaml \\[--canonical\\].*json \\[--compact\\] \\[--alias-budget BYTES\\] FILE")
+expect_match(help "${help_out}" "\n  events .*\n  check .*\n  get .*\n  yaml .*\n  json ")
