@@ -279,7 +279,8 @@ int open_collection(zrn_engine *e, bool is_map, uint32_t column, uint64_t start_
     const zrn_stack_entry &top = e->stack[e->depth - 1];
     if (top.is_map == is_map && top.indent == column) return ZRN_OK;
   }
-  if (e->depth >= e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, e->cur.pos);
+  // Where the collection starts, whichever path read up to it.
+  if (e->depth >= e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, start_offset);
   // A sequence right under a mapping key at the key's own column ends one column later.
   bool beside_map = false;
   for (int32_t i = e->depth - 1; i >= 0 && !is_map; --i) {

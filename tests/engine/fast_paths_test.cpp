@@ -675,6 +675,14 @@ TEST(BlockShortcuts, MutatedLinesGiveTheGeneralParsersEvents) {
   }
 }
 
+// A mapping past the nesting limit fails at its start, whether a shortcut
+// or the general parser opens it and whatever its first key.
+TEST(BlockShortcuts, NestingLimitFailsWhereTheGeneralParserDoes) {
+  for (const char *text : {"a:\n  b:\n    c: 1\n", "a:\n  \"b\": 1\n", "a:\n :\n  \"q\": [1]\n",
+                           "- a:\n  - 'b': c\n", "a:\n  &x b: 1\n", "a:\n  ? b\n  : c\n"})
+    for (int limit = 1; limit <= 4; ++limit) expect_push_equals_engine(text, limit);
+}
+
 // Public events carry no value pointer for an empty value, whichever path wrote them.
 TEST(FlowSimple, EmptyQuotedScalarHasNoValuePointer) {
   auto scalars = [](const std::string &text) {
