@@ -49,7 +49,10 @@ bool load_document(const char *path, loaded_document &out) {
     return false;
   }
   int status = ZARNEL_OK;
-  out.doc = zarnel_parse(out.text.data(), out.text.size(), &status);
+  // Each document read by the schema of its %YAML directive, as its author meant.
+  zarnel_parse_options options{};
+  options.schema = ZARNEL_SCHEMA_AUTO;
+  out.doc = zarnel_parse_ex(out.text.data(), out.text.size(), &options, &status);
   if (out.doc == nullptr && status != ZARNEL_OK) {
     report_parse_error(name, status);
     return false;

@@ -48,6 +48,7 @@ zrn_engine_options engine_options(const zarnel_parse_options *options, bool pres
     o.schema = &k_compat11;
     o.compat = 1;
   }
+  o.schema_by_directive = options->schema == ZARNEL_SCHEMA_AUTO;
   if (options->max_depth > 0) o.depth_limit = options->max_depth;
   return o;
 }
@@ -80,6 +81,7 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
+  store->schema_by_directive = engine_opts.schema_by_directive;
   const zrn_sink sink = zrn_dom_sink(store, true);
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, store);
@@ -89,6 +91,8 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     // The budget bounds what a text can make the parse build; later edits
     // through the building interface are the caller's to size.
     store->input_len = 0;
+    // Nodes added later, outside every parsed document's range, take the core schema.
+    if (store->schema_by_directive) store->schema = &k_core12;
     zrn_dom_trim(store);
   }
   zrn_engine_destroy(e);
@@ -124,7 +128,7 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
     *status = ZARNEL_ERR_ARGUMENT;
     return nullptr;
   }
-  if (options && options->schema != ZARNEL_SCHEMA_CORE12 && options->schema != ZARNEL_SCHEMA_COMPAT11) {
+  if (options && options->schema > ZARNEL_SCHEMA_AUTO) {
     zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "unknown schema %u in the parse options",
                   static_cast<unsigned>(options->schema));
     *status = ZARNEL_ERR_ARGUMENT;

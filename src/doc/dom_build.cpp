@@ -99,9 +99,13 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
 int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
   switch (ev->kind) {
-    case ZARNEL_EVENT_STREAM_START:
     case ZARNEL_EVENT_DOCUMENT_START:
+      dom_anchors_clear(s);
+      return s->schema_by_directive ? dom_document_start(s, ev->compat11 != 0) : 0;
     case ZARNEL_EVENT_DOCUMENT_END:
+      if (s->schema_by_directive) dom_document_end(s);
+      [[fallthrough]];
+    case ZARNEL_EVENT_STREAM_START:
       // Anchors never reach across documents.
       dom_anchors_clear(s);
       return 0;

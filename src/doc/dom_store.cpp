@@ -96,6 +96,7 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
   zrn_midx_destroy_all(s);
   if (s->lock_ready) pthread_mutex_destroy(&s->lock);
   zrn_release(alloc, s->anchors);
+  zrn_release(alloc, s->compat11_docs);
   zrn_release(alloc, s->props);
   zrn_release(alloc, s->nodes);
   zrn_release(alloc, s->attached);

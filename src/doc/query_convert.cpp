@@ -1,4 +1,4 @@
-// Scalar conversions, chosen by the node's tag id and the document's schema.
+// Scalar conversions, chosen by the node's tag id and its document's schema.
 #include "doc/handle.h"
 #include "scalar/numbers_core.h"
 #include "scalar/scalar_class.h"
@@ -39,7 +39,8 @@ ZARNEL_API int zarnel_node_int(const zarnel_node *node, int64_t *out) {
   size_t len;
   if (int st = tagged_text(node, out, ZARNEL_TAG_INT, &s, &text, &len)) return st;
   // Leading-zero octal belongs to YAML 1.1 only.
-  int r = s->schema == &k_compat11 ? zrn_num_i64(text, len, out) : zrn_num_i64_core(text, len, out);
+  int r = zrn_dom_node_schema(s, node->index) == &k_compat11 ? zrn_num_i64(text, len, out)
+                                                              : zrn_num_i64_core(text, len, out);
   return r == 0 ? ZARNEL_OK : ZARNEL_ERR_PARSE;
 }
 

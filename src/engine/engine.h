@@ -63,6 +63,9 @@ struct zrn_engine_options {
   const zrn_schema *schema = nullptr;  // resolves plain scalars; null for the core schema
   int32_t depth_limit = 0;             // deepest nesting; 0 for the default, at most ZRN_NESTING_MAX
   uint8_t compat = 0;                  // the older version's rules, beside its schema
+  // Each document's schema and rules by its %YAML directive: 1.1 takes the
+  // older version's, anything else the core schema; schema and compat are then unread.
+  uint8_t schema_by_directive = 0;
   uint8_t breaks_normalized = 0;       // the texts come prepared: NEL, LS and PS are line feeds already
   // The anchor table sized from a count of '&' before each run: it spares
   // regrowing, and counting one byte costs less than the statistics pass.
@@ -77,6 +80,7 @@ struct zrn_engine_config {
   const zrn_schema *schema;   // resolves plain scalars
   int32_t depth_limit;        // deepest nesting, at most ZRN_NESTING_MAX
   uint8_t compat;             // the older version's rules
+  uint8_t schema_by_directive;  // schema and compat follow each document's %YAML directive
   uint8_t breaks_normalized;  // the texts come prepared
   uint8_t presize_anchors;    // the anchor table is sized before each run
   uint8_t general_only;       // no fast path is taken
@@ -314,7 +318,7 @@ inline void e_event_clear(zrn_event *ev, uint32_t kind) noexcept {
   // Field by field: zeroing the whole record at once costs a slow string store per event.
   ev->kind = kind;
   ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
-  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
+  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = ev->compat11 = 0;
   ev->anchor_id = 0;
   ev->end_line = ev->end_column = 0;
 }
@@ -404,6 +408,8 @@ zrn_slice e_resolve_tag_raw(zrn_engine *e, const char *tag, unsigned len, int *f
 int e_alias(zrn_engine *e, zrn_event *event) noexcept;
 int e_new_anchor(zrn_engine *e, zrn_slice anchor, uint32_t *id) noexcept;
 int e_directive(zrn_engine *e, const zrn_line *cls) noexcept;
+// The schema and rules of the YAML 1.1 or the core schema, for the document to come.
+void e_version_rules(zrn_engine *e, bool yaml11) noexcept;
 void e_document_reset(zrn_engine *e) noexcept;
 
 // MARK: scalars

@@ -98,7 +98,7 @@ TEST(parse, schema_choice) {
     zarnel_document_free(doc);
   }
   // A schema the library does not know is refused, not read as the default.
-  for (uint32_t schema : {2u, 7u, 0xFFFFFFFFu}) {
+  for (uint32_t schema : {3u, 7u, 0xFFFFFFFFu}) {
     zarnel_parse_options options{schema, 0, 0};
     int status = -1;
     EXPECT_EQ(zarnel_parse_ex(text.data(), text.size(), &options, &status), nullptr) << schema;
