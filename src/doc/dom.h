@@ -124,10 +124,9 @@ void dom_on_flow_rollback(void *store) noexcept;
 // here, once, since building changes children.
 zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept;
 
-// A document starts or ends under schemas chosen by %YAML directives: the
-// store builds it by its schema and keeps the range of a YAML 1.1 one.
-int dom_document_start(zrn_dom *store, bool compat11) noexcept;
-void dom_document_end(zrn_dom *store) noexcept;
+// zrn_dom_on_event under schemas chosen by %YAML directives: the store
+// builds each document by its schema and keeps the range of a YAML 1.1 one.
+int dom_on_event_by_directive(void *store, const zrn_event *event) noexcept;
 
 // Records why a builder callback refused and returns -1.
 int dom_fail(zrn_dom *store, uint32_t code) noexcept;

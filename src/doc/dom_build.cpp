@@ -99,13 +99,9 @@ uint32_t quoted_scalar(zrn_dom *s, const zrn_slice &text) noexcept {
 int zrn_dom_on_event(void *store, const zrn_event *ev) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
   switch (ev->kind) {
-    case ZARNEL_EVENT_DOCUMENT_START:
-      dom_anchors_clear(s);
-      return s->schema_by_directive ? dom_document_start(s, ev->compat11 != 0) : 0;
-    case ZARNEL_EVENT_DOCUMENT_END:
-      if (s->schema_by_directive) dom_document_end(s);
-      [[fallthrough]];
     case ZARNEL_EVENT_STREAM_START:
+    case ZARNEL_EVENT_DOCUMENT_START:
+    case ZARNEL_EVENT_DOCUMENT_END:
       // Anchors never reach across documents.
       dom_anchors_clear(s);
       return 0;
@@ -226,7 +222,7 @@ zrn_sink zrn_dom_sink(zrn_dom *store, bool fast) noexcept {
   zrn_sink sink{};
   // The store keeps no positions: errors carry their own.
   sink.needs = ZRN_NEED_TAG_IDS | ZRN_NEED_QUOTED_PAIRS;
-  sink.on_event = zrn_dom_on_event;
+  sink.on_event = store->schema_by_directive ? dom_on_event_by_directive : zrn_dom_on_event;
   sink.user = store;
   if (fast) {
     sink.on_flow_build = dom_on_flow_build;

@@ -3,7 +3,9 @@
 #include "core/error.h"
 #include "doc/dom.h"
 
-int dom_document_start(zrn_dom *s, bool compat11) noexcept {
+namespace {
+
+int document_start(zrn_dom *s, bool compat11) noexcept {
   s->schema = compat11 ? &k_compat11 : &k_core12;
   if (!compat11) return 0;
   if (!zrn_room_for_one(s->alloc, &s->compat11_docs, s->compat11_count, &s->compat11_cap, uint32_t{4}))
@@ -12,9 +14,18 @@ int dom_document_start(zrn_dom *s, bool compat11) noexcept {
   return 0;
 }
 
-void dom_document_end(zrn_dom *s) noexcept {
+void document_end(zrn_dom *s) noexcept {
   if (s->compat11_count && s->compat11_docs[s->compat11_count - 1].end == ZRN_NONE)
     s->compat11_docs[s->compat11_count - 1].end = s->node_count;
+}
+
+}  // namespace
+
+int dom_on_event_by_directive(void *store, const zrn_event *ev) noexcept {
+  auto *s = static_cast<zrn_dom *>(store);
+  if (ev->kind == ZARNEL_EVENT_DOCUMENT_START && document_start(s, ev->compat11 != 0) < 0) return -1;
+  if (ev->kind == ZARNEL_EVENT_DOCUMENT_END) document_end(s);
+  return zrn_dom_on_event(store, ev);
 }
 
 const zrn_schema *zrn_dom_node_schema(const zrn_dom *s, uint32_t index) noexcept {

@@ -177,6 +177,7 @@ struct zrn_engine {
   uint8_t floor_check;          // flow content lines must sit deeper than floor_indent
   uint16_t nest_count;          // flow and block levels open, against the depth limit
   uint32_t floor_indent;        // the column of the block holding the flow collection
+  uint64_t flow_open;           // the bracket of the flow collection begun in block context
 
   zrn_scalar_lines scalar;
   zrn_held_events hold;
@@ -207,6 +208,28 @@ void zrn_engine_feed_free(zrn_engine *engine) noexcept;
 
 int e_fail(zrn_engine *e, unsigned code, uint64_t offset) noexcept;
 int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *message) noexcept;
+// A syntax error at offset named by problem, with where its construct began
+// ("problem (origin line:column); hint"); hint may be null.
+int e_fail_began(zrn_engine *e, unsigned code, uint64_t offset, const char *problem, const char *origin,
+                 uint64_t began, const char *hint) noexcept;
+// The common mistakes, each failing at pos unless it names another offset:
+// a ':' at colon after a value on its key's line that began at value;
+int e_fail_value_colon(zrn_engine *e, uint64_t colon, uint64_t value, bool plain) noexcept;
+// text after a quoted scalar opened at open (a ':' there too, for a value on its key's line);
+int e_fail_after_quoted(zrn_engine *e, uint64_t open, bool value) noexcept;
+// text after a flow collection opened at open, in block context;
+int e_fail_after_flow(zrn_engine *e, uint64_t open) noexcept;
+// an implicit key at key on a continuation line of the plain scalar begun at value;
+int e_fail_key_in_plain(zrn_engine *e, uint64_t key, uint64_t value) noexcept;
+// an indicator at at that cannot start a plain scalar in a flow collection;
+int e_fail_flow_indicator(zrn_engine *e, uint64_t at) noexcept;
+// a wrong closing bracket, or an entry without a ',' before it, in the collection opened at open.
+int e_fail_flow_closer(zrn_engine *e, uint64_t open) noexcept;
+int e_fail_flow_comma(zrn_engine *e, uint64_t open) noexcept;
+// After a failed parse of the flow collection opened at open: a failure at
+// the end of the text or at the block's column becomes the bracket left open,
+// when one is. Returns ZRN_FAIL.
+int e_flow_failed(zrn_engine *e, uint64_t open) noexcept;
 // The small steps below are inline: the parsers take them for nearly every token.
 inline unsigned char e_byte_at(const zrn_engine *e, uint64_t i) noexcept {
   return static_cast<unsigned char>(e->cur.text[i]);
@@ -318,7 +341,7 @@ inline void e_event_clear(zrn_event *ev, uint32_t kind) noexcept {
   // Field by field: zeroing the whole record at once costs a slow string store per event.
   ev->kind = kind;
   ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
-  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = ev->compat11 = 0;
+  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
   ev->anchor_id = 0;
   ev->end_line = ev->end_column = 0;
 }
