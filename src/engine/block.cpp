@@ -362,7 +362,7 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     case ']':
     case '}':
     case '`':
-      return e_fail(e, ZRN_ERR_STATE, p);
+      return e_fail_indicator(e, p, false);
     case '-':
       if (!indicator_at(e, p, '-')) break;
       if (after_tab || props_here) return e_fail(e, ZRN_ERR_STATE, p);

@@ -134,7 +134,7 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
   bool dash = c == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1);
   int r = close_by_indent(e, col, c, dash, first);
   if (r < 0) return r;
-  if (e->depth == 0 && e->doc.doc_content) return e_fail(e, ZRN_ERR_STATE, first);
+  if (e->depth == 0 && e->doc.doc_content) return e_fail_second_root(e, first);
   e->cur.pos = first;
 
   if (c == ':' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1)) {

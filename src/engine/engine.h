@@ -221,8 +221,10 @@ int e_fail_after_quoted(zrn_engine *e, uint64_t open, bool value) noexcept;
 int e_fail_after_flow(zrn_engine *e, uint64_t open) noexcept;
 // an implicit key at key on a continuation line of the plain scalar begun at value;
 int e_fail_key_in_plain(zrn_engine *e, uint64_t key, uint64_t value) noexcept;
-// an indicator at at that cannot start a plain scalar in a flow collection;
-int e_fail_flow_indicator(zrn_engine *e, uint64_t at) noexcept;
+// an indicator at at that cannot start a plain scalar, in flow or block context;
+int e_fail_indicator(zrn_engine *e, uint64_t at, bool in_flow) noexcept;
+// a content line at at after the document's root node closed;
+int e_fail_second_root(zrn_engine *e, uint64_t at) noexcept;
 // a wrong closing bracket, or an entry without a ',' before it, in the collection opened at open.
 int e_fail_flow_closer(zrn_engine *e, uint64_t open) noexcept;
 int e_fail_flow_comma(zrn_engine *e, uint64_t open) noexcept;

@@ -336,7 +336,7 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
   } else {
     // A plain scalar may begin with '-', '?' or ':' only when a safe byte follows.
     bool opens = !zrn_ct(c, ZRN_CT_INDICATOR) || ((c == '-' || c == '?' || c == ':') && !separates(e, p + 1));
-    if (!opens) return e_fail_flow_indicator(e, p);
+    if (!opens) return e_fail_indicator(e, p, true);
     if ((r = flow_plain(e, &ev, span)) < 0) return r;
   }
   if (out) {

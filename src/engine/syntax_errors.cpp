@@ -59,6 +59,13 @@ uint32_t walk_brackets(const zrn_engine *e, uint64_t open, uint32_t want_depth, 
   return depth;
 }
 
+// The first ':' with no blank after it on the line from i, or the end of the text.
+uint64_t glued_colon(const zrn_engine *e, uint64_t i) noexcept {
+  for (; i + 1 < e->cur.size && !zrn_is_break(e_byte_at(e, i)); ++i)
+    if (e->cur.text[i] == ':' && !zrn_ct(e_byte_at(e, i + 1), ZRN_CT_BLANK | ZRN_CT_BREAK)) return i;
+  return e->cur.size;
+}
+
 const char *flow_kind(char bracket) noexcept {
   return bracket == '{' ? "flow mapping" : "flow sequence";
 }
@@ -102,9 +109,21 @@ int e_fail_after_flow(zrn_engine *e, uint64_t open) noexcept {
 
 int e_fail_key_in_plain(zrn_engine *e, uint64_t key, uint64_t value) noexcept {
   const bool in_map = e->depth > 0 && e->stack[e->depth - 1].is_map;
-  if (!in_map)
+  if (!in_map) {
+    // "key:value" meant as a pair is a plain scalar, which the next key cannot go on.
+    const uint64_t glued = glued_colon(e, value);
+    if (glued < e->cur.size) {
+      uint32_t line = 0, column = 0;
+      e_position(e, glued, &line, &column);
+      char hint[80];
+      std::snprintf(hint, sizeof hint, "a ':' makes a key only with a blank after it, unlike the one at %u:%u",
+                    line, column);
+      return e_fail_began(e, ZRN_ERR_STATE, key, "implicit key on a continuation line of a plain scalar",
+                          "it began at", value, hint);
+    }
     return e_fail_began(e, ZRN_ERR_STATE, key, "implicit key on a continuation line of a plain scalar",
                         "it began at", value, "expected the scalar to go on, or the key to be quoted");
+  }
   char hint[64];
   std::snprintf(hint, sizeof hint, "expected it at column %u, or the value to go on",
                 static_cast<unsigned>(e->stack[e->depth - 1].indent + 1));
@@ -138,12 +157,19 @@ int e_fail_flow_closer(zrn_engine *e, uint64_t open) noexcept {
                       bracket == '{' ? "expected '}'" : "expected ']'");
 }
 
-int e_fail_flow_indicator(zrn_engine *e, uint64_t at) noexcept {
-  char message[96];
-  std::snprintf(message, sizeof message,
-                "'%c' cannot start a plain scalar in a flow collection; quote the entry (a template too)",
-                e->cur.text[at]);
+int e_fail_indicator(zrn_engine *e, uint64_t at, bool in_flow) noexcept {
+  char message[112];
+  std::snprintf(message, sizeof message, "'%c' cannot start a plain scalar%s", e->cur.text[at],
+                in_flow ? " in a flow collection; quote the entry (a template too)" : "; quote the value");
   return e_fail_message(e, ZRN_ERR_STATE, at, message);
+}
+
+int e_fail_second_root(zrn_engine *e, uint64_t at) noexcept {
+  // "-item" at a sequence's column reads as a plain scalar after the sequence.
+  if (e->cur.text[at] == '-')
+    return e_fail_message(e, ZRN_ERR_STATE, at, "a sequence entry needs a blank after its '-'");
+  return e_fail_message(e, ZRN_ERR_STATE, at,
+                        "content after the document's root node ended; expected '---' before another document");
 }
 
 int e_fail_flow_comma(zrn_engine *e, uint64_t open) noexcept {

@@ -74,6 +74,16 @@ const mistake k_mistakes[] = {
      "unexpected text after a flow mapping (opened at 1:3)" + k_template, 1, 19},
     {"{{- if .Values.enabled }}\nkey: v\n{{- end }}\n", ZARNEL_ERR_PARSE,
      "'-' cannot start a plain scalar in a flow collection; quote the entry (a template too) at byte 2", 1, 3},
+    // A ':' or '-' without the blank after it that makes it an indicator.
+    {"a:1\nb: 2\n", ZARNEL_ERR_PARSE,
+     "implicit key on a continuation line of a plain scalar (it began at 1:1); a ':' makes a key only with a "
+     "blank after it, unlike the one at 1:2",
+     2, 1},
+    {"- a\n-b\n- c\n", ZARNEL_ERR_PARSE, "a sequence entry needs a blank after its '-' at byte 4", 2, 1},
+    // Reserved indicators; a second root node.
+    {"a: @x", ZARNEL_ERR_PARSE, "'@' cannot start a plain scalar; quote the value at byte 3", 1, 4},
+    {"- a\nb: 1\n", ZARNEL_ERR_PARSE,
+     "content after the document's root node ended; expected '---' before another document at byte 4", 2, 1},
     // Text after a flow collection that is no template, on the general and the JSON-shaped path.
     {"a: [1] x", ZARNEL_ERR_PARSE, "unexpected text after a flow sequence (opened at 1:4)" + k_line_end, 1, 8},
     {"a: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] x", ZARNEL_ERR_PARSE,
