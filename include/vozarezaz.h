@@ -114,7 +114,7 @@ typedef struct zarnel_node zarnel_node;
 
 /* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
 typedef struct zarnel_parse_options {
-    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default; others are ZARNEL_ERR_ARGUMENT */
+    uint32_t schema;   /* zarnel_schema; ZARNEL_SCHEMA_CORE12 (0) is the default; above ZARNEL_SCHEMA_AUTO is ZARNEL_ERR_ARGUMENT */
     int32_t max_depth; /* nesting limit, at most 1000; 0 or less keeps the default 1000 */
     uint32_t flags;    /* ZARNEL_PARSE_* bits; unknown bits are ZARNEL_ERR_ARGUMENT */
 } zarnel_parse_options;

@@ -48,6 +48,7 @@ zrn_engine_options engine_options(const zarnel_parse_options *options, bool pres
     o.schema = &k_compat11;
     o.compat = 1;
   }
+  o.schema_by_directive = options->schema == ZARNEL_SCHEMA_AUTO;
   if (options->max_depth > 0) o.depth_limit = options->max_depth;
   return o;
 }
@@ -82,6 +83,7 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
+  builder.store.schema_by_directive = engine_opts.schema_by_directive;
   const zrn_sink sink = zrn_dom_sink(&builder, true);
   zrn_dom *store = nullptr;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
@@ -91,6 +93,8 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     // The budget bounds what a text can make the parse build; later edits
     // through the building interface are the caller's to size.
     builder.store.input_len = 0;
+    // Nodes added later, outside every parsed document's range, take the core schema.
+    if (builder.store.schema_by_directive) builder.store.schema = &k_core12;
     zrn_dom_trim(&builder.store);
     store = zrn_dom_builder_finish(&builder);
     if (!store) *status = nomem_status();

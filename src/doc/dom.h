@@ -153,5 +153,9 @@ void dom_on_flow_rollback(void *builder) noexcept;
 // once, since building changes children.
 zrn_sink zrn_dom_sink(zrn_dom_builder *builder, bool fast) noexcept;
 
+// zrn_dom_on_event under schemas chosen by %YAML directives: the store
+// builds each document by its schema and keeps the range of a YAML 1.1 one.
+int dom_on_event_by_directive(void *builder, const zrn_event *event) noexcept;
+
 // Records why a builder callback refused and returns -1.
 int dom_fail(zrn_dom_builder *builder, uint32_t code) noexcept;

@@ -84,6 +84,7 @@ void dom_store_release(zrn_dom *s) noexcept {
   zrn_release(alloc, s->strings);
   zrn_midx_destroy_all(s);
   zrn_release(alloc, s->anchors);
+  zrn_release(alloc, s->compat11_docs);
   zrn_release(alloc, s->props);
   zrn_release(alloc, s->nodes);
   zrn_release(alloc, s->attached);

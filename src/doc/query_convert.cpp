@@ -1,4 +1,4 @@
-// Scalar conversions, chosen by the node's tag id and the document's schema.
+// Scalar conversions, chosen by the node's tag id and its document's schema.
 #include "doc/handle.h"
 #include "doc/query_refusal.h"
 #include "scalar/numbers_core.h"
@@ -21,7 +21,9 @@ bool is_false_word(const char *text, size_t len) noexcept {
   const char *text = zrn_dom_text(s, n.value);
   const uint32_t len = zrn_span_len(n.value);
   // Leading-zero octal belongs to YAML 1.1 only.
-  int r = s->schema == &k_compat11 ? zrn_num_i64(text, len, out) : zrn_num_i64_core(text, len, out);
+  const auto index = static_cast<uint32_t>(&n - s->nodes);
+  int r = zrn_dom_node_schema(s, index) == &k_compat11 ? zrn_num_i64(text, len, out)
+                                                        : zrn_num_i64_core(text, len, out);
   if (r == 0) [[likely]]
     return ZARNEL_OK;
   return zrn_reader_refuse_text(s, n, ZARNEL_TAG_INT);

@@ -64,6 +64,12 @@ struct zrn_node {
 
 static_assert(sizeof(zrn_node) == 24);
 
+// The nodes [first, end) of one document of a parsed stream.
+struct zrn_node_range {
+  uint32_t first;
+  uint32_t end;
+};
+
 // Tag and anchor of a node that has either.
 struct zrn_props {
   zrn_span tag;
@@ -155,6 +161,13 @@ struct zrn_dom {
   uint32_t flow_anchor;
 
   const zrn_schema *schema;  // null: the YAML 1.2 core schema
+  // Schemas chosen by each document's %YAML directive: while building,
+  // schema is the document's; the documents read by the YAML 1.1 schema
+  // keep their nodes' range, in order.
+  uint8_t schema_by_directive;
+  zrn_node_range *compat11_docs;
+  uint32_t compat11_count;
+  uint32_t compat11_cap;
   zrn_pool *pool;
 
   char *strings;
@@ -348,6 +361,9 @@ inline void dom_link_child(zrn_dom *s, uint32_t parent, uint32_t child) noexcept
 inline const zrn_schema *dom_schema(const zrn_dom *store) noexcept {
   return store->schema ? store->schema : &k_core12;
 }
+// The schema of the document that holds the node at index: the store's,
+// unless its documents chose theirs.
+const zrn_schema *zrn_dom_node_schema(const zrn_dom *store, uint32_t index) noexcept;
 inline uint8_t dom_resolve(const zrn_dom *store, const char *text, uint32_t len) noexcept {
   const zrn_schema *s = dom_schema(store);
   return static_cast<uint8_t>(s->resolve(s->user, text, len));

@@ -19,10 +19,11 @@ text_ref value_of(const zrn_emitter *e, const zrn_node &n) noexcept {
   return {em_text(e, n.value), zrn_span_len(n.value)};
 }
 
-// The integer as the document's schema reads it.
-bool read_int(const zrn_emitter *e, text_ref t, int64_t *out) noexcept {
-  return (e->dom->schema == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
-                                        : zrn_num_i64_core(t.text, t.len, out)) == 0;
+// The integer as the schema of the node's document reads it.
+bool read_int(const zrn_emitter *e, const zrn_node &n, text_ref t, int64_t *out) noexcept {
+  const auto index = static_cast<uint32_t>(&n - e->dom->nodes);
+  return (zrn_dom_node_schema(e->dom, index) == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
+                                                            : zrn_num_i64_core(t.text, t.len, out)) == 0;
 }
 
 void put_int(zrn_writer *w, int64_t v) noexcept {
@@ -76,7 +77,7 @@ void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept {
     switch (n.tag_id) {
       case ZARNEL_TAG_INT: {
         int64_t v;
-        if (read_int(e, t, &v)) return put_int(w, v);
+        if (read_int(e, n, t, &v)) return put_int(w, v);
         // Beyond 64 bits: the digits stand as they are when they can.
         if (flow_plain(t)) return wr_put(w, t.text, t.len);
         break;
@@ -116,7 +117,7 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
   switch (n.tag_id) {
     case ZARNEL_TAG_INT: {
       int64_t v;
-      if (read_int(e, t, &v)) return put_int(w, v);
+      if (read_int(e, n, t, &v)) return put_int(w, v);
       break;
     }
     case ZARNEL_TAG_FLOAT: {

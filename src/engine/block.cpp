@@ -89,7 +89,11 @@ int plain_node(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, co
   uint32_t rs = zrn_run_start(run), re = zrn_run_end(run);
   int r;
   if (stop == ZRN_PLAIN_KEY) {
-    if (context == ZRN_CTX_VALUE) return e_fail(e, ZRN_ERR_STATE, p);
+    if (context == ZRN_CTX_VALUE) {
+      uint64_t colon = re;
+      while (colon < e->cur.size && e->cur.text[colon] != ':') ++colon;
+      return e_fail_value_colon(e, colon, p, true);
+    }
     if (n > 0 && e->cur.text[n - 1] == '\t') return e_fail(e, ZRN_ERR_STATE, n);
     if ((r = e_simple_key_ok(e, rs, re)) < 0) return r;
     if ((here.anchor.len || here.tag.len) && e->on_marker_line_flag) return e_fail(e, ZRN_ERR_STATE, n);
@@ -120,11 +124,13 @@ int plain_node(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, co
 
 // A node that may be an implicit key (quoted scalar, alias): with a ':'
 // after it on its line it opens a mapping and becomes the key.
-int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const props &pending,
+// The node's own first byte, past its properties, is at start.
+int keyable_node(zrn_engine *e, int context, uint64_t n, uint64_t start, zrn_event *ev, const props &pending,
                  const props &here) noexcept {
   int r;
   if (e_colon_at(e, e->cur.pos)) {
-    if (context == ZRN_CTX_VALUE || ev->multiline) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+    if (context == ZRN_CTX_VALUE) return e_fail_value_colon(e, e->cur.pos, start, false);
+    if (ev->multiline) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
     if ((r = e_simple_key_ok(e, n, e->cur.pos)) < 0) return r;
     if ((r = open_key_map(e, n, pending)) < 0) return r;
     if (ev->kind == ZARNEL_EVENT_SCALAR) {
@@ -136,7 +142,10 @@ int keyable_node(zrn_engine *e, int context, uint64_t n, zrn_event *ev, const pr
     return key_then_value(e, e_column_of(e, n));
   }
   if (key_required(e, context, n)) return missing_colon(e, n);
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+  if (!e_at_eol(e)) {
+    if (ev->kind == ZARNEL_EVENT_SCALAR) return e_fail_after_quoted(e, start, false);
+    return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+  }
   if (ev->kind == ZARNEL_EVENT_ALIAS) {
     if (pending.any()) return e_fail(e, ZRN_ERR_STATE, n);
   } else {
@@ -195,6 +204,7 @@ int flow_maybe_key(zrn_engine *e, bool key_only, uint64_t n, const props &pendin
 // its line, the implicit key of a block mapping.
 int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n, const props &pending,
                   const props &here) noexcept {
+  const uint64_t open = e->cur.pos;
   e_flow_floor(e, parent_indent > 0 ? static_cast<uint32_t>(parent_indent) : 0);
   // One that can only be a key is not offered to a sink to build as a value.
   if (key_required(e, context, n)) {
@@ -220,7 +230,7 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
     }
     if (r != 0) return r < 0 ? r : ZRN_OK;
   }
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+  if (!e_at_eol(e)) return e_fail_after_flow(e, open);
   if (e->depth == 0) e->root_flow = 1;
   return ZRN_OK;
 }
@@ -353,7 +363,7 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     case ']':
     case '}':
     case '`':
-      return e_fail(e, ZRN_ERR_STATE, p);
+      return e_fail_indicator(e, p, false);
     case '-':
       if (!indicator_at(e, p, '-')) break;
       if (after_tab || props_here) return e_fail(e, ZRN_ERR_STATE, p);
@@ -371,13 +381,13 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
     case '\'': {
       zrn_event ev = scalar_event(e, n, here);
       if ((r = e_quoted_floor(e, &ev, parent_indent, e->depth > 0)) < 0) return r;
-      return keyable_node(e, context, n, &ev, pending, here);
+      return keyable_node(e, context, n, p, &ev, pending, here);
     }
     case '*': {
       if (props_here) return e_fail(e, ZRN_ERR_STATE, p);
       zrn_event ev{};
       if ((r = e_alias(e, &ev)) < 0) return r;
-      return keyable_node(e, context, n, &ev, pending, here);
+      return keyable_node(e, context, n, p, &ev, pending, here);
     }
     case '|':
     case '>': {

@@ -42,7 +42,9 @@ int yaml_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
     dots += e->cur.text[i++] == '.';
   bool ok = i > v && dots == 1 && e->cur.text[v] != '.' && e->cur.text[i - 1] != '.' && v > name + 4 &&
             rest_is_comment(e, i, end);
-  return ok ? ZRN_OK : e_fail(e, ZRN_ERR_DIRECTIVE, name);
+  if (!ok) return e_fail(e, ZRN_ERR_DIRECTIVE, name);
+  if (e->cfg.schema_by_directive) e_version_rules(e, i - v == 3 && std::memcmp(e->cur.text + v, "1.1", 3) == 0);
+  return ZRN_OK;
 }
 
 // "!", "!!" or "!" word characters "!".
@@ -79,6 +81,11 @@ int tag_directive(zrn_engine *e, uint64_t name, uint64_t end) noexcept {
 }
 
 }  // namespace
+
+void e_version_rules(zrn_engine *e, bool yaml11) noexcept {
+  e->cfg.schema = yaml11 ? &k_compat11 : &k_core12;
+  e->cfg.compat = yaml11;
+}
 
 int e_directive(zrn_engine *e, const zrn_line *cls) noexcept {
   uint64_t name = cls->start + 1;

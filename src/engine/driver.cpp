@@ -17,6 +17,14 @@ int end_document(zrn_engine *e, uint8_t explicit_end, uint64_t start, uint64_t e
   return ZRN_OK;
 }
 
+// The start of a document, which tells the sink the schema it reads by.
+int start_document(zrn_engine *e, uint8_t marker, uint64_t start, uint64_t end) noexcept {
+  zrn_event ev = e_event_at(e, ZARNEL_EVENT_DOCUMENT_START, start, end);
+  ev.style = marker;
+  ev.compat11 = e->cfg.schema == &k_compat11;
+  return emit_now(e, &ev);
+}
+
 bool directives_pending(const zrn_engine *e) noexcept {
   return e->doc.prefix_start >= 0;
 }
@@ -38,7 +46,7 @@ int marker_line(zrn_engine *e, bool *in_doc) noexcept {
   if (e_close_to(e, 0) < 0) return ZRN_STOP;
   if (*in_doc && end_document(e, 0, marker, marker) < 0) return ZRN_STOP;
   uint64_t start = e->doc.prefix_start >= 0 ? static_cast<uint64_t>(e->doc.prefix_start) : marker;
-  if (e_emit_simple(e, ZARNEL_EVENT_DOCUMENT_START, 1, start, marker + 3) < 0) return ZRN_STOP;
+  if (start_document(e, 1, start, marker + 3) < 0) return ZRN_STOP;
   e->doc.prefix_start = -1;
   e->doc.yaml_seen = 0;
   e->root_flow = 0;
@@ -108,7 +116,7 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
   if (!*in_doc) {
     // Directives are followed by an explicit document start.
     if (directives_pending(e)) return e_fail(e, ZRN_ERR_DIRECTIVE, first);
-    if (e_emit_simple(e, ZARNEL_EVENT_DOCUMENT_START, 0, first, first) < 0) return ZRN_STOP;
+    if (start_document(e, 0, first, first) < 0) return ZRN_STOP;
     *in_doc = true;
   } else {
     // What the line closes first: the line may then continue the collection it returns to.
@@ -126,7 +134,7 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
   bool dash = c == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1);
   int r = close_by_indent(e, col, c, dash, first);
   if (r < 0) return r;
-  if (e->depth == 0 && e->doc.doc_content) return e_fail(e, ZRN_ERR_STATE, first);
+  if (e->depth == 0 && e->doc.doc_content) return e_fail_second_root(e, first);
   e->cur.pos = first;
 
   if (c == ':' && zrn_is_blank_or_end(e->cur.text, e->cur.size, first + 1)) {
@@ -172,6 +180,8 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
 void e_document_reset(zrn_engine *e) noexcept {
   e->doc.tag_count = 0;
   zrn_nametab_clear(&e->anchors);
+  // A document without a %YAML directive reads by the core schema.
+  if (e->cfg.schema_by_directive) e_version_rules(e, false);
 }
 
 int e_drive(zrn_engine *e, int stream_end) noexcept {

@@ -27,6 +27,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_optio
   e->cfg.schema = o.schema ? o.schema : &k_core12;
   e->cfg.depth_limit = o.depth_limit <= 0 || o.depth_limit > ZRN_NESTING_MAX ? ZRN_NESTING_MAX : o.depth_limit;
   e->cfg.compat = o.compat;
+  e->cfg.schema_by_directive = o.schema_by_directive;
   e->cfg.breaks_normalized = o.breaks_normalized;
   e->cfg.presize_anchors = o.presize_anchors;
   e->cfg.general_only = o.general_only;
@@ -66,8 +67,7 @@ void reset(zrn_engine *e, const zrn_sink *sink, uint32_t lines_before) noexcept 
   e->cache.facts_valid = 0;
   e->cache.shape_valid = 0;
   e->depth = 0;
-  zrn_nametab_clear(&e->anchors);
-  e->doc.tag_count = 0;
+  e_document_reset(e);
   e->doc.yaml_seen = 0;
   e->doc.handle_flag = 0;
   e->doc.prefix_start = -1;

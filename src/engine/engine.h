@@ -63,6 +63,9 @@ struct zrn_engine_options {
   const zrn_schema *schema = nullptr;  // resolves plain scalars; null for the core schema
   int32_t depth_limit = 0;             // deepest nesting; 0 for the default, at most ZRN_NESTING_MAX
   uint8_t compat = 0;                  // the older version's rules, beside its schema
+  // Each document's schema and rules by its %YAML directive: 1.1 takes the
+  // older version's, anything else the core schema; schema and compat are then unread.
+  uint8_t schema_by_directive = 0;
   uint8_t breaks_normalized = 0;       // the texts come prepared: NEL, LS and PS are line feeds already
   // The anchor table sized from a count of '&' before each run: it spares
   // regrowing, and counting one byte costs less than the statistics pass.
@@ -77,6 +80,7 @@ struct zrn_engine_config {
   const zrn_schema *schema;   // resolves plain scalars
   int32_t depth_limit;        // deepest nesting, at most ZRN_NESTING_MAX
   uint8_t compat;             // the older version's rules
+  uint8_t schema_by_directive;  // schema and compat follow each document's %YAML directive
   uint8_t breaks_normalized;  // the texts come prepared
   uint8_t presize_anchors;    // the anchor table is sized before each run
   uint8_t general_only;       // no fast path is taken
@@ -173,6 +177,7 @@ struct zrn_engine {
   uint8_t floor_check;          // flow content lines must sit deeper than floor_indent
   uint16_t nest_count;          // flow and block levels open, against the depth limit
   uint32_t floor_indent;        // the column of the block holding the flow collection
+  uint64_t flow_open;           // the bracket of the flow collection begun in block context
 
   zrn_scalar_lines scalar;
   zrn_held_events hold;
@@ -203,6 +208,30 @@ void zrn_engine_feed_free(zrn_engine *engine) noexcept;
 
 int e_fail(zrn_engine *e, unsigned code, uint64_t offset) noexcept;
 int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *message) noexcept;
+// A syntax error at offset named by problem, with where its construct began
+// ("problem (origin line:column); hint"); hint may be null.
+int e_fail_began(zrn_engine *e, unsigned code, uint64_t offset, const char *problem, const char *origin,
+                 uint64_t began, const char *hint) noexcept;
+// The common mistakes, each failing at pos unless it names another offset:
+// a ':' at colon after a value on its key's line that began at value;
+int e_fail_value_colon(zrn_engine *e, uint64_t colon, uint64_t value, bool plain) noexcept;
+// text after a quoted scalar opened at open (a ':' there too, for a value on its key's line);
+int e_fail_after_quoted(zrn_engine *e, uint64_t open, bool value) noexcept;
+// text after a flow collection opened at open, in block context;
+int e_fail_after_flow(zrn_engine *e, uint64_t open) noexcept;
+// an implicit key at key on a continuation line of the plain scalar begun at value;
+int e_fail_key_in_plain(zrn_engine *e, uint64_t key, uint64_t value) noexcept;
+// an indicator at at that cannot start a plain scalar, in flow or block context;
+int e_fail_indicator(zrn_engine *e, uint64_t at, bool in_flow) noexcept;
+// a content line at at after the document's root node closed;
+int e_fail_second_root(zrn_engine *e, uint64_t at) noexcept;
+// a wrong closing bracket, or an entry without a ',' before it, in the collection opened at open.
+int e_fail_flow_closer(zrn_engine *e, uint64_t open) noexcept;
+int e_fail_flow_comma(zrn_engine *e, uint64_t open) noexcept;
+// After a failed parse of the flow collection opened at open: a failure at
+// the end of the text or at the block's column becomes the bracket left open,
+// when one is. Returns ZRN_FAIL.
+int e_flow_failed(zrn_engine *e, uint64_t open) noexcept;
 // The small steps below are inline: the parsers take them for nearly every token.
 inline unsigned char e_byte_at(const zrn_engine *e, uint64_t i) noexcept {
   return static_cast<unsigned char>(e->cur.text[i]);
@@ -404,6 +433,8 @@ zrn_slice e_resolve_tag_raw(zrn_engine *e, const char *tag, unsigned len, int *f
 int e_alias(zrn_engine *e, zrn_event *event) noexcept;
 int e_new_anchor(zrn_engine *e, zrn_slice anchor, uint32_t *id) noexcept;
 int e_directive(zrn_engine *e, const zrn_line *cls) noexcept;
+// The schema and rules of the YAML 1.1 or the core schema, for the document to come.
+void e_version_rules(zrn_engine *e, bool yaml11) noexcept;
 void e_document_reset(zrn_engine *e) noexcept;
 
 // MARK: scalars

@@ -22,6 +22,8 @@ struct zrn_event {
   uint8_t multiline;  // SCALAR: quoted with a break, or a flow plain scalar spanning lines
   uint8_t tag_id;     // SCALAR: settled at delivery
   uint8_t in_source;  // 1 when value points into the parsed text
+  // Set on DOCUMENT_START alone, unread elsewhere: the document reads by the YAML 1.1 schema.
+  uint8_t compat11;
   uint32_t anchor_id;
   uint32_t start_line, start_column;
   uint32_t end_line, end_column;

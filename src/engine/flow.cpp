@@ -336,7 +336,7 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
   } else {
     // A plain scalar may begin with '-', '?' or ':' only when a safe byte follows.
     bool opens = !zrn_ct(c, ZRN_CT_INDICATOR) || ((c == '-' || c == '?' || c == ':') && !separates(e, p + 1));
-    if (!opens) return e_fail(e, ZRN_ERR_STATE, p);
+    if (!opens) return e_fail_indicator(e, p, true);
     if ((r = flow_plain(e, &ev, span)) < 0) return r;
   }
   if (out) {
@@ -462,7 +462,7 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
     if (e->cur.pos >= e->cur.size) return fail_end(e);
     char c = e->cur.text[e->cur.pos];
     if (c == ']' || c == '}') {
-      if ((c == '}') != is_map) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+      if ((c == '}') != is_map) return e_fail_flow_closer(e, open);
       uint64_t close = e->cur.pos;
       if (deliver_end(e, is_map ? ZARNEL_EVENT_MAPPING_END : ZARNEL_EVENT_SEQUENCE_END, close, close + 1) < 0)
         return ZRN_STOP;
@@ -476,7 +476,7 @@ int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anc
       e->cur.pos++;
       continue;
     }
-    if (after_entry) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+    if (after_entry) return e_fail_flow_comma(e, open);
     r = is_map ? map_entry(e, level) : seq_entry(e, level);
     if (r < 0) return r;
     after_entry = true;
@@ -505,20 +505,24 @@ int e_flow_line_ok(zrn_engine *e) noexcept {
 }
 
 int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+  e->flow_open = e->cur.pos;
   int r = e_flow_simple(e, anchor, tag, anchor_id);
   if (r == 0) r = flow_collection(e, anchor, tag, anchor_id, 1);
-  if (r < 0) return r;
+  if (r < 0) [[unlikely]]
+    return r == ZRN_FAIL ? e_flow_failed(e, e->flow_open) : r;
   e_skip_blanks(e);
   return ZRN_OK;
 }
 
 int e_flow_value(zrn_engine *e, uint32_t indent) noexcept {
+  e->flow_open = e->cur.pos;
   e_flow_floor(e, indent);
   // Most values on a key's line are simple collections: their path goes first.
   int r = e_flow_simple(e, zrn_slice{}, zrn_slice{}, 0);
   if (r == 0) r = e_flow_json(e, zrn_slice{}, zrn_slice{}, 0);
   if (r == 0) r = flow_collection(e, zrn_slice{}, zrn_slice{}, 0, 1);
-  if (r < 0) return r;
+  if (r < 0) [[unlikely]]
+    return r == ZRN_FAIL ? e_flow_failed(e, e->flow_open) : r;
   e_skip_blanks(e);
-  return e_at_eol(e) ? ZRN_OK : e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+  return e_at_eol(e) ? ZRN_OK : e_fail_after_flow(e, e->flow_open);
 }

@@ -42,7 +42,7 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
       unsigned next_stop = 0;
       uint64_t run = zrn_scan_plain(e->cur.text, e->cur.size, static_cast<uint32_t>(first), 0, &next_stop);
       uint32_t ns = zrn_run_start(run), ne = zrn_run_end(run);
-      if (next_stop == ZRN_PLAIN_KEY) return e_fail(e, ZRN_ERR_STATE, ne);
+      if (next_stop == ZRN_PLAIN_KEY) return e_fail_key_in_plain(e, ns, rs);
       if (e->scalar.count == 0 && (r = e_record_line(e, e->cur.text + rs, re - rs, 0, 0)) < 0) return r;
       if ((r = e_record_line(e, e->cur.text + ns, ne - ns, breaks, 0)) < 0) return r;
       e_set_end(e, event, ne);

@@ -369,7 +369,7 @@ int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
   e->cur.pos = v;
   if (int r = e_quoted_floor(e, &value, g, 1)) return r;
   // Nothing may follow it on its key's line, a ':' that would make it a key neither.
-  if (!e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
+  if (!e_at_eol(e)) return e_fail_after_quoted(e, v, true);
   if (emit_now(e, &value) < 0) return ZRN_STOP;
   if (e->cur.pos >= e->cur.size || !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
     return 1;

@@ -18,6 +18,7 @@ struct zarnel_recorder {
   int step_result;  // of the last engine step
   uint8_t finished;
   uint8_t compat11;
+  uint8_t schema_by_directive;
 };
 
 namespace {
@@ -30,6 +31,7 @@ bool start_engine(zarnel_recorder *r) noexcept {
   zrn_engine_options options{};
   options.schema = r->compat11 ? &k_compat11 : &k_core12;
   options.compat = r->compat11;
+  options.schema_by_directive = r->schema_by_directive;
   options.breaks_normalized = 1;  // the pieces reach it through the break carry
   r->engine = zrn_engine_create(&zrn_system_allocator, &options);
   return r->engine != nullptr;
@@ -54,6 +56,7 @@ extern "C" zarnel_recorder *zarnel_recorder_new_ex(int schema) {
   r->input = zrn_input_stream{};  // its cursor starts on line 1
   zrn_rec_init(&r->rec, &zrn_system_allocator);
   r->compat11 = schema == ZARNEL_SCHEMA_COMPAT11;
+  r->schema_by_directive = schema == ZARNEL_SCHEMA_AUTO;
   r->sink = zrn_sink{};
   r->sink.on_event = zrn_rec_on_event;
   r->sink.user = &r->rec;

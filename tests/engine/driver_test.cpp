@@ -43,9 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"k: a\n  b\n\n  c", "+MAP|=VAL :k|=VAL :a b\\nc|-MAP"},
         text_case{"foo:\n \tbar", "+MAP|=VAL :foo|=VAL :bar|-MAP"},
         // Errors of block structure.
-        text_case{"a: 1\n   b: 2", "error 1 at 2:5"}, text_case{"a:\n  b: 1\n c: 2", "error 7 at 3:2"},
+        text_case{"a: 1\n   b: 2", "error 1 at 2:4"}, text_case{"a:\n  b: 1\n c: 2", "error 7 at 3:2"},
         text_case{"- a\nb: 1", "error 1 at 2:1"}, text_case{"a: - x", "error 1 at 1:4"},
-        text_case{"a: b: c", "error 1 at 1:4"}, text_case{"a\n  b: c", "error 1 at 2:4"},
+        text_case{"a: b: c", "error 1 at 1:5"}, text_case{"a\n  b: c", "error 1 at 2:3"},
         text_case{"\"a\nb\": v", "error 1 at 2:3"}, text_case{"\tkey: v", "error 5 at 1:1"},
         text_case{"a: 1\nb", "error 1 at 2:1"}, text_case{"key: \"a\nb\"", "error 7 at 2:1"},
         text_case{"&a &b x", "error 1 at 1:4"}, text_case{"x: *nope", "error 9 at 1:4"}));

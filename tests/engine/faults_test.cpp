@@ -144,7 +144,7 @@ TEST(Faults, ExplicitValueLineTakesCompactCollections) {
   EXPECT_EQ(parse_body("? a\n:\n- b"), "+MAP|=VAL :a|+SEQ|=VAL :b|-SEQ|-MAP");
   // Without an explicit key the value stands on the key's line: no compact collections.
   EXPECT_EQ(parse_body(": - b"), "error 1 at 1:3");
-  EXPECT_EQ(parse_body(": b: c"), "error 1 at 1:3");
+  EXPECT_EQ(parse_body(": b: c"), "error 1 at 1:4");
   EXPECT_EQ(parse_body("?\t- a"), "error 1 at 1:3");
 }
 

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(flow_case{"[ , a]", "error 1 at 1:3"}, flow_case{"[a, , ]", "error 1 at 1:5"},
                       flow_case{"[- a]", "error 1 at 1:2"}, flow_case{"[-]", "error 1 at 1:2"},
                       flow_case{"[a] [b]", "error 1 at 1:5"}, flow_case{"['a' 'b']", "error 1 at 1:6"},
-                      flow_case{"[", "error 1 at 1:2"}, flow_case{"[a}", "error 1 at 1:3"},
+                      flow_case{"[", "error 1 at 1:1"}, flow_case{"[a}", "error 1 at 1:3"},
                       flow_case{"{a]", "error 1 at 1:3"}, flow_case{"[a, |x]", "error 1 at 1:5"},
                       flow_case{"[a\n---\n]", "error 1 at 2:1"}, flow_case{"[ a\n b: c ]", "error 1 at 2:3"},
                       flow_case{"[ \"a\nb\": c ]", "error 1 at 2:3"},

@@ -111,12 +111,15 @@ TEST(Push, SyntaxErrorLeavesItsPositionInTheThreadRecord) {
   collected c;
   EXPECT_EQ(push("a: 1\nb: 2\nc: d: e", &c), ZARNEL_ERR_PARSE);
   unsigned line = 0, column = 0;
-  EXPECT_STREQ(zarnel_last_error(&line, &column), "unexpected parser state");
+  const char message[] =
+      "mapping value not allowed here (the value began at 3:4); a plain value on its key's line cannot hold "
+      "': ', quote it";
+  EXPECT_STREQ(zarnel_last_error(&line, &column), message);
   EXPECT_EQ(line, 3u);
-  EXPECT_EQ(column, 4u);
+  EXPECT_EQ(column, 5u);
   // Success leaves the record alone.
   EXPECT_EQ(push("ok", &c), ZARNEL_OK);
-  EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), "unexpected parser state");
+  EXPECT_STREQ(zarnel_last_error(nullptr, nullptr), message);
 }
 
 TEST(Push, DepthLimitIsAParseFailure) {

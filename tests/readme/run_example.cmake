@@ -13,6 +13,6 @@ endfunction()
 
 check(config.yaml 0
       "port 8080, debug on\n{\"server\": {\"host\": \"example.org\", \"port\": 8080}, \"debug\": true}\n" "")
-check(broken.yaml 1 "" "broken.yaml:3:1: error: unexpected parser state\n")
+check(broken.yaml 1 "" "broken.yaml:3:1: error: content after the document's root node ended; expected '---' before another document at byte 21\n")
 check(mistyped.yaml 1 "" "mistyped.yaml: server.port must be an integer and debug true or false\n")
 check(missing.yaml 1 "" "missing.yaml: cannot read the file\n")
