@@ -62,6 +62,13 @@ bool json_float_text(text_ref t) noexcept {
          is_float;
 }
 
+// Whether a mantissa digit other than 0 comes before any exponent.
+bool has_nonzero_digit(text_ref t) noexcept {
+  for (uint64_t i = 0; i < t.len && t.text[i] != 'e' && t.text[i] != 'E'; ++i)
+    if (t.text[i] >= '1' && t.text[i] <= '9') return true;
+  return false;
+}
+
 // A text that keeps its meaning unquoted inside a flow collection.
 bool flow_plain(text_ref t) noexcept {
   return sc_route(t.text, t.len, ZRN_AT_FLOW, ZARNEL_STYLE_PLAIN, false, 0, nullptr) == ZRN_OUT_PLAIN;
@@ -117,19 +124,25 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
     case ZARNEL_TAG_INT: {
       int64_t v;
       if (read_int(e, t, &v)) return put_int(w, v);
+      if (em_json_big_int(e, t.text, t.len, e->dom->schema == &k_compat11)) return;
       break;
     }
     case ZARNEL_TAG_FLOAT: {
       double v;
-      switch (read_float(t, &v)) {
+      const float_form form = read_float(t, &v);
+      // Number text reads back to the value its digits say, so it is
+      // exact as it stands; so it is for digits a double cannot hold.
+      if (form != F_UNREAD && json_float_text(t)) return wr_put(w, t.text, t.len);
+      switch (form) {
         case F_FINITE:
-          // Number text reads back to the value its digits say, so it is
-          // exact as it stands.
-          if (json_float_text(t)) return wr_put(w, t.text, t.len);
+          if (v == 0 && has_nonzero_digit(t) && em_json_decimal(w, t.text, t.len)) return;
           return put_float(w, v);
         case F_UNREAD:
           break;
+        case F_NAN:
+          return wr_put(w, "null", 4);
         default:
+          if (!zrn_tag_float_word(t.text, t.len) && em_json_decimal(w, t.text, t.len)) return;
           // JSON has no infinities and no NaN.
           return wr_put(w, "null", 4);
       }

@@ -85,6 +85,7 @@ zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept {
   const zrn_layout fixed = em_fixed_layout(n);
   if (fixed != ZRN_LAY_BLOCK) return fixed;
   if (e->canonical || e->json) return ZRN_LAY_FLOW;
+  if (e->block_all) return ZRN_LAY_BLOCK;
   return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
 }
 
@@ -141,8 +142,8 @@ void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
 void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
   bool first = true;
   const uint32_t *seats = e->seats;
-  for (uint32_t k = zrn_node_first(node_at(e, node)); k != ZRN_NONE;) {
-    const uint32_t v = node_at(e, k).next_sibling;
+  for (uint32_t k = em_first_child(e, node); k != ZRN_NONE;) {
+    const uint32_t v = em_next_child(e, k);
     if (v == ZRN_NONE) break;
     if (!first) {
       wr_newline_once(e->w);
@@ -150,6 +151,6 @@ void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
     }
     first = false;
     emit_pair(e, em_seat(seats, k), em_seat(seats, v), b);
-    k = node_at(e, v).next_sibling;
+    k = em_next_child(e, v);
   }
 }

@@ -52,14 +52,14 @@ void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
   const uint64_t c0 = wr_column(e->w);
   bool first = true;
   const uint32_t *seats = e->seats;
-  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+  for (uint32_t c = em_first_child(e, node); c != ZRN_NONE; c = em_next_child(e, c)) {
     if (!first) separator(e, c0);
     first = false;
     if (!map) {
       emit_child(e, em_seat(seats, c));
       continue;
     }
-    const uint32_t v = node_at(e, c).next_sibling;
+    const uint32_t v = em_next_child(e, c);
     if (v == ZRN_NONE) break;
     const uint32_t key = em_seat(seats, c);
     if (implicit_key(e, node_at(e, key))) {

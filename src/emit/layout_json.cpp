@@ -73,6 +73,18 @@ uint32_t alias_target(zrn_emitter *e, uint32_t alias) noexcept {
 
 void emit_key(zrn_emitter *e, uint32_t key) noexcept;
 
+// Indented JSON: a new line at the depth of the collections open.
+void line_at_depth(zrn_emitter *e) noexcept {
+  wr_nl(e->w);
+  wr_blanks(e->w, int64_t{e->json_indent} * e->out_depth);
+}
+
+// Before a member or item of indented JSON: the comma after the one before.
+void member_line(zrn_emitter *e, bool first) noexcept {
+  if (!first) wr_byte(e->w, ',');
+  line_at_depth(e);
+}
+
 // Writes the alias's target through write(e, target), its bytes counted
 // against the budget.
 template <void (*write)(zrn_emitter *, uint32_t)>
@@ -105,14 +117,17 @@ void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
   kw->flush = escape_into_output;
   kw->flush_user = e->out;
   const uint8_t compact = e->compact;
+  const int32_t indent = e->json_indent;
   wr_byte(e->out, '"');
   e->w = kw;
   e->compact = 1;
+  e->json_indent = 0;
   e->in_key = 1;
   emit_json(e, key);
   wr_flush_all(kw);
   e->in_key = 0;
   e->compact = compact;
+  e->json_indent = indent;
   e->w = e->out;
   wr_byte(e->out, '"');
 }
@@ -155,14 +170,17 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
   set_open(e, node, true);
   wr_byte(e->w, map ? '{' : '[');
   bool first = true;
-  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE && !e->failure; c = node_at(e, c).next_sibling) {
-    if (!first) wr_put(e->w, comma, comma_len);
+  for (uint32_t c = em_first_child(e, node); c != ZRN_NONE && !e->failure; c = em_next_child(e, c)) {
+    if (e->json_indent) [[unlikely]]
+      member_line(e, first);
+    else if (!first)
+      wr_put(e->w, comma, comma_len);
     first = false;
     if (!map) {
       emit_json(e, c);
       continue;
     }
-    const uint32_t v = node_at(e, c).next_sibling;
+    const uint32_t v = em_next_child(e, c);
     if (v == ZRN_NONE) break;
     const zrn_node &k = node_at(e, c);
     if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]]
@@ -173,7 +191,9 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
     emit_json(e, v);
     c = v;
   }
+  e->out_depth--;
+  if (e->json_indent && !first) [[unlikely]]
+    line_at_depth(e);
   wr_byte(e->w, map ? '}' : ']');
   set_open(e, node, false);
-  e->out_depth--;
 }
