@@ -112,9 +112,10 @@ struct zrn_key_order {
   uint32_t *next;
 };
 
-// Orders the pairs of every mapping of the store by their keys' texts;
-// false (recorded) when memory is exhausted.
-bool zrn_key_order_make(zrn_key_order *o, const zrn_dom *s) noexcept;
+// Orders the pairs of every mapping of the store by their keys' texts, as
+// canonical output writes them when `canonical`; false (recorded) when
+// memory is exhausted.
+bool zrn_key_order_make(zrn_key_order *o, const zrn_dom *s, bool canonical) noexcept;
 void zrn_key_order_free(zrn_key_order *o) noexcept;
 
 // Plans the anchors of every document of the store, walking mappings in
@@ -324,6 +325,10 @@ uint8_t em_route(const zrn_emitter *e, const zrn_node &n, uint8_t at) noexcept;
 void emit_scalar_styled(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept;
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// A block scalar's indicator line: style, chomping and, where the text
+// starts with a blank or a break, the indentation; the count of trailing
+// line feeds, which chomping keeps.
+uint64_t emit_block_header(zrn_writer *w, char indicator, const char *text, uint64_t len) noexcept;
 void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept;
 // A block value or item whose text may fold at the width: plain text broken
 // at blanks, a folded scalar as a folded block; any other as styled.
@@ -342,6 +347,11 @@ bool em_json_big_int(zrn_emitter *e, const char *text, uint64_t len, bool compat
 // JSON number text of a decimal float text, digits kept as they stand;
 // false when the text is not one.
 bool em_json_decimal(zrn_writer *w, const char *text, uint64_t len) noexcept;
+
+// The text canonical output gives a scalar (quotes aside): in buf when it
+// differs from the stored text.
+constexpr uint32_t ZRN_CANONICAL_TEXT_MAX = 32;
+zrn_name_view em_canonical_text(const zrn_dom *dom, const zrn_node &n, char (&buf)[ZRN_CANONICAL_TEXT_MAX]) noexcept;
 
 // Canonical YAML and JSON: a scalar normalized by its tag id.
 void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept;

@@ -98,7 +98,7 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   if (!read_layout_options(e, options, json)) return false;
   const bool sorted = flags_of(options) & ZARNEL_EMIT_SORT_KEYS;
   if (sorted) {
-    if (!zrn_key_order_make(&s->order, dom)) return false;
+    if (!zrn_key_order_make(&s->order, dom, e.canonical)) return false;
     e.order = &s->order;
   }
   // Interface edits may leave aliases out of reading order, and sorting

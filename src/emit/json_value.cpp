@@ -20,21 +20,30 @@ text_ref value_of(const zrn_emitter *e, const zrn_node &n) noexcept {
 }
 
 // The integer as the document's schema reads it.
+bool read_int(const zrn_dom *dom, text_ref t, int64_t *out) noexcept {
+  return (dom->schema == &k_compat11 ? zrn_num_i64(t.text, t.len, out) : zrn_num_i64_core(t.text, t.len, out)) ==
+         0;
+}
 bool read_int(const zrn_emitter *e, text_ref t, int64_t *out) noexcept {
-  return (e->dom->schema == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
-                                        : zrn_num_i64_core(t.text, t.len, out)) == 0;
+  return read_int(e->dom, t, out);
 }
 
-void put_int(zrn_writer *w, int64_t v) noexcept {
-  char buf[20];
-  int n = 0;
+// The decimal text of v at the end of buf[0, 20); its length.
+uint32_t int_text(char (&buf)[20], int64_t v) noexcept {
+  uint32_t n = 0;
   uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   do {
     buf[19 - n++] = static_cast<char>('0' + m % 10);
     m /= 10;
   } while (m);
+  return n;
+}
+
+void put_int(zrn_writer *w, int64_t v) noexcept {
+  char buf[20];
+  const uint32_t n = int_text(buf, v);
   if (v < 0) wr_byte(w, '-');
-  wr_put(w, buf + 20 - n, static_cast<uint64_t>(n));
+  wr_put(w, buf + 20 - n, n);
 }
 
 // Float kinds after reading.
@@ -157,4 +166,43 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
       break;
   }
   emit_json_string(w, t.text, t.len);
+}
+
+zrn_name_view em_canonical_text(const zrn_dom *dom, const zrn_node &n, char (&buf)[ZRN_CANONICAL_TEXT_MAX]) noexcept {
+  const text_ref t{zrn_dom_text(dom, n.value), zrn_span_len(n.value)};
+  const zrn_name_view stored{t.text, static_cast<uint32_t>(t.len)};
+  if (zrn_span_len(zrn_node_tag(dom, n)) != 0) return stored;
+  switch (n.tag_id) {
+    case ZARNEL_TAG_INT: {
+      int64_t v;
+      if (!read_int(dom, t, &v)) return stored;
+      char digits[20];
+      const uint32_t len = int_text(digits, v);
+      buf[0] = '-';
+      std::memcpy(buf + (v < 0), digits + 20 - len, len);
+      return {buf, len + (v < 0)};
+    }
+    case ZARNEL_TAG_FLOAT: {
+      double v;
+      switch (read_float(t, &v)) {
+        case F_FINITE:
+          return {buf, static_cast<uint32_t>(zrn_d2s_shortest(buf, v))};
+        case F_POS_INF:
+          return {".inf", 4};
+        case F_NEG_INF:
+          return {"-.inf", 5};
+        case F_NAN:
+          return {".nan", 4};
+        case F_UNREAD:
+          return stored;
+      }
+      return stored;
+    }
+    case ZARNEL_TAG_BOOL:
+      return zrn_num_bool_ci(t.text, t.len) ? zrn_name_view{"true", 4} : zrn_name_view{"false", 5};
+    case ZARNEL_TAG_NULL:
+      return {"~", 1};
+    default:
+      return stored;
+  }
 }

@@ -63,13 +63,7 @@ bool folds_back(const char *t, uint64_t len) noexcept {
 // break into a blank, so each break of the text is written as an empty
 // line there.
 void emit_folded(zrn_writer *w, const char *text, uint64_t len, int64_t indent, int32_t width) noexcept {
-  uint64_t trailing = 0;
-  while (trailing < len && text[len - 1 - trailing] == '\n') ++trailing;
-  wr_byte(w, '>');
-  if (trailing != 1) wr_byte(w, trailing == 0 ? '-' : '+');
-  // An empty first line would be taken for indentation.
-  if (text[0] == '\n') wr_byte(w, '2');
-  wr_nl(w);
+  const uint64_t trailing = emit_block_header(w, '>', text, len);
   const char *p = text, *body_end = text + (len - trailing);
   bool had_text = false;
   while (p < body_end) {
