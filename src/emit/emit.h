@@ -173,16 +173,18 @@ inline uint32_t em_seat(const uint32_t *seats, uint32_t pos) noexcept {
   return seats[pos] == ZRN_NONE ? pos : seats[pos];
 }
 
-// A collection's first child and a child's next sibling in output order.
+// A collection's first child and a child's next sibling in output order:
+// the loops over children are made twice, for the stored order and for
+// sorted keys, so that the stored order costs nothing more.
+template <bool sorted>
 inline uint32_t em_first_child(const zrn_emitter *e, uint32_t node) noexcept {
-  if (!e->order) [[likely]]
-    return zrn_node_first(e->dom->nodes[node]);
-  return e->order->first[node];
+  if constexpr (sorted) return e->order->first[node];
+  return zrn_node_first(e->dom->nodes[node]);
 }
+template <bool sorted>
 inline uint32_t em_next_child(const zrn_emitter *e, uint32_t pos) noexcept {
-  if (!e->order) [[likely]]
-    return e->dom->nodes[pos].next_sibling;
-  return e->order->next[pos];
+  if constexpr (sorted) return e->order->next[pos];
+  return e->dom->nodes[pos].next_sibling;
 }
 
 // The anchor the node's content is written with.
@@ -330,9 +332,10 @@ void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // line feeds, which chomping keeps.
 uint64_t emit_block_header(zrn_writer *w, char indicator, const char *text, uint64_t len) noexcept;
 void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept;
-// A block value or item whose text may fold at the width: plain text broken
-// at blanks, a folded scalar as a folded block; any other as styled.
-void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept;
+// A block value or item whose text may fold at the width, with its
+// properties: plain text broken at blanks, a folded scalar as a folded
+// block; any other as styled.
+void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent) noexcept;
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Copies JSON text into a JSON string's content, escaping what it must; the
 // text is valid UTF-8 already, so it may come in pieces cut anywhere.
@@ -372,8 +375,6 @@ inline void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at,
     wr_put(e->w, zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{}" : "[]", 2);
   else if (e->canonical)
     emit_scalar_canonical(e, n);
-  else if (e->wrap && at == ZRN_AT_BLOCK) [[unlikely]]
-    emit_scalar_wrapped(e, n, b < 0 ? 0 : b, em_route(e, n, at));
   else
     emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
 }

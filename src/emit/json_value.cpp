@@ -29,7 +29,7 @@ bool read_int(const zrn_emitter *e, text_ref t, int64_t *out) noexcept {
 }
 
 // The decimal text of v at the end of buf[0, 20); its length.
-uint32_t int_text(char (&buf)[20], int64_t v) noexcept {
+[[gnu::always_inline]] inline uint32_t int_text(char (&buf)[20], int64_t v) noexcept {
   uint32_t n = 0;
   uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   do {
@@ -76,6 +76,21 @@ bool has_nonzero_digit(text_ref t) noexcept {
   for (uint64_t i = 0; i < t.len && t.text[i] != 'e' && t.text[i] != 'E'; ++i)
     if (t.text[i] >= '1' && t.text[i] <= '9') return true;
   return false;
+}
+
+// A float that reads as zero: digits that a double cannot hold keep their
+// magnitude as their own text.
+[[gnu::cold, gnu::noinline]] void put_zero(zrn_writer *w, text_ref t, double zero) noexcept {
+  if (has_nonzero_digit(t) && em_json_decimal(w, t.text, t.len)) return;
+  put_float(w, zero);
+}
+
+// A float that reads as an infinity: digits past a double's range are a
+// number JSON can hold; the infinities themselves are not.
+[[gnu::cold, gnu::noinline]] void put_infinite(zrn_writer *w, text_ref t) noexcept {
+  if (json_float_text(t)) return wr_put(w, t.text, t.len);
+  if (!zrn_tag_float_word(t.text, t.len) && em_json_decimal(w, t.text, t.len)) return;
+  wr_put(w, "null", 4);
 }
 
 // A text that keeps its meaning unquoted inside a flow collection.
@@ -138,22 +153,20 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
     }
     case ZARNEL_TAG_FLOAT: {
       double v;
-      const float_form form = read_float(t, &v);
-      // Number text reads back to the value its digits say, so it is
-      // exact as it stands; so it is for digits a double cannot hold.
-      if (form != F_UNREAD && json_float_text(t)) return wr_put(w, t.text, t.len);
-      switch (form) {
+      switch (read_float(t, &v)) {
         case F_FINITE:
-          if (v == 0 && has_nonzero_digit(t) && em_json_decimal(w, t.text, t.len)) return;
+          // Number text reads back to the value its digits say, so it is
+          // exact as it stands.
+          if (json_float_text(t)) return wr_put(w, t.text, t.len);
+          if (v == 0) [[unlikely]]
+            return put_zero(w, t, v);
           return put_float(w, v);
         case F_UNREAD:
           break;
         case F_NAN:
           return wr_put(w, "null", 4);
         default:
-          if (!zrn_tag_float_word(t.text, t.len) && em_json_decimal(w, t.text, t.len)) return;
-          // JSON has no infinities and no NaN.
-          return wr_put(w, "null", 4);
+          return put_infinite(w, t);
       }
       break;
     }

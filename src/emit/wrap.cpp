@@ -84,7 +84,9 @@ void emit_folded(zrn_writer *w, const char *text, uint64_t len, int64_t indent, 
 
 }  // namespace
 
-void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept {
+void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent) noexcept {
+  emit_props(e, n);
+  const uint8_t out_style = em_route(e, n, ZRN_AT_BLOCK);
   const char *text = em_text(e, n.value);
   const uint64_t len = zrn_span_len(n.value);
   if (out_style == ZRN_OUT_PLAIN && wr_column(e->w) + len > static_cast<uint64_t>(e->width))
