@@ -116,6 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
         flag_case{"key: aaa bbb ccc ddd eee\n", 0, 12, false, "key: aaa bbb ccc ddd eee\n"},
         flag_case{"k: >\n  aaa bbb\n", 0, 4, false, "k: |\n  aaa bbb\n"}));
 
+TEST(WrapScalars, NothingInsideAnExplicitKeyIsFolded) {
+  // Past the implicit key limit a key takes the explicit form; its text and
+  // the texts of a collection key stay on their lines, the value folds.
+  std::string words;
+  while (words.size() < 1100) words += "word ";
+  words += "end";
+  parsed_doc doc = parse_yaml("? " + words + "\n: " + words + "\n? -\n  - " + words + "\n: x\n");
+  ASSERT_TRUE(doc);
+  const zarnel_emit_options o = flag_options(ZARNEL_EMIT_WRAP_SCALARS, 20);
+  const std::string out = to_yaml(doc.get(), &o);
+  EXPECT_EQ(out.find("? " + words + "\n: word word word\n  word"), 0u) << out;
+  // A sequence with an empty item has no flow spelling: a block key.
+  EXPECT_NE(out.find("\n? -\n  - " + words + "\n: x\n"), std::string::npos) << out;
+  parsed_doc back = parse_yaml(out);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(tree_difference(doc.get(), back.get(), tree_match::exact), "");
+}
+
 struct json_case {
   const char *input;
   uint32_t flags;
