@@ -78,6 +78,12 @@ bool has_nonzero_digit(text_ref t) noexcept {
   return false;
 }
 
+// An integer beyond 64 bits as its exact digits; a text that only claims
+// to be an integer as a string.
+[[gnu::cold, gnu::noinline]] void put_big_int(zrn_emitter *e, text_ref t) noexcept {
+  if (!em_json_big_int(e, t.text, t.len, e->dom->schema == &k_compat11)) emit_json_string(e->w, t.text, t.len);
+}
+
 // A float that reads as zero: digits that a double cannot hold keep their
 // magnitude as their own text.
 [[gnu::cold, gnu::noinline]] void put_zero(zrn_writer *w, text_ref t, double zero) noexcept {
@@ -148,8 +154,7 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
     case ZARNEL_TAG_INT: {
       int64_t v;
       if (read_int(e, t, &v)) return put_int(w, v);
-      if (em_json_big_int(e, t.text, t.len, e->dom->schema == &k_compat11)) return;
-      break;
+      return put_big_int(e, t);
     }
     case ZARNEL_TAG_FLOAT: {
       double v;
