@@ -1,6 +1,8 @@
 // Writing out whatever parses. The first byte chooses the YAML options: bit 0
 // canonical, bit 1 a start marker before every document, bits 2-7 a line
-// width (0: the default). The YAML written must parse back to the same tree
+// width (0: the default); the input's length chooses the layout flags (bit 0
+// block style, bit 1 scalars folded at the width), so that the seeds keep
+// their meaning; bit 2 sorts the keys of the JSON written. The YAML written must parse back to the same tree
 // and then be written again byte for byte; the caller-buffer and streaming
 // writers must give the same bytes; the JSON written must be one valid JSON
 // text per document, unless aliases make it impossible or too large. Every
@@ -257,6 +259,7 @@ void check_json(zarnel_document *doc, int compact, size_t input_len) {
   zarnel_emit_options options{};
   options.size = sizeof options;
   options.alias_budget = k_fuzz_alias_budget;
+  options.flags = input_len & 4 ? ZARNEL_EMIT_SORT_KEYS : 0u;
   json.data = zarnel_serialize_json_opts(doc, &options, &json.len, compact);
   if (json.data == nullptr) {
     // Only aliases can make JSON output fail: by a cycle or by its size.
@@ -289,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   options.canonical = data[0] & 1u;
   options.explicit_start = (data[0] >> 1) & 1u;
   options.width = data[0] >> 2;
+  options.flags = (size & 1 ? ZARNEL_EMIT_BLOCK : 0u) | (size & 2 ? ZARNEL_EMIT_WRAP_SCALARS : 0u);
 
   parsed first;
   int status = -1;
@@ -298,7 +302,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   owned_text yaml;
   yaml.data = zarnel_serialize_ex(first.doc, &options, &yaml.len);
   require(yaml.data != nullptr && std::strlen(yaml.data) == yaml.len);
-  require(yaml.len <= output_bound(size, options.width > 0 ? static_cast<size_t>(options.width) : 80));
+  // Block style gives each line of a flow collection the indentation of its
+  // depth, which the nesting limit bounds.
+  const size_t block_indent = options.flags & ZARNEL_EMIT_BLOCK ? 2 * 1000 + 2 : 0;
+  require(yaml.len <= output_bound(size, (options.width > 0 ? static_cast<size_t>(options.width) : 80) + block_indent));
   check_other_writers(first.doc, options, yaml);
 
   parsed second;

@@ -514,14 +514,24 @@ typedef struct zarnel_emit_options {
      * >= 24); 0 is the default, max(64 MiB, 100 x the input's bytes), and
      * ZARNEL_ALIAS_BUDGET_NONE lifts the limit. */
     uint64_t alias_budget;
-    uint32_t flags;      /* ZARNEL_EMIT_* bits (read when size >= 28) */
-    int32_t json_indent; /* JSON: > 0 writes one member per line, indented by this many blanks (size >= 32) */
+    uint32_t flags;      /* ZARNEL_EMIT_* bits (read when size >= 28); unknown bits make the call fail */
+    /* JSON: > 0 writes one member or item per line, indented by this many
+     * blanks a level (read when size >= 32); 0, the default, keeps one line;
+     * outside 0 to 64 the call fails; compact output ignores it. */
+    int32_t json_indent;
 } zarnel_emit_options;
 
-/* Bits of zarnel_emit_options.flags. */
-#define ZARNEL_EMIT_SORT_KEYS 1u    /* mappings in order of their keys' texts (bytewise), YAML and JSON */
-#define ZARNEL_EMIT_BLOCK 2u        /* YAML: every non-empty collection in block style */
-#define ZARNEL_EMIT_WRAP_SCALARS 4u /* YAML: width also folds long plain and folded scalars where YAML allows */
+/* Bits of zarnel_emit_options.flags; all off by default. */
+/* Mappings in bytewise order of their keys' texts (in canonical YAML, the
+ * texts it writes), YAML and JSON; stable, an alias key sorts as its scalar,
+ * collection keys follow the scalar keys in their stored order. */
+#define ZARNEL_EMIT_SORT_KEYS 1u
+/* YAML: every non-empty collection in block style (collection keys stay in
+ * flow style where they can); canonical output ignores it. */
+#define ZARNEL_EMIT_BLOCK 2u
+/* YAML: plain values and folded block scalars past the width break at single
+ * blanks onto deeper lines; keys and flow content never; canonical ignores it. */
+#define ZARNEL_EMIT_WRAP_SCALARS 4u
 
 /* An alias_budget without a limit. */
 #define ZARNEL_ALIAS_BUDGET_NONE UINT64_MAX
@@ -545,7 +555,9 @@ ZARNEL_API size_t zarnel_serialize_into_ex(zarnel_document *doc, const zarnel_em
                                            char *buffer, size_t capacity);
 
 /* The document stream as JSON, one JSON text per document on its own line,
- * in a new zero-terminated buffer; null on failure. */
+ * in a new zero-terminated buffer; null on failure. Numbers beyond int64 or
+ * a double's range are written as their exact decimal text; infinities and
+ * NaN, which JSON cannot hold, are written as null. */
 ZARNEL_API char *zarnel_serialize_json(zarnel_document *doc, size_t *len);
 
 /* zarnel_serialize_json, without blanks when compact != 0. */

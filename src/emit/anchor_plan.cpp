@@ -25,6 +25,7 @@ enum : uint8_t {
 
 struct planner {
   const zrn_dom *s;
+  const zrn_key_order *children;  // output order of children, or null for the stored one
   zrn_anchor_plan *p;
   uint8_t *mark;
   uint32_t *stack;  // per open node, the place of its next child
@@ -49,7 +50,7 @@ zrn_name_view stored_anchor(const zrn_dom *s, uint32_t node) noexcept {
 void open_node(planner &pl, uint32_t node) noexcept {
   pl.mark[node] |= k_seen;
   pl.order[pl.order_len++] = uint64_t{node} << 1;
-  pl.stack[pl.top++] = zrn_node_first(pl.s->nodes[node]);
+  pl.stack[pl.top++] = pl.children ? pl.children->first[node] : zrn_node_first(pl.s->nodes[node]);
 }
 
 // A later occurrence of node, through the alias via (ZRN_NONE at its own place).
@@ -91,7 +92,7 @@ void walk(planner &pl, uint32_t root) noexcept {
       continue;
     }
     const uint32_t pos = next;
-    next = pl.s->nodes[pos].next_sibling;
+    next = pl.children ? pl.children->next[pos] : pl.s->nodes[pos].next_sibling;
     occupy(pl, pos);
   }
 }
@@ -167,11 +168,12 @@ uint32_t zrn_alias_end(const zrn_dom *s, uint32_t alias) noexcept {
   return node;
 }
 
-bool zrn_anchor_plan_make(zrn_anchor_plan *p, const zrn_dom *s) noexcept {
+bool zrn_anchor_plan_make(zrn_anchor_plan *p, const zrn_dom *s, const zrn_key_order *order) noexcept {
   *p = zrn_anchor_plan{};
   const uint64_t n = s->node_count;
   planner pl{};
   pl.s = s;
+  pl.children = order;
   pl.p = p;
   const zrn_allocator *a = &zrn_system_allocator;
   p->seat = static_cast<uint32_t *>(zrn_alloc(a, n * 4 + 4));

@@ -105,9 +105,22 @@ struct zrn_anchor_plan {
   uint32_t name_count;
 };
 
-// Plans the anchors of every document of the store; false (recorded) when
+// The order mappings' pairs are written in when keys are sorted: per place,
+// its first child and its next sibling in output order (key_order.cpp).
+struct zrn_key_order {
+  uint32_t *first;
+  uint32_t *next;
+};
+
+// Orders the pairs of every mapping of the store by their keys' texts, as
+// canonical output writes them when `canonical`; false (recorded) when
 // memory is exhausted.
-bool zrn_anchor_plan_make(zrn_anchor_plan *p, const zrn_dom *s) noexcept;
+bool zrn_key_order_make(zrn_key_order *o, const zrn_dom *s, bool canonical) noexcept;
+void zrn_key_order_free(zrn_key_order *o) noexcept;
+
+// Plans the anchors of every document of the store, walking mappings in
+// `order` when it is given; false (recorded) when memory is exhausted.
+bool zrn_anchor_plan_make(zrn_anchor_plan *p, const zrn_dom *s, const zrn_key_order *order) noexcept;
 void zrn_anchor_plan_free(zrn_anchor_plan *p) noexcept;
 // The node an alias stands for, through aliases of aliases; ZRN_NONE when
 // the chain leaves the store.
@@ -121,6 +134,10 @@ struct zrn_emitter {
   uint8_t json;
   uint8_t compact;
   int32_t width;        // wrap flow collections past this column; 0: never
+  uint8_t block_all;    // every collection with children in block style
+  uint8_t wrap;         // long plain and folded scalars fold at the width too
+  int32_t json_indent;  // JSON: one member a line, this many blanks a level; 0: on one line
+  const zrn_key_order *order;  // sorted pairs, or null for the stored order
   uint64_t flow_floor;  // the least indentation of flow lines in the present block
   // Canonical anchors: name -> number in order of first appearance.
   zrn_nametab anchor_names;
@@ -154,6 +171,20 @@ inline uint32_t em_seat(const uint32_t *seats, uint32_t pos) noexcept {
   if (!seats) [[likely]]
     return pos;
   return seats[pos] == ZRN_NONE ? pos : seats[pos];
+}
+
+// A collection's first child and a child's next sibling in output order:
+// the loops over children are made twice, for the stored order and for
+// sorted keys, so that the stored order costs nothing more.
+template <bool sorted>
+inline uint32_t em_first_child(const zrn_emitter *e, uint32_t node) noexcept {
+  if constexpr (sorted) return e->order->first[node];
+  return zrn_node_first(e->dom->nodes[node]);
+}
+template <bool sorted>
+inline uint32_t em_next_child(const zrn_emitter *e, uint32_t pos) noexcept {
+  if constexpr (sorted) return e->order->next[pos];
+  return e->dom->nodes[pos].next_sibling;
 }
 
 // The anchor the node's content is written with.
@@ -296,13 +327,34 @@ uint8_t em_route(const zrn_emitter *e, const zrn_node &n, uint8_t at) noexcept;
 void emit_scalar_styled(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept;
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// A block scalar's indicator line: style, chomping and, where the text
+// starts with a blank or a break, the indentation; the count of trailing
+// line feeds, which chomping keeps.
+uint64_t emit_block_header(zrn_writer *w, char indicator, const char *text, uint64_t len) noexcept;
 void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept;
+// A block value or item whose text may fold at the width, with its
+// properties: plain text broken at blanks, a folded scalar as a folded
+// block; any other as styled.
+void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent) noexcept;
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Copies JSON text into a JSON string's content, escaping what it must; the
 // text is valid UTF-8 already, so it may come in pieces cut anywhere.
 void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Bytes emit_dq writes for the text.
 uint64_t dq_length(const char *text, uint64_t len) noexcept;
+
+// JSON number text of an integer beyond 64 bits, exactly, as the schema
+// reads it (compat: the YAML 1.1 spellings); false when the text is no such
+// integer. Fails the run when a non-decimal spelling is too long to convert.
+bool em_json_big_int(zrn_emitter *e, const char *text, uint64_t len, bool compat) noexcept;
+// JSON number text of a decimal float text, digits kept as they stand;
+// false when the text is not one.
+bool em_json_decimal(zrn_writer *w, const char *text, uint64_t len) noexcept;
+
+// The text canonical output gives a scalar (quotes aside): in buf when it
+// differs from the stored text.
+constexpr uint32_t ZRN_CANONICAL_TEXT_MAX = 32;
+zrn_name_view em_canonical_text(const zrn_dom *dom, const zrn_node &n, char (&buf)[ZRN_CANONICAL_TEXT_MAX]) noexcept;
 
 // Canonical YAML and JSON: a scalar normalized by its tag id.
 void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept;

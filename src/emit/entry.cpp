@@ -19,8 +19,13 @@ struct session {
   zrn_emitter e{};
   zrn_writer w;
   zrn_anchor_plan plan{};
+  zrn_key_order order{};
   zrn_writer key_w;
 };
+
+constexpr uint32_t k_known_flags = ZARNEL_EMIT_SORT_KEYS | ZARNEL_EMIT_BLOCK | ZARNEL_EMIT_WRAP_SCALARS;
+// Beyond this a JSON indent is a mistake, not a layout.
+constexpr int32_t k_json_indent_max = 64;
 
 // The fields of options the caller's record holds.
 bool has_field(const zarnel_emit_options *options, size_t end) noexcept {
@@ -41,6 +46,38 @@ bool fail(uint32_t code, const char *message) noexcept {
   return false;
 }
 
+uint32_t flags_of(const zarnel_emit_options *options) noexcept {
+  return has_field(options, offsetof(zarnel_emit_options, flags) + sizeof options->flags) ? options->flags : 0;
+}
+
+int32_t json_indent_of(const zarnel_emit_options *options) noexcept {
+  return has_field(options, offsetof(zarnel_emit_options, json_indent) + sizeof options->json_indent)
+             ? options->json_indent
+             : 0;
+}
+
+bool has_alias(const zrn_dom *dom) noexcept {
+  for (uint32_t i = 0; i < dom->node_count; ++i)
+    if (zrn_node_kind(dom->nodes[i]) == ZARNEL_NODE_ALIAS) return true;
+  return false;
+}
+
+// The flags and the JSON indent; false (recorded) when they make no sense.
+bool read_layout_options(zrn_emitter &e, const zarnel_emit_options *options, bool json) noexcept {
+  const uint32_t flags = flags_of(options);
+  if (flags & ~k_known_flags) return fail(ZRN_ERR_STATE, "unknown bits in zarnel_emit_options.flags");
+  const int32_t indent = json_indent_of(options);
+  if (indent < 0 || indent > k_json_indent_max)
+    return fail(ZRN_ERR_STATE, "zarnel_emit_options.json_indent is outside 0 to 64");
+  if (json) {
+    if (!e.compact) e.json_indent = indent;
+  } else {
+    e.block_all = (flags & ZARNEL_EMIT_BLOCK) && !e.canonical;
+    e.wrap = (flags & ZARNEL_EMIT_WRAP_SCALARS) && !e.canonical;
+  }
+  return true;
+}
+
 // Sets up the emitter over the document's store; false (recorded) on failure.
 bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options, bool json,
            bool compact) noexcept {
@@ -58,9 +95,16 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
   }
   e.json = json;
   e.compact = compact;
-  // Interface edits may leave aliases out of reading order.
-  if (!json && dom->mut_ready && dom->mut_aliases) {
-    if (!zrn_anchor_plan_make(&s->plan, dom)) return false;
+  if (!read_layout_options(e, options, json)) return false;
+  const bool sorted = flags_of(options) & ZARNEL_EMIT_SORT_KEYS;
+  if (sorted) {
+    if (!zrn_key_order_make(&s->order, dom, e.canonical)) return false;
+    e.order = &s->order;
+  }
+  // Interface edits may leave aliases out of reading order, and sorting
+  // may move an alias before its anchor.
+  if (!json && ((dom->mut_ready && dom->mut_aliases) || (sorted && has_alias(dom)))) {
+    if (!zrn_anchor_plan_make(&s->plan, dom, e.order)) return false;
     e.plan = &s->plan;
     e.seats = s->plan.seat;
     e.named = s->plan.name;
@@ -83,6 +127,7 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
 
 void end(session *s) noexcept {
   zrn_anchor_plan_free(&s->plan);
+  zrn_key_order_free(&s->order);
   if (s->e.have_names) zrn_nametab_free(&s->e.anchor_names);
   zrn_release(&zrn_system_allocator, s->e.open);
   zrn_release(&zrn_system_allocator, s->e.flow_memo);

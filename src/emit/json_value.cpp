@@ -20,22 +20,28 @@ text_ref value_of(const zrn_emitter *e, const zrn_node &n) noexcept {
 }
 
 // The integer as the schema of the node's document reads it.
-bool read_int(const zrn_emitter *e, const zrn_node &n, text_ref t, int64_t *out) noexcept {
-  const auto index = static_cast<uint32_t>(&n - e->dom->nodes);
-  return (zrn_dom_node_schema(e->dom, index) == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
-                                                            : zrn_num_i64_core(t.text, t.len, out)) == 0;
+bool read_int(const zrn_dom *dom, const zrn_node &n, text_ref t, int64_t *out) noexcept {
+  const auto index = static_cast<uint32_t>(&n - dom->nodes);
+  return (zrn_dom_node_schema(dom, index) == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
+                                                         : zrn_num_i64_core(t.text, t.len, out)) == 0;
 }
 
-void put_int(zrn_writer *w, int64_t v) noexcept {
-  char buf[20];
-  int n = 0;
+// The decimal text of v at the end of buf[0, 20); its length.
+[[gnu::always_inline]] inline uint32_t int_text(char (&buf)[20], int64_t v) noexcept {
+  uint32_t n = 0;
   uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   do {
     buf[19 - n++] = static_cast<char>('0' + m % 10);
     m /= 10;
   } while (m);
+  return n;
+}
+
+void put_int(zrn_writer *w, int64_t v) noexcept {
+  char buf[20];
+  const uint32_t n = int_text(buf, v);
   if (v < 0) wr_byte(w, '-');
-  wr_put(w, buf + 20 - n, static_cast<uint64_t>(n));
+  wr_put(w, buf + 20 - n, n);
 }
 
 // Float kinds after reading.
@@ -63,6 +69,35 @@ bool json_float_text(text_ref t) noexcept {
          is_float;
 }
 
+// Whether a mantissa digit other than 0 comes before any exponent.
+bool has_nonzero_digit(text_ref t) noexcept {
+  for (uint64_t i = 0; i < t.len && t.text[i] != 'e' && t.text[i] != 'E'; ++i)
+    if (t.text[i] >= '1' && t.text[i] <= '9') return true;
+  return false;
+}
+
+// An integer beyond 64 bits as its exact digits; a text that only claims
+// to be an integer as a string.
+[[gnu::cold, gnu::noinline]] void put_big_int(zrn_emitter *e, const zrn_node &n, text_ref t) noexcept {
+  const bool compat11 = zrn_dom_node_schema(e->dom, static_cast<uint32_t>(&n - e->dom->nodes)) == &k_compat11;
+  if (!em_json_big_int(e, t.text, t.len, compat11)) emit_json_string(e->w, t.text, t.len);
+}
+
+// A float that reads as zero: digits that a double cannot hold keep their
+// magnitude as their own text.
+[[gnu::cold, gnu::noinline]] void put_zero(zrn_writer *w, text_ref t, double zero) noexcept {
+  if (has_nonzero_digit(t) && em_json_decimal(w, t.text, t.len)) return;
+  put_float(w, zero);
+}
+
+// A float that reads as an infinity: digits past a double's range are a
+// number JSON can hold; the infinities themselves are not.
+[[gnu::cold, gnu::noinline]] void put_infinite(zrn_writer *w, text_ref t) noexcept {
+  if (json_float_text(t)) return wr_put(w, t.text, t.len);
+  if (!zrn_tag_float_word(t.text, t.len) && em_json_decimal(w, t.text, t.len)) return;
+  wr_put(w, "null", 4);
+}
+
 // A text that keeps its meaning unquoted inside a flow collection.
 bool flow_plain(text_ref t) noexcept {
   return sc_route(t.text, t.len, ZRN_AT_FLOW, ZARNEL_STYLE_PLAIN, false, 0, nullptr) == ZRN_OUT_PLAIN;
@@ -77,7 +112,7 @@ void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept {
     switch (n.tag_id) {
       case ZARNEL_TAG_INT: {
         int64_t v;
-        if (read_int(e, n, t, &v)) return put_int(w, v);
+        if (read_int(e->dom, n, t, &v)) return put_int(w, v);
         // Beyond 64 bits: the digits stand as they are when they can.
         if (flow_plain(t)) return wr_put(w, t.text, t.len);
         break;
@@ -117,8 +152,8 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
   switch (n.tag_id) {
     case ZARNEL_TAG_INT: {
       int64_t v;
-      if (read_int(e, n, t, &v)) return put_int(w, v);
-      break;
+      if (read_int(e->dom, n, t, &v)) return put_int(w, v);
+      return put_big_int(e, n, t);
     }
     case ZARNEL_TAG_FLOAT: {
       double v;
@@ -127,12 +162,15 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
           // Number text reads back to the value its digits say, so it is
           // exact as it stands.
           if (json_float_text(t)) return wr_put(w, t.text, t.len);
+          if (v == 0) [[unlikely]]
+            return put_zero(w, t, v);
           return put_float(w, v);
         case F_UNREAD:
           break;
-        default:
-          // JSON has no infinities and no NaN.
+        case F_NAN:
           return wr_put(w, "null", 4);
+        default:
+          return put_infinite(w, t);
       }
       break;
     }
@@ -145,4 +183,43 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
       break;
   }
   emit_json_string(w, t.text, t.len);
+}
+
+zrn_name_view em_canonical_text(const zrn_dom *dom, const zrn_node &n, char (&buf)[ZRN_CANONICAL_TEXT_MAX]) noexcept {
+  const text_ref t{zrn_dom_text(dom, n.value), zrn_span_len(n.value)};
+  const zrn_name_view stored{t.text, static_cast<uint32_t>(t.len)};
+  if (zrn_span_len(zrn_node_tag(dom, n)) != 0) return stored;
+  switch (n.tag_id) {
+    case ZARNEL_TAG_INT: {
+      int64_t v;
+      if (!read_int(dom, n, t, &v)) return stored;
+      char digits[20];
+      const uint32_t len = int_text(digits, v);
+      buf[0] = '-';
+      std::memcpy(buf + (v < 0), digits + 20 - len, len);
+      return {buf, len + (v < 0)};
+    }
+    case ZARNEL_TAG_FLOAT: {
+      double v;
+      switch (read_float(t, &v)) {
+        case F_FINITE:
+          return {buf, static_cast<uint32_t>(zrn_d2s_shortest(buf, v))};
+        case F_POS_INF:
+          return {".inf", 4};
+        case F_NEG_INF:
+          return {"-.inf", 5};
+        case F_NAN:
+          return {".nan", 4};
+        case F_UNREAD:
+          return stored;
+      }
+      return stored;
+    }
+    case ZARNEL_TAG_BOOL:
+      return zrn_num_bool_ci(t.text, t.len) ? zrn_name_view{"true", 4} : zrn_name_view{"false", 5};
+    case ZARNEL_TAG_NULL:
+      return {"~", 1};
+    default:
+      return stored;
+  }
 }

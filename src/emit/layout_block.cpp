@@ -42,7 +42,11 @@ void emit_explicit_key(zrn_emitter *e, uint32_t key, int64_t b) noexcept {
       wr_nl(e->w);
       wr_blanks(e->w, b + 4);
     }
+    // Nothing inside a key is folded: its text is what it is looked up by.
+    const uint8_t wrap = e->wrap;
+    e->wrap = 0;
     emit_node_as(e, key, b + 2, ZRN_AT_BLOCK, layout);
+    e->wrap = wrap;
   }
   wr_newline_once(e->w);
   wr_blanks(e->w, b + 2);
@@ -85,14 +89,18 @@ zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept {
   const zrn_layout fixed = em_fixed_layout(n);
   if (fixed != ZRN_LAY_BLOCK) return fixed;
   if (e->canonical || e->json) return ZRN_LAY_FLOW;
+  if (e->block_all) return ZRN_LAY_BLOCK;
   return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
 }
 
 void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept {
   const zrn_node &n = node_at(e, node);
   switch (layout) {
-    case ZRN_LAY_ALIAS:
     case ZRN_LAY_SCALAR:
+      if (at == ZRN_AT_BLOCK && e->wrap) [[unlikely]]
+        return emit_scalar_wrapped(e, n, b < 0 ? 0 : b);
+      [[fallthrough]];
+    case ZRN_LAY_ALIAS:
     case ZRN_LAY_EMPTY:
       emit_fixed(e, n, b, at, layout);
       return;
@@ -138,11 +146,14 @@ void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
   }
 }
 
-void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+namespace {
+
+template <bool sorted>
+void emit_pairs(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
   bool first = true;
   const uint32_t *seats = e->seats;
-  for (uint32_t k = zrn_node_first(node_at(e, node)); k != ZRN_NONE;) {
-    const uint32_t v = node_at(e, k).next_sibling;
+  for (uint32_t k = em_first_child<sorted>(e, node); k != ZRN_NONE;) {
+    const uint32_t v = em_next_child<sorted>(e, k);
     if (v == ZRN_NONE) break;
     if (!first) {
       wr_newline_once(e->w);
@@ -150,6 +161,15 @@ void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
     }
     first = false;
     emit_pair(e, em_seat(seats, k), em_seat(seats, v), b);
-    k = node_at(e, v).next_sibling;
+    k = em_next_child<sorted>(e, v);
   }
+}
+
+}  // namespace
+
+void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+  if (e->order) [[unlikely]]
+    emit_pairs<true>(e, node, b);
+  else
+    emit_pairs<false>(e, node, b);
 }

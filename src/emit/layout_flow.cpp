@@ -13,7 +13,7 @@ const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
 // width continues just inside its block instead, and where even that is
 // past the width the line does not wrap: the blanks of a wrapped line stay
 // below the width, not growing with the nesting.
-void separator(zrn_emitter *e, uint64_t c0) noexcept {
+[[gnu::always_inline]] inline void separator(zrn_emitter *e, uint64_t c0) noexcept {
   const auto width = static_cast<uint64_t>(e->width);
   const uint64_t indent = c0 < width ? c0 : e->flow_floor;
   if (e->width > 0 && indent < width && wr_column(e->w) > width) {
@@ -43,23 +43,20 @@ bool implicit_key(const zrn_emitter *e, const zrn_node &k) noexcept {
   return em_key_fits(e, k, e->canonical ? uint8_t{ZRN_OUT_DOUBLE} : em_route(e, k, ZRN_AT_FLOW));
 }
 
-}  // namespace
-
-void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
-  const zrn_node &n = node_at(e, node);
-  const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
-  wr_byte(e->w, map ? '{' : '[');
+// The children from the first one on, in output order.
+template <bool sorted>
+void emit_children(zrn_emitter *e, uint32_t from, bool map) noexcept {
   const uint64_t c0 = wr_column(e->w);
   bool first = true;
   const uint32_t *seats = e->seats;
-  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE; c = node_at(e, c).next_sibling) {
+  for (uint32_t c = from; c != ZRN_NONE; c = em_next_child<sorted>(e, c)) {
     if (!first) separator(e, c0);
     first = false;
     if (!map) {
       emit_child(e, em_seat(seats, c));
       continue;
     }
-    const uint32_t v = node_at(e, c).next_sibling;
+    const uint32_t v = em_next_child<sorted>(e, c);
     if (v == ZRN_NONE) break;
     const uint32_t key = em_seat(seats, c);
     if (implicit_key(e, node_at(e, key))) {
@@ -73,6 +70,18 @@ void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
     emit_child(e, em_seat(seats, v));
     c = v;
   }
+}
+
+}  // namespace
+
+void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
+  wr_byte(e->w, map ? '{' : '[');
+  if (map && e->order) [[unlikely]]
+    emit_children<true>(e, e->order->first[node], map);
+  else
+    emit_children<false>(e, zrn_node_first(n), map);
   wr_byte(e->w, map ? '}' : ']');
 }
 

@@ -73,6 +73,18 @@ uint32_t alias_target(zrn_emitter *e, uint32_t alias) noexcept {
 
 void emit_key(zrn_emitter *e, uint32_t key) noexcept;
 
+// Indented JSON: a new line at the depth of the collections open.
+void line_at_depth(zrn_emitter *e) noexcept {
+  wr_nl(e->w);
+  wr_blanks(e->w, int64_t{e->json_indent} * e->out_depth);
+}
+
+// Before a member or item of indented JSON: the comma after the one before.
+void member_line(zrn_emitter *e, bool first) noexcept {
+  if (!first) wr_byte(e->w, ',');
+  line_at_depth(e);
+}
+
 // Writes the alias's target through write(e, target), its bytes counted
 // against the budget.
 template <void (*write)(zrn_emitter *, uint32_t)>
@@ -105,14 +117,17 @@ void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
   kw->flush = escape_into_output;
   kw->flush_user = e->out;
   const uint8_t compact = e->compact;
+  const int32_t indent = e->json_indent;
   wr_byte(e->out, '"');
   e->w = kw;
   e->compact = 1;
+  e->json_indent = 0;
   e->in_key = 1;
   emit_json(e, key);
   wr_flush_all(kw);
   e->in_key = 0;
   e->compact = compact;
+  e->json_indent = indent;
   e->w = e->out;
   wr_byte(e->out, '"');
 }
@@ -132,15 +147,17 @@ void emit_key(zrn_emitter *e, uint32_t key) noexcept {
   }
 }
 
-}  // namespace
-
-void emit_json(zrn_emitter *e, uint32_t node) noexcept {
+// A node of JSON output. The layout with sorted keys or indentation is made
+// apart, chosen where the walk enters, so that the common one pays nothing
+// for it.
+template <bool laid_out>
+void emit_json_as(zrn_emitter *e, uint32_t node) noexcept {
   if (stopped(e)) [[unlikely]]
     return;
   const zrn_node &n = node_at(e, node);
   switch (zrn_node_kind(n)) {
     case ZARNEL_NODE_ALIAS:
-      return expand<emit_json>(e, node);
+      return expand<emit_json_as<laid_out>>(e, node);
     case ZARNEL_NODE_SCALAR:
       return emit_scalar_json(e, n);
     default:
@@ -149,20 +166,26 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
   if (e->out_depth == ZRN_NESTING_MAX)
     return em_fail(e, ZRN_ERR_DEPTH, "alias expansion nests JSON output deeper than 1000 levels");
   const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
+  const bool sorted = laid_out && map && e->order;
+  auto next = [&](uint32_t c) { return sorted ? em_next_child<true>(e, c) : em_next_child<false>(e, c); };
   const char *comma = e->compact ? "," : ", ";
   const uint64_t comma_len = e->compact ? 1 : 2;
   e->out_depth++;
   set_open(e, node, true);
   wr_byte(e->w, map ? '{' : '[');
   bool first = true;
-  for (uint32_t c = zrn_node_first(n); c != ZRN_NONE && !e->failure; c = node_at(e, c).next_sibling) {
-    if (!first) wr_put(e->w, comma, comma_len);
+  for (uint32_t c = sorted ? em_first_child<true>(e, node) : em_first_child<false>(e, node);
+       c != ZRN_NONE && !e->failure; c = next(c)) {
+    if (laid_out && e->json_indent)
+      member_line(e, first);
+    else if (!first)
+      wr_put(e->w, comma, comma_len);
     first = false;
     if (!map) {
-      emit_json(e, c);
+      emit_json_as<laid_out>(e, c);
       continue;
     }
-    const uint32_t v = node_at(e, c).next_sibling;
+    const uint32_t v = next(c);
     if (v == ZRN_NONE) break;
     const zrn_node &k = node_at(e, c);
     if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]]
@@ -170,10 +193,23 @@ void emit_json(zrn_emitter *e, uint32_t node) noexcept {
     else
       emit_key(e, c);
     wr_put(e->w, ": ", e->compact ? 1 : 2);
-    emit_json(e, v);
+    emit_json_as<laid_out>(e, v);
     c = v;
+  }
+  if (laid_out && e->json_indent && !first) {
+    e->out_depth--;
+    line_at_depth(e);
+    e->out_depth++;
   }
   wr_byte(e->w, map ? '}' : ']');
   set_open(e, node, false);
   e->out_depth--;
+}
+
+}  // namespace
+
+void emit_json(zrn_emitter *e, uint32_t node) noexcept {
+  if (e->order || e->json_indent) [[unlikely]]
+    return emit_json_as<true>(e, node);
+  emit_json_as<false>(e, node);
 }

@@ -24,14 +24,19 @@ void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept {
   wr_byte(w, '\'');
 }
 
-void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept {
+uint64_t emit_block_header(zrn_writer *w, char indicator, const char *text, uint64_t len) noexcept {
   uint64_t trailing = 0;
   while (trailing < len && text[len - 1 - trailing] == '\n') ++trailing;
-  wr_byte(w, '|');
+  wr_byte(w, indicator);
   if (trailing != 1) wr_byte(w, trailing == 0 ? '-' : '+');
   // Leading blanks or an empty first line would be taken for indentation.
   if (text[0] == ' ' || text[0] == '\n') wr_byte(w, '2');
   wr_nl(w);
+  return trailing;
+}
+
+void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent) noexcept {
+  const uint64_t trailing = emit_block_header(w, '|', text, len);
   const char *p = text, *body_end = text + (len - trailing);
   while (p < body_end) {
     const auto *q = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(body_end - p)));

@@ -53,13 +53,52 @@ struct yaml_mode {
   const char *name;
   uint32_t canonical;
   uint32_t explicit_start;
+  uint32_t flags = 0;
+  int32_t width = 0;
 };
 
-constexpr yaml_mode k_modes[] = {{"block", 0, 0}, {"canonical", 1, 0}, {"explicit_start", 0, 1}};
+constexpr yaml_mode k_modes[] = {{"block", 0, 0},
+                                 {"canonical", 1, 0},
+                                 {"explicit_start", 0, 1},
+                                 {"block style", 0, 0, ZARNEL_EMIT_BLOCK},
+                                 {"wrapped at 20", 0, 0, ZARNEL_EMIT_WRAP_SCALARS, 20}};
+
+// Sorting moves pairs, so the text read back is compared with the input
+// both sorted the same way (canonical, which compares scalars by value).
+constexpr yaml_mode k_sorted_modes[] = {{"sorted", 0, 0, ZARNEL_EMIT_SORT_KEYS},
+                                        {"sorted canonical", 1, 0, ZARNEL_EMIT_SORT_KEYS},
+                                        {"sorted block wrapped", 0, 0,
+                                         ZARNEL_EMIT_SORT_KEYS | ZARNEL_EMIT_BLOCK | ZARNEL_EMIT_WRAP_SCALARS, 20}};
+
+zarnel_emit_options options_of(const yaml_mode &mode) {
+  return zarnel_emit_options{sizeof(zarnel_emit_options), mode.canonical, mode.width, mode.explicit_start, 0,
+                             mode.flags, 0};
+}
+
+std::string yaml_text(zarnel_document *doc, const yaml_mode &mode) {
+  const zarnel_emit_options options = options_of(mode);
+  size_t len = 0;
+  char *raw = zarnel_serialize_ex(doc, &options, &len);
+  return take(raw, len);
+}
+
+std::string sorted_round_trip(zarnel_document *doc, const yaml_mode &mode) {
+  const std::string first = yaml_text(doc, mode);
+  doc_ptr again(first);
+  if (!again.doc) {
+    if (zarnel_document_count(doc) == 0) return {};
+    return std::string(mode.name) + ": output does not parse (" + zarnel_last_error(nullptr, nullptr) + "):\n" + first;
+  }
+  if (yaml_text(again.doc, mode) != first) return std::string(mode.name) + ": writing again changes the text:\n" + first;
+  const yaml_mode reference{"sorted canonical", 1, 0, ZARNEL_EMIT_SORT_KEYS};
+  if (yaml_text(again.doc, reference) != yaml_text(doc, reference))
+    return std::string(mode.name) + ": reads back as another document:\n" + first;
+  return {};
+}
 
 // Empty when the mode round-trips; else what went wrong.
 std::string yaml_round_trip(zarnel_document *doc, const yaml_mode &mode) {
-  const zarnel_emit_options options{sizeof(zarnel_emit_options), mode.canonical, 0, mode.explicit_start, 0, 0, 0};
+  const zarnel_emit_options options = options_of(mode);
   size_t len = 0;
   char *raw = zarnel_serialize_ex(doc, &options, &len);
   if (!raw) return std::string(mode.name) + ": serializing failed: " + zarnel_last_error(nullptr, nullptr);
@@ -112,6 +151,9 @@ outcome run_case(const suite_case &c) {
     for (const yaml_mode &mode : k_modes) {
       problem = yaml_round_trip(doc.doc, mode);
       if (!problem.empty()) break;
+    }
+    for (const yaml_mode &mode : k_sorted_modes) {
+      if (problem.empty()) problem = sorted_round_trip(doc.doc, mode);
     }
     if (problem.empty() && fs::exists(c.path / "in.json") && has_json_peer())
       problem = json_check(doc.doc, c.path / "in.json");

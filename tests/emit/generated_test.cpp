@@ -173,6 +173,26 @@ std::string round_trip(zarnel_document *doc, const zarnel_emit_options &options,
   return {};
 }
 
+zarnel_emit_options with_flags(zarnel_emit_options o, uint32_t flags) {
+  o.flags = flags;
+  return o;
+}
+
+// Sorting moves pairs, so the text read back is compared with the original
+// both sorted the same way; the sorted text itself must be a fixed point.
+std::string sorted_round_trip(zarnel_document *doc, const zarnel_emit_options &options) {
+  const std::string first = to_yaml(doc, &options);
+  if (first == "(null)") return std::string("serializing failed: ") + zarnel_last_error(nullptr, nullptr);
+  parsed_doc back = parse_yaml(first);
+  if (!back)
+    return std::string("output does not parse: ") + zarnel_last_error(nullptr, nullptr) + "\n" + first;
+  if (to_yaml(back.get(), &options) != first) return "writing again changes the text:\n" + first;
+  const zarnel_emit_options sorted_canonical = with_flags(emit_options(true), ZARNEL_EMIT_SORT_KEYS);
+  if (to_yaml(back.get(), &sorted_canonical) != to_yaml(doc, &sorted_canonical))
+    return "reads back as another document:\n" + first;
+  return {};
+}
+
 std::string json_check(zarnel_document *doc) {
   const std::string json = to_json(doc);
   if (json == "(null)") return std::string("JSON failed: ") + zarnel_last_error(nullptr, nullptr);
@@ -199,10 +219,20 @@ TEST(GeneratedDocuments, RoundTripInEveryMode) {
     } modes[] = {{"block", emit_options(false), tree_match::exact},
                  {"canonical", emit_options(true), tree_match::canonical},
                  {"explicit_start", emit_options(false, true), tree_match::exact},
-                 {"narrow canonical", emit_options(true, false, 12), tree_match::canonical}};
+                 {"narrow canonical", emit_options(true, false, 12), tree_match::canonical},
+                 {"block style", with_flags(emit_options(false), ZARNEL_EMIT_BLOCK), tree_match::exact},
+                 {"narrow wrapped", with_flags(emit_options(false, false, 12), ZARNEL_EMIT_WRAP_SCALARS),
+                  tree_match::exact}};
     for (const auto &m : modes) {
       const std::string problem = round_trip(doc.get(), m.options, m.how);
       ASSERT_TRUE(problem.empty()) << "seed " << seed << ", " << m.name << ": " << problem;
+    }
+    const zarnel_emit_options sorted_modes[] = {
+        with_flags(emit_options(false), ZARNEL_EMIT_SORT_KEYS),
+        with_flags(emit_options(false, false, 12), ZARNEL_EMIT_SORT_KEYS | ZARNEL_EMIT_BLOCK | ZARNEL_EMIT_WRAP_SCALARS)};
+    for (const zarnel_emit_options &o : sorted_modes) {
+      const std::string problem = sorted_round_trip(doc.get(), o);
+      ASSERT_TRUE(problem.empty()) << "seed " << seed << ", sorted with flags " << o.flags << ": " << problem;
     }
     const std::string problem = json_check(doc.get());
     ASSERT_TRUE(problem.empty()) << "seed " << seed << ": " << problem;

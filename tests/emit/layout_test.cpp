@@ -116,11 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"- +5\n- 007\n- 0x1F\n- 0o17\n- 1,234\n- 1:30\n- -0\n",
                   "[5, 7, 31, \"0o17\", 1234, 90, 0]\n"},
         text_case{"[99999999999999999999, -9223372036854775808]",
-                  "[\"99999999999999999999\", -9223372036854775808]\n"},
-        // Float texts that are JSON numbers stand as they are; the rest are
-        // normalized, and what overflows has no JSON form.
+                  "[99999999999999999999, -9223372036854775808]\n"},
+        // Float texts that are JSON numbers stand as they are, even past a
+        // double's range; the rest are normalized, and infinities and NaN
+        // have no JSON form.
         text_case{"[.inf, -.Inf, .nan, 1.5e300, 0.1, 1.50, 1e400, .5, +1.5, 1E-3]",
-                  "[null, null, null, 1.5e300, 0.1, 1.50, null, 0.5, 1.5, 1E-3]\n"},
+                  "[null, null, null, 1.5e300, 0.1, 1.50, 1e400, 0.5, 1.5, 1E-3]\n"},
         text_case{"[y, off, 'yes']", "[true, false, \"yes\"]\n"},
         text_case{"{1: a, ~: b, [x]: c, {k: v}: d}",
                   "{\"1\": \"a\", \"~\": \"b\", \"[\\\"x\\\"]\": \"c\", \"{\\\"k\\\":\\\"v\\\"}\": \"d\"}\n"},

@@ -247,15 +247,32 @@ std::string json_difference(const std::string &got, const std::string &want) {
   return {};
 }
 
-std::string json_peer_rejects(const std::string &json_lines) {
+namespace {
+
+template <unsigned parse_flags>
+std::string peer_rejects(const std::string &json_lines) {
   std::istringstream in(json_lines);
   for (std::string line; std::getline(in, line);) {
     rapidjson::Document d;
-    d.Parse(line.c_str(), line.size());
+    d.Parse<parse_flags>(line.c_str(), line.size());
+    // The peer refuses numbers past a double's range even when asked to keep
+    // numbers as text: that is its limit, not the grammar's.
+    if ((parse_flags & rapidjson::kParseNumbersAsStringsFlag) && d.GetParseError() == rapidjson::kParseErrorNumberTooBig)
+      continue;
     if (d.HasParseError())
       return "peer rejects '" + printable(line) + "': " + rapidjson::GetParseError_En(d.GetParseError());
   }
   return {};
+}
+
+}  // namespace
+
+std::string json_peer_rejects(const std::string &json_lines) {
+  return peer_rejects<rapidjson::kParseDefaultFlags>(json_lines);
+}
+
+std::string json_peer_grammar_rejects(const std::string &json_lines) {
+  return peer_rejects<rapidjson::kParseNumbersAsStringsFlag>(json_lines);
 }
 
 #else
@@ -267,6 +284,9 @@ std::string json_difference(const std::string &, const std::string &) {
   return {};
 }
 std::string json_peer_rejects(const std::string &) {
+  return {};
+}
+std::string json_peer_grammar_rejects(const std::string &) {
   return {};
 }
 

@@ -27,3 +27,6 @@ std::string json_difference(const std::string &got, const std::string &want);
 bool has_json_peer();
 // Empty when the peer parser accepts every line of the text as one JSON text.
 std::string json_peer_rejects(const std::string &json_lines);
+// The same for the JSON grammar alone: numbers of any size are accepted
+// (a line is taken as it stands once the peer meets one too big for it).
+std::string json_peer_grammar_rejects(const std::string &json_lines);
