@@ -4,11 +4,18 @@
 #include "core/error.h"
 #include "core/limits.h"
 #include "doc/dom.h"
+#include "doc/key_passes.h"
+#include "doc/node_marks.h"
 #include "doc/parse.h"
 #include "engine/engine.h"
 #include "text/prepare.h"
 
 namespace {
+
+constexpr uint32_t k_known_parse_flags =
+    ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_FOLLOW_ALIASES;
+// The flags that change how the store is built.
+constexpr uint32_t k_store_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS;
 
 int nomem_status() noexcept {
   zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
@@ -80,7 +87,9 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
-  const zrn_sink sink = zrn_dom_sink(store, true);
+  // Every flag reads node positions: the passes report where a key stands.
+  const uint32_t flags = options ? options->flags & k_store_parse_flags : 0;
+  const zrn_sink sink = flags ? zrn_dom_marking_sink(store) : zrn_dom_sink(store, true);
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, store);
     zrn_dom_destroy(store);
@@ -89,7 +98,12 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     // The budget bounds what a text can make the parse build; later edits
     // through the building interface are the caller's to size.
     store->input_len = 0;
-    zrn_dom_trim(store);
+    if (flags && (*status = zrn_dom_apply_parse_flags(store, flags, len)) != ZARNEL_OK) {
+      zrn_dom_destroy(store);
+      store = nullptr;
+    } else {
+      zrn_dom_trim(store);
+    }
   }
   zrn_engine_destroy(e);
   return store;
@@ -127,6 +141,12 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
   if (options && options->schema != ZARNEL_SCHEMA_CORE12 && options->schema != ZARNEL_SCHEMA_COMPAT11) {
     zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "unknown schema %u in the parse options",
                   static_cast<unsigned>(options->schema));
+    *status = ZARNEL_ERR_ARGUMENT;
+    return nullptr;
+  }
+  if (options && (options->flags & ~k_known_parse_flags)) {
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "unknown flags 0x%x in the parse options",
+                  static_cast<unsigned>(options->flags & ~k_known_parse_flags));
     *status = ZARNEL_ERR_ARGUMENT;
     return nullptr;
   }

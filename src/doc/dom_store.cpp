@@ -93,6 +93,7 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
   if (!s) return;
   const zrn_allocator *alloc = s->alloc;
   zrn_release(alloc, s->strings);
+  zrn_release(alloc, s->marks);
   zrn_midx_destroy_all(s);
   if (s->lock_ready) pthread_mutex_destroy(&s->lock);
   zrn_release(alloc, s->anchors);

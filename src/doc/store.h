@@ -190,6 +190,12 @@ struct zrn_dom {
   uint32_t **key_index;
   uint32_t key_index_len;
 
+  // Where each of the first mark_count nodes starts, line << 32 | column;
+  // null unless the parse was asked to record positions.
+  uint64_t *marks;
+  uint32_t mark_count;
+  uint32_t mark_cap;
+
   pthread_mutex_t lock;
   uint8_t lock_ready;
 

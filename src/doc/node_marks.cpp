@@ -1,0 +1,93 @@
+// Node positions: recording them while building, and reading them back.
+#include "doc/node_marks.h"
+
+#include "core/error.h"
+#include "doc/dom.h"
+#include "doc/handle.h"
+
+namespace {
+
+constexpr uint32_t k_first_mark_cap = 256;
+
+uint64_t mark_of(uint32_t line, uint32_t column) noexcept {
+  return uint64_t{line} << 32 | column;
+}
+
+bool marks_room(zrn_dom *s, uint64_t want) noexcept {
+  return want <= s->mark_cap || zrn_grow_to(s->alloc, &s->marks, s->mark_count, &s->mark_cap, want, k_first_mark_cap);
+}
+
+// Every event makes at most one node, the one it starts.
+int marking_on_event(void *store, const zrn_event *ev) noexcept {
+  auto *s = static_cast<zrn_dom *>(store);
+  if (const int r = zrn_dom_on_event(store, ev)) return r;
+  if (s->node_count == s->mark_count) return 0;
+  if (!marks_room(s, s->node_count)) return dom_fail(s, ZRN_ERR_NOMEM);
+  while (s->mark_count < s->node_count) s->marks[s->mark_count++] = mark_of(ev->start_line, ev->start_column);
+  return 0;
+}
+
+// Byte offset of a line and column in the store's text, counting breaks as the engine does.
+uint64_t offset_of(const zrn_dom *s, uint32_t line, uint32_t column) noexcept {
+  uint64_t i = 0;
+  for (uint32_t l = 1; l < line && i < s->source_len; ++i) {
+    const char c = s->source[i];
+    if (c == '\r' && i + 1 < s->source_len && s->source[i + 1] == '\n') ++i;
+    if (c == '\n' || c == '\r') ++l;
+  }
+  return i + column - 1;
+}
+
+}  // namespace
+
+zrn_sink zrn_dom_marking_sink(zrn_dom *store) noexcept {
+  zrn_sink sink = zrn_dom_sink(store, false);
+  sink.on_event = marking_on_event;
+  sink.needs |= ZRN_NEED_START_POSITIONS;
+  return sink;
+}
+
+bool dom_mark_copy(zrn_dom *s, uint32_t node, uint32_t from) noexcept {
+  if (!s->marks) return true;
+  if (!marks_room(s, uint64_t{node} + 1)) return false;
+  const uint64_t mark = from < s->mark_count ? s->marks[from] : 0;
+  while (s->mark_count < node) s->marks[s->mark_count++] = 0;
+  s->marks[node] = mark;
+  if (s->mark_count == node) ++s->mark_count;
+  return true;
+}
+
+uint32_t dom_mark_line(const zrn_dom *s, uint32_t node) noexcept {
+  return node < s->mark_count ? static_cast<uint32_t>(s->marks[node] >> 32) : 0;
+}
+
+uint32_t dom_mark_column(const zrn_dom *s, uint32_t node) noexcept {
+  return node < s->mark_count ? static_cast<uint32_t>(s->marks[node]) : 0;
+}
+
+void dom_report_at(const zrn_dom *s, uint32_t node, const char *format, const char *detail) noexcept {
+  const uint32_t line = dom_mark_line(s, node), column = dom_mark_column(s, node);
+  const uint64_t at = line ? offset_of(s, line, column) : 0;
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, line, column, at, format, detail,
+                static_cast<unsigned long long>(at));
+}
+
+void dom_marks_drop(zrn_dom *s) noexcept {
+  zrn_release(s->alloc, s->marks);
+  s->marks = nullptr;
+  s->mark_count = s->mark_cap = 0;
+}
+
+extern "C" {
+
+ZARNEL_API int zarnel_node_mark(const zarnel_node *node, unsigned *line, unsigned *column) {
+  const zrn_dom *s = zrn_handle_store(node);
+  if (!s) return ZARNEL_ERR_ARGUMENT;
+  const uint32_t l = dom_mark_line(s, node->index);
+  if (!l) return ZARNEL_ERR_UNSUPPORTED;
+  if (line) *line = l;
+  if (column) *column = dom_mark_column(s, node->index);
+  return ZARNEL_OK;
+}
+
+}  // extern "C"
