@@ -17,13 +17,98 @@ bool marks_room(zrn_dom *s, uint64_t want) noexcept {
   return want <= s->mark_cap || zrn_grow_to(s->alloc, &s->marks, s->mark_count, &s->mark_cap, want, k_first_mark_cap);
 }
 
+bool is_break(char c) noexcept {
+  return c == '\n' || c == '\r';
+}
+
+// Moves the recording's line to the one holding offset: forward over the
+// breaks between, or back, so that nodes in text order cost one pass.
+void seek_line(zrn_dom *s, uint64_t offset) noexcept {
+  const char *t = s->source;
+  while (s->mark_line_start > offset) {
+    uint64_t i = s->mark_line_start - 1;  // the break ending the line before
+    if (i > 0 && t[i] == '\n' && t[i - 1] == '\r') --i;
+    while (i > 0 && !is_break(t[i - 1])) --i;
+    s->mark_line_start = i;
+    --s->mark_line;
+  }
+  for (uint64_t i = s->mark_line_start; i < offset; ++i) {
+    if (!is_break(t[i])) continue;
+    if (t[i] == '\r' && i + 1 < s->source_len && t[i + 1] == '\n') ++i;
+    s->mark_line_start = i + 1;
+    ++s->mark_line;
+  }
+}
+
+// The recording's line moved to line, forward or back.
+void seek_line_number(zrn_dom *s, uint32_t line) noexcept {
+  while (s->mark_line > line) seek_line(s, s->mark_line_start - 1);
+  const char *t = s->source;
+  for (uint64_t i = s->mark_line_start; s->mark_line < line && i < s->source_len; ++i) {
+    if (!is_break(t[i])) continue;
+    if (t[i] == '\r' && i + 1 < s->source_len && t[i + 1] == '\n') ++i;
+    s->mark_line_start = i + 1;
+    ++s->mark_line;
+  }
+}
+
+bool is_space(char c) noexcept {
+  return c == ' ' || c == '\t' || is_break(c);
+}
+
+// End of the line before the break that ends at i, less its comment.
+uint64_t previous_line_end(const char *t, uint64_t i) noexcept {
+  --i;
+  if (t[i] == '\n' && i > 0 && t[i - 1] == '\r') --i;
+  uint64_t start = i;
+  while (start > 0 && !is_break(t[start - 1])) --start;
+  for (uint64_t j = start; j < i; ++j)
+    if (t[j] == '#' && (j == start || t[j - 1] == ' ' || t[j - 1] == '\t')) return j;
+  return i;
+}
+
+// Start of the tag that stands just before end, blanks, breaks and
+// comments apart; end when the token there is no tag.
+uint64_t tag_before(const zrn_dom *s, uint64_t end) noexcept {
+  const char *t = s->source;
+  uint64_t i = end;
+  for (;;) {
+    while (i > 0 && (t[i - 1] == ' ' || t[i - 1] == '\t')) --i;
+    if (i == 0 || !is_break(t[i - 1])) break;
+    i = previous_line_end(t, i);
+  }
+  const uint64_t token_end = i;
+  while (i > 0 && !is_space(t[i - 1]) && t[i - 1] != '[' && t[i - 1] != '{' && t[i - 1] != ',') --i;
+  return i < token_end && t[i] == '!' ? i : end;
+}
+
+// Where the event's node starts: at its properties, which the engine counts
+// in a scalar's start but not in a collection's.
+uint64_t event_mark(zrn_dom *s, const zrn_event *ev) noexcept {
+  if (!(ev->anchor.len | ev->tag.len) || !s->source_len) return mark_of(ev->start_line, ev->start_column);
+  seek_line_number(s, ev->start_line);
+  uint64_t start = s->mark_line_start + ev->start_column - 1;
+  // Lines the engine counts apart from the text's breaks (a byte-order mark
+  // inside the text) leave the engine's position as it is.
+  if (s->mark_line != ev->start_line || !ev->start_column || start > s->source_len)
+    return mark_of(ev->start_line, ev->start_column);
+  uint64_t anchor;
+  if (ev->anchor.len && dom_in_source(s, ev->anchor.ptr, ev->anchor.len, &anchor) && anchor > 0 &&
+      anchor - 1 < start && s->source[anchor - 1] == '&')
+    start = anchor - 1;
+  if (ev->tag.len) start = tag_before(s, start);
+  seek_line(s, start);
+  return mark_of(s->mark_line, static_cast<uint32_t>(start - s->mark_line_start + 1));
+}
+
 // Every event makes at most one node, the one it starts.
 int marking_on_event(void *store, const zrn_event *ev) noexcept {
   auto *s = static_cast<zrn_dom *>(store);
   if (const int r = zrn_dom_on_event(store, ev)) return r;
   if (s->node_count == s->mark_count) return 0;
   if (!marks_room(s, s->node_count)) return dom_fail(s, ZRN_ERR_NOMEM);
-  while (s->mark_count < s->node_count) s->marks[s->mark_count++] = mark_of(ev->start_line, ev->start_column);
+  const uint64_t mark = event_mark(s, ev);
+  while (s->mark_count < s->node_count) s->marks[s->mark_count++] = mark;
   return 0;
 }
 
@@ -44,6 +129,8 @@ zrn_sink zrn_dom_marking_sink(zrn_dom *store) noexcept {
   zrn_sink sink = zrn_dom_sink(store, false);
   sink.on_event = marking_on_event;
   sink.needs |= ZRN_NEED_START_POSITIONS;
+  store->mark_line = 1;
+  store->mark_line_start = 0;
   return sink;
 }
 

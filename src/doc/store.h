@@ -195,6 +195,8 @@ struct zrn_dom {
   uint64_t *marks;
   uint32_t mark_count;
   uint32_t mark_cap;
+  uint32_t mark_line;        // a line the recording has reached,
+  uint64_t mark_line_start;  // and the offset of its first byte
 
   pthread_mutex_t lock;
   uint8_t lock_ready;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,8 +150,8 @@ TEST(merge_keys, queries_see_the_merged_pairs) {
 
 TEST(merge_keys, yaml_output_reads_back_the_same) {
   const char *texts[] = {
-      "base: &b\n  x: 1\n  y: [1, 2]\n  q: {r: 1}\nprod:\n  <<: *b\n  y: 3\n  z: {<<: [*b, {w: &w 9}], x: 0}\n"
-      "  o: *w\n",
+      ("base: &b\n  x: 1\n  y: [1, 2]\n  q: {r: 1}\nprod:\n  <<: *b\n  y: 3\n  z: {<<: [*b, {w: &w 9}], x: 0}\n"
+       "  o: *w\n"),
       "a: {<<: {p: &x {k: 1}}, b: *x}\n",
       "- &a [1]\n- <<: {s: *a}\n  t: *a\n",
   };
@@ -285,6 +286,10 @@ struct mark {
   bool operator==(const mark &) const = default;
 };
 
+std::ostream &operator<<(std::ostream &out, const mark &m) {
+  return out << m.what << "@" << m.line << ":" << m.column;
+}
+
 void collect(zarnel_node *node, std::vector<mark> &out) {
   unsigned line = 0, column = 0;
   EXPECT_EQ(zarnel_node_mark(node, &line, &column), ZARNEL_OK);
@@ -342,12 +347,41 @@ TEST(positions, every_node_of_a_stream) {
   for (const std::string &text : {lf, with_crlf(lf), "\xEF\xBB\xBF" + lf}) {
     parsed p(text, ZARNEL_PARSE_POSITIONS);
     ASSERT_NE(p.doc, nullptr) << p.error;
-    std::vector<mark> marks = marks_of(p.doc);
-    EXPECT_EQ(marks, k_stream_marks);
-    for (size_t i = 0; i < marks.size() && i < k_stream_marks.size(); ++i)
-      EXPECT_EQ(marks[i], k_stream_marks[i]) << i << " " << marks[i].what << " " << marks[i].line << ":"
-                                             << marks[i].column;
+    EXPECT_EQ(marks_of(p.doc), k_stream_marks);
   }
+}
+
+// Properties start their node, though the engine starts a collection at its content.
+const char k_properties[] =
+    "- &m\n"
+    "  k: v\n"
+    "- &s [1]\n"
+    "- !!map &t {}\n"
+    "- &u !!map {}\n"
+    "- k: !!map # a comment\n"
+    "    # !not-a-tag\n"
+    "    a: 1\n"
+    "- [!!seq [1], !!str x, &q !!map {}]\n";
+
+const std::vector<mark> k_properties_marks = {
+    {"[]", 1, 1}, {"{}", 1, 3}, {"k", 2, 3},  {"v", 2, 6},  {"[]", 3, 3},  {"1", 3, 7},
+    {"{}", 4, 3}, {"{}", 5, 3}, {"{}", 6, 3}, {"k", 6, 3},  {"{}", 6, 6},  {"a", 8, 5},
+    {"1", 8, 8},  {"[]", 9, 3}, {"[]", 9, 4}, {"1", 9, 11}, {"x", 9, 15}, {"{}", 9, 24},
+};
+
+TEST(positions, properties_start_the_node) {
+  const std::string lf = k_properties;
+  for (const std::string &text : {lf, with_crlf(lf), "\xEF\xBB\xBF" + lf}) {
+    parsed p(text, ZARNEL_PARSE_POSITIONS);
+    ASSERT_NE(p.doc, nullptr) << p.error;
+    EXPECT_EQ(marks_of(p.doc), k_properties_marks);
+  }
+}
+
+// Found by fuzzing: the engine placed a tagged node past the last byte.
+TEST(positions, a_node_placed_past_the_text) {
+  parsed p(std::string(": [1,\xEF\xBB\xBF" "0, !zzzziteral\n  blo taggzzzzzzzzzzzzzzzzzzzz !s"), ZARNEL_PARSE_POSITIONS);
+  EXPECT_EQ(p.status, ZARNEL_ERR_PARSE);
 }
 
 TEST(positions, with_the_other_flags) {
@@ -355,7 +389,7 @@ TEST(positions, with_the_other_flags) {
            ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS);
   ASSERT_NE(p.doc, nullptr) << p.error;
   // A merged pair stands where the pair it copies does.
-  EXPECT_EQ(marks_of(p.doc), (std::vector<mark>{{"{}", 1, 1}, {"base", 1, 1}, {"{}", 1, 10}, {"x", 1, 11},
+  EXPECT_EQ(marks_of(p.doc), (std::vector<mark>{{"{}", 1, 1}, {"base", 1, 1}, {"{}", 1, 7}, {"x", 1, 11},
                                                 {"1", 1, 14}, {"prod", 2, 1}, {"{}", 3, 3}, {"x", 1, 11},
                                                 {"1", 1, 14}, {"y", 4, 3}, {"2", 4, 6}}));
 }
