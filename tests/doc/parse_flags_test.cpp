@@ -336,21 +336,6 @@ const std::vector<mark> k_stream_marks = {
     {"key", 10, 3}, {"v", 10, 8},   {"long", 11, 5}, {"~", 12, 5},   {"plain", 13, 5},
 };
 
-std::string with_crlf(const std::string &text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-TEST(positions, every_node_of_a_stream) {
-  const std::string lf = k_stream;
-  for (const std::string &text : {lf, with_crlf(lf), "\xEF\xBB\xBF" + lf}) {
-    parsed p(text, ZARNEL_PARSE_POSITIONS);
-    ASSERT_NE(p.doc, nullptr) << p.error;
-    EXPECT_EQ(marks_of(p.doc), k_stream_marks);
-  }
-}
-
 // Properties start their node, though the engine starts a collection at its content.
 const char k_properties[] =
     "- &m\n"
@@ -369,12 +354,23 @@ const std::vector<mark> k_properties_marks = {
     {"1", 8, 8},  {"[]", 9, 3}, {"[]", 9, 4}, {"1", 9, 11}, {"x", 9, 15}, {"{}", 9, 24},
 };
 
-TEST(positions, properties_start_the_node) {
-  const std::string lf = k_properties;
-  for (const std::string &text : {lf, with_crlf(lf), "\xEF\xBB\xBF" + lf}) {
-    parsed p(text, ZARNEL_PARSE_POSITIONS);
-    ASSERT_NE(p.doc, nullptr) << p.error;
-    EXPECT_EQ(marks_of(p.doc), k_properties_marks);
+std::string with_crlf(const std::string &text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST(positions, every_node_of_a_stream) {
+  const std::pair<const char *, const std::vector<mark> *> fixtures[] = {
+      {k_stream, &k_stream_marks},
+      {k_properties, &k_properties_marks},
+  };
+  for (const auto &[lf, marks] : fixtures) {
+    for (const std::string &text : {std::string(lf), with_crlf(lf), "\xEF\xBB\xBF" + std::string(lf)}) {
+      parsed p(text, ZARNEL_PARSE_POSITIONS);
+      ASSERT_NE(p.doc, nullptr) << p.error;
+      EXPECT_EQ(marks_of(p.doc), *marks);
+    }
   }
 }
 
