@@ -45,14 +45,25 @@ bool equal_nodes(const zrn_dom *s, uint32_t a, uint32_t b, uint32_t depth, uint3
   return true;
 }
 
-// Hash of what equal keys share: a scalar's tag and text, a collection's kind and size.
-uint32_t key_hash(const zrn_dom *s, uint32_t key) noexcept {
+// Children and levels of a collection key that its hash reads: enough to
+// tell apart the keys of a real mapping, and bounded on any.
+constexpr uint32_t k_hash_children = 4;
+constexpr uint32_t k_hash_levels = 3;
+
+// Hash of what equal keys share: a scalar's tag and text, a collection's
+// kind, tag, size and first children.
+uint32_t key_hash(const zrn_dom *s, uint32_t key, uint32_t levels) noexcept {
   key = resolved(s, key);
   if (key == ZRN_NONE) return 0;
   const zrn_node &n = s->nodes[key];
-  const uint32_t head = n.tag_id * 0x9E3779B1u;
-  if (zrn_node_is_collection(n)) return head ^ (n.count * 0x85EBCA77u + zrn_node_kind(n));
-  return head ^ zrn_view_hash(zrn_dom_text(s, n.value), zrn_span_len(n.value));
+  uint32_t h = n.tag_id * 0x9E3779B1u;
+  if (!zrn_node_is_collection(n)) return h ^ zrn_view_hash(zrn_dom_text(s, n.value), zrn_span_len(n.value));
+  h ^= n.count * 0x85EBCA77u + zrn_node_kind(n);
+  if (levels == 0) return h;
+  uint32_t child = n.kids.first;
+  for (uint32_t i = 0; i < k_hash_children && child != ZRN_NONE; ++i, child = s->nodes[child].next_sibling)
+    h = (h ^ key_hash(s, child, levels - 1)) * 0x01000193u;
+  return h;
 }
 
 }  // namespace
@@ -80,7 +91,7 @@ bool dom_key_set_reset(const zrn_dom *s, zrn_key_set *set, uint32_t n) noexcept 
 
 uint32_t dom_key_set_add(const zrn_dom *s, zrn_key_set *set, uint32_t key) noexcept {
   const uint32_t mask = set->cap - 1;
-  for (uint32_t i = key_hash(s, key) & mask;; i = (i + 1) & mask) {
+  for (uint32_t i = key_hash(s, key, k_hash_levels) & mask;; i = (i + 1) & mask) {
     const uint32_t there = set->slots[i];
     if (there == ZRN_NONE) {
       set->slots[i] = key;

@@ -14,8 +14,9 @@ bool dom_is_merge_key(const zrn_dom *store, uint32_t key) noexcept;
 // zarnel_status with the thread's error set.
 int zrn_dom_check_unique_keys(zrn_dom *store, bool skip_merge_keys) noexcept;
 
-// Applies the merge keys of every mapping; the copies it makes may add at
-// most budget nodes. ZARNEL_OK, or a zarnel_status with the thread's error set.
+// Applies the merge keys of every mapping, looking at and copying at most
+// budget merged pairs and nodes together. ZARNEL_OK, or a zarnel_status
+// with the thread's error set.
 int zrn_dom_merge_keys(zrn_dom *store, uint64_t budget) noexcept;
 
 // Runs the passes that ZARNEL_PARSE_* flags ask for over a store built with

@@ -24,7 +24,7 @@ struct merger {
   zrn_dom *s;
   uint8_t *state;  // per node
   zrn_key_set keys;
-  uint64_t budget;  // nodes the copies may still add
+  uint64_t budget;  // merged pairs that may still be looked at, and nodes copied
   zrn_span alias_name;  // of the aliases to merged collections without an anchor
   int status;
   bool merged;  // some mapping changed
@@ -82,14 +82,20 @@ int for_each_pair(const zrn_dom *s, uint32_t map, Each each) noexcept {
   return 0;
 }
 
+// Takes one step of the budget; false with the fault recorded when it is spent.
+bool spend(merger &m, uint32_t node) noexcept {
+  if (m.budget == 0) {
+    fail(m, node, ZARNEL_ERR_NOMEM, "merge keys bring in more pairs than the text allows");
+    return false;
+  }
+  --m.budget;
+  return true;
+}
+
 // A copy of node for a merged pair, or ZRN_NONE with the fault recorded.
 uint32_t copy_of(merger &m, uint32_t node) noexcept {
   zrn_dom *s = m.s;
-  if (m.budget == 0) {
-    fail(m, node, ZARNEL_ERR_NOMEM, "merge keys copy more nodes than the text allows");
-    return ZRN_NONE;
-  }
-  --m.budget;
+  if (!spend(m, node)) return ZRN_NONE;
   const zrn_node from = s->nodes[node];
   const bool collection = zrn_node_is_collection(from);
   const zrn_span tag = collection ? 0 : zrn_node_tag(s, from);
@@ -147,6 +153,7 @@ int relink(merger &m, uint32_t map) noexcept {
       append_pair(s, map, k, v);
     } else if (for_each_source(m, v, [&](uint32_t source, uint32_t) noexcept {
                  return for_each_pair(s, source, [&](uint32_t key, uint32_t value) noexcept {
+                   if (!spend(m, key)) return -1;
                    if (dom_key_set_add(s, &m.keys, key) != ZRN_NONE) return 0;
                    const uint32_t ck = copy_of(m, key);
                    const uint32_t cv = ck == ZRN_NONE ? ZRN_NONE : copy_of(m, value);

@@ -5,8 +5,9 @@
 
 namespace {
 
-// Copies merge keys may add: plenty for real configuration files, and a
-// bound on what a short text of many merges of a wide mapping can make.
+// Merged pairs looked at and nodes copied: plenty for real configuration
+// files, and a bound on what a short text of many merges of a wide mapping
+// can make the parse do.
 uint64_t merge_budget(uint64_t input_len) noexcept {
   const uint64_t scaled = input_len * 16;
   return scaled > (uint64_t{1} << 22) ? scaled : uint64_t{1} << 22;

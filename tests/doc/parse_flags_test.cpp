@@ -223,7 +223,15 @@ TEST(merge_keys, many_merges_of_a_wide_mapping_stop_at_the_budget) {
   parsed p(text, ZARNEL_PARSE_MERGE_KEYS);
   EXPECT_EQ(p.doc, nullptr);
   EXPECT_EQ(p.status, ZARNEL_ERR_NOMEM);
-  EXPECT_NE(p.error.find("merge keys copy more nodes"), std::string::npos) << p.error;
+  EXPECT_NE(p.error.find("merge keys bring in more pairs"), std::string::npos) << p.error;
+  // Pairs looked at count too, though a repeated mapping brings nothing new.
+  std::string repeats = "base: &b {";
+  for (int i = 0; i < 1000; ++i) repeats += "k" + std::to_string(i) + ": 1, ";
+  repeats += "}\nm: {<<: [";
+  for (int i = 0; i < 5000; ++i) repeats += "*b, ";
+  repeats += "]}\n";
+  parsed q(repeats, ZARNEL_PARSE_MERGE_KEYS);
+  EXPECT_EQ(q.status, ZARNEL_ERR_NOMEM);
 }
 
 // MARK: unique keys
