@@ -19,6 +19,11 @@ int zrn_dom_check_unique_keys(zrn_dom *store, bool skip_merge_keys) noexcept;
 // with the thread's error set.
 int zrn_dom_merge_keys(zrn_dom *store, uint64_t budget) noexcept;
 
+// Puts each node that only merged-away values held in the place of the
+// first alias to it, and anchors the nodes that unnamed aliases still refer
+// to; false when out of memory.
+bool zrn_dom_reattach_merged(zrn_dom *store) noexcept;
+
 // Runs the passes that ZARNEL_PARSE_* flags ask for over a store built with
 // marks, then drops the marks unless positions were asked for. input_len
 // sizes the merge budget. ZARNEL_OK, or a zarnel_status as above.

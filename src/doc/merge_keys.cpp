@@ -4,7 +4,8 @@
 //
 // A merged pair is a new pair of the mapping: its key and value are copies
 // of the merged mapping's, a scalar or an alias copied as it is (without
-// its anchor), a collection as an alias of it. Every reader then sees plain
+// its anchor), a collection as an alias of it (see merge_reattach.cpp for
+// the nodes only a "<<" value held, and the names of the aliases). Every reader then sees plain
 // pairs, the merged mapping stays one node wherever else it is used, and
 // a text's merges cost a node per merged pair instead of whole subtrees.
 #include <cstring>
@@ -25,7 +26,6 @@ struct merger {
   uint8_t *state;  // per node
   zrn_key_set keys;
   uint64_t budget;  // merged pairs that may still be looked at, and nodes copied
-  zrn_span alias_name;  // of the aliases to merged collections without an anchor
   int status;
   bool merged;  // some mapping changed
 };
@@ -106,8 +106,7 @@ uint32_t copy_of(merger &m, uint32_t node) noexcept {
   }
   zrn_node &n = s->nodes[i];
   if (collection) {
-    const zrn_span anchor = zrn_node_anchor(s, from);
-    n.value = anchor ? anchor : m.alias_name;
+    n.value = zrn_node_anchor(s, from);  // named after reattaching when 0
     n.count = node;
   } else {
     n.flags = from.flags;
@@ -208,12 +207,7 @@ bool dom_is_merge_key(const zrn_dom *s, uint32_t key) noexcept {
 }
 
 int zrn_dom_merge_keys(zrn_dom *s, uint64_t budget) noexcept {
-  merger m{s, nullptr, {}, budget, 0, ZARNEL_OK, false};
-  // Output names the target after its first alias, or anew where the name is taken.
-  if (zrn_dom_str_put(s, "merged", 6, &m.alias_name) < 0) {
-    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
-    return ZARNEL_ERR_NOMEM;
-  }
+  merger m{s, nullptr, {}, budget, ZARNEL_OK, false};
   // Copies are appended past the nodes the pass walks, and need no state.
   const uint32_t parsed = s->node_count;
   m.state = static_cast<uint8_t *>(zrn_alloc(s->alloc, parsed ? parsed : 1));
@@ -226,9 +220,8 @@ int zrn_dom_merge_keys(zrn_dom *s, uint64_t budget) noexcept {
     if (zrn_node_kind(s->nodes[i]) == ZARNEL_NODE_MAPPING) merge_mapping(m, i, 0);
   zrn_release(s->alloc, m.state);
   dom_key_set_free(s, &m.keys);
-  // Aliases now reach nodes that were taken out of the tree or written
-  // without an anchor: output plans their anchors as after an edit.
-  if (m.status == ZARNEL_OK && m.merged && !mut_ready(s)) {
+  // Aliases to parsed nodes were made: output plans anchors as after an edit.
+  if (m.status == ZARNEL_OK && m.merged && (!zrn_dom_reattach_merged(s) || !mut_ready(s))) {
     zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
     return ZARNEL_ERR_NOMEM;
   }

@@ -21,35 +21,39 @@ bool is_break(char c) noexcept {
   return c == '\n' || c == '\r';
 }
 
-// Moves the recording's line to the one holding offset: forward over the
-// breaks between, or back, so that nodes in text order cost one pass.
-void seek_line(zrn_dom *s, uint64_t offset) noexcept {
-  const char *t = s->source;
-  while (s->mark_line_start > offset) {
-    uint64_t i = s->mark_line_start - 1;  // the break ending the line before
-    if (i > 0 && t[i] == '\n' && t[i - 1] == '\r') --i;
-    while (i > 0 && !is_break(t[i - 1])) --i;
-    s->mark_line_start = i;
-    --s->mark_line;
-  }
-  for (uint64_t i = s->mark_line_start; i < offset; ++i) {
+// Moves line and start (the offset of its first byte) forward over the
+// breaks before offset, stopping at line stop.
+void lines_forward(const char *t, uint64_t len, uint32_t *line, uint64_t *start, uint64_t offset,
+                   uint32_t stop) noexcept {
+  for (uint64_t i = *start; i < offset && *line < stop; ++i) {
     if (!is_break(t[i])) continue;
-    if (t[i] == '\r' && i + 1 < s->source_len && t[i + 1] == '\n') ++i;
-    s->mark_line_start = i + 1;
-    ++s->mark_line;
+    if (t[i] == '\r' && i + 1 < len && t[i + 1] == '\n') ++i;
+    *start = i + 1;
+    ++*line;
   }
+}
+
+// Moves the recording's line back by one.
+void line_back(zrn_dom *s) noexcept {
+  const char *t = s->source;
+  uint64_t i = s->mark_line_start - 1;  // the break ending the line before
+  if (i > 0 && t[i] == '\n' && t[i - 1] == '\r') --i;
+  while (i > 0 && !is_break(t[i - 1])) --i;
+  s->mark_line_start = i;
+  --s->mark_line;
+}
+
+// Moves the recording's line to the one holding offset, forward or back,
+// so that nodes in text order cost one pass.
+void seek_line(zrn_dom *s, uint64_t offset) noexcept {
+  while (s->mark_line_start > offset) line_back(s);
+  lines_forward(s->source, s->source_len, &s->mark_line, &s->mark_line_start, offset, UINT32_MAX);
 }
 
 // The recording's line moved to line, forward or back.
 void seek_line_number(zrn_dom *s, uint32_t line) noexcept {
-  while (s->mark_line > line) seek_line(s, s->mark_line_start - 1);
-  const char *t = s->source;
-  for (uint64_t i = s->mark_line_start; s->mark_line < line && i < s->source_len; ++i) {
-    if (!is_break(t[i])) continue;
-    if (t[i] == '\r' && i + 1 < s->source_len && t[i + 1] == '\n') ++i;
-    s->mark_line_start = i + 1;
-    ++s->mark_line;
-  }
+  while (s->mark_line > line) line_back(s);
+  lines_forward(s->source, s->source_len, &s->mark_line, &s->mark_line_start, s->source_len, line);
 }
 
 bool is_space(char c) noexcept {
@@ -114,13 +118,10 @@ int marking_on_event(void *store, const zrn_event *ev) noexcept {
 
 // Byte offset of a line and column in the store's text, counting breaks as the engine does.
 uint64_t offset_of(const zrn_dom *s, uint32_t line, uint32_t column) noexcept {
-  uint64_t i = 0;
-  for (uint32_t l = 1; l < line && i < s->source_len; ++i) {
-    const char c = s->source[i];
-    if (c == '\r' && i + 1 < s->source_len && s->source[i + 1] == '\n') ++i;
-    if (c == '\n' || c == '\r') ++l;
-  }
-  return i + column - 1;
+  uint32_t at_line = 1;
+  uint64_t start = 0;
+  lines_forward(s->source, s->source_len, &at_line, &start, s->source_len, line);
+  return start + column - 1;
 }
 
 }  // namespace

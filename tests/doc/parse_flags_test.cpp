@@ -145,7 +145,25 @@ TEST(merge_keys, queries_see_the_merged_pairs) {
   zarnel_node *base_list = zarnel_node_map_get(zarnel_node_map_get(zarnel_document_root(p.doc, 0), "base", 4),
                                                "list", 4);
   EXPECT_EQ(zarnel_node_alias_target(list), base_list);
+  // It had no anchor: it gets one, which the alias names.
+  size_t len = 0;
+  const char *anchor = zarnel_node_anchor(base_list, &len);
+  EXPECT_EQ(std::string(anchor ? anchor : "", len), "merged1");
+  EXPECT_EQ(text_of(list), "merged1");
   EXPECT_EQ(zarnel_node_children(prod, nullptr, 0), 6u);
+}
+
+TEST(merge_keys, nodes_only_a_merge_value_held_move_into_the_tree) {
+  parsed p("a: {<<: {p: &x {k: 1}, q: [2]}, b: *x}\nc: *x\n", ZARNEL_PARSE_MERGE_KEYS);
+  ASSERT_NE(p.doc, nullptr) << p.error;
+  zarnel_node *root = zarnel_document_root(p.doc, 0);
+  zarnel_node *a = zarnel_node_map_get(root, "a", 1);
+  zarnel_node *moved = zarnel_node_map_get(a, "p", 1);
+  ASSERT_EQ(zarnel_node_kind(moved), ZARNEL_NODE_MAPPING);
+  EXPECT_EQ(zarnel_node_kind(zarnel_node_map_get(a, "q", 1)), ZARNEL_NODE_SEQUENCE);
+  EXPECT_EQ(zarnel_node_alias_target(zarnel_node_map_get(a, "b", 1)), moved);
+  EXPECT_EQ(zarnel_node_alias_target(zarnel_node_map_get(root, "c", 1)), moved);
+  EXPECT_EQ(yaml_of(p.doc), "a: {p: &x {k: 1}, q: [2], b: *x}\nc: *x\n");
 }
 
 TEST(merge_keys, yaml_output_reads_back_the_same) {
@@ -163,6 +181,7 @@ TEST(merge_keys, yaml_output_reads_back_the_same) {
     parsed again(yaml, 0);
     ASSERT_NE(again.doc, nullptr) << yaml << again.error;
     EXPECT_EQ(json_of(again.doc), json_of(p.doc)) << yaml;
+    EXPECT_EQ(yaml_of(again.doc), yaml);
   }
 }
 
