@@ -1,8 +1,9 @@
 // Parsing into a document on arbitrary text. The first byte chooses the
-// schema, the nesting limit and the parse flags; the whole tree is then walked through the
-// public queries, touching every byte of every text, and every scalar key is
-// looked up again by its text; every collection's children must agree with
-// its counts, every node parsed with positions has one, and a document
+// schema, the nesting limit and the parse flags; the whole tree is then
+// walked through the public queries, touching every byte of every text, and
+// every scalar key is looked up again by its text; every collection's
+// children must agree with its counts, every node parsed with positions has
+// one, a merged document is written as YAML that reads back, and a document
 // built without flags under the core schema from UTF-8 text that the push
 // parser reads alike must hold one node for each node event it delivers.
 #include <cstddef>
@@ -30,7 +31,8 @@ size_t walk(const zarnel_node *node, int depth) {
   check_children(node);
   unsigned line = 0, column = 0;
   const int marked = zarnel_node_mark(node, &line, &column);
-  if (g_positions ? marked != ZARNEL_OK || !line || !column : marked != ZARNEL_ERR_UNSUPPORTED) __builtin_trap();
+  if (g_positions ? marked != ZARNEL_OK || !line || !column : marked != ZARNEL_ERR_UNSUPPORTED)
+    __builtin_trap();
   size_t len = 0;
   touch(zarnel_node_value(node, &len), len);
   touch(zarnel_node_tag(node, &len), len);
@@ -112,6 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (doc && options.schema == ZARNEL_SCHEMA_CORE12 && !options.flags && read_alike(text, size - 1) &&
       pushed_nodes(text, size - 1) != nodes)
     __builtin_trap();
+  // A merged document is written and reads back with as many documents.
+  if (doc && (options.flags & ZARNEL_PARSE_MERGE_KEYS)) {
+    size_t len = 0;
+    char *yaml = zarnel_serialize(doc, &len);
+    if (!yaml) __builtin_trap();
+    zarnel_document *again = zarnel_parse(yaml, len, &status);
+    if (!again || zarnel_document_count(again) != zarnel_document_count(doc)) __builtin_trap();
+    zarnel_document_free(again);
+    zarnel_free(yaml);
+  }
   zarnel_document_free(doc);
   return 0;
 }

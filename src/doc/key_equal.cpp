@@ -10,18 +10,10 @@ namespace {
 // Node comparisons one key comparison may make; keys past it count as different.
 constexpr uint32_t k_compare_budget = 1u << 16;
 
-uint32_t resolved(const zrn_dom *s, uint32_t node) noexcept {
-  for (uint32_t hops = 0; node < s->node_count && zrn_node_kind(s->nodes[node]) == ZARNEL_NODE_ALIAS;
-       ++hops) {
-    if (hops == ZRN_NESTING_MAX) return ZRN_NONE;
-    node = s->nodes[node].count;
-  }
-  return node < s->node_count ? node : ZRN_NONE;
-}
-
 bool spans_equal(const zrn_dom *s, zrn_span a, zrn_span b) noexcept {
   const uint32_t len = zrn_span_len(a);
-  return len == zrn_span_len(b) && (len == 0 || std::memcmp(zrn_dom_text(s, a), zrn_dom_text(s, b), len) == 0);
+  return len == zrn_span_len(b) &&
+         (len == 0 || std::memcmp(zrn_dom_text(s, a), zrn_dom_text(s, b), len) == 0);
 }
 
 // Same kind and tag: a tag without a standard id is told apart by its text.
@@ -31,16 +23,16 @@ bool same_head(const zrn_dom *s, const zrn_node &a, const zrn_node &b) noexcept 
 }
 
 bool equal_nodes(const zrn_dom *s, uint32_t a, uint32_t b, uint32_t depth, uint32_t *budget) noexcept {
-  a = resolved(s, a);
-  b = resolved(s, b);
+  a = dom_seen_through(s, a);
+  b = dom_seen_through(s, b);
   if (a == ZRN_NONE || b == ZRN_NONE || depth > ZRN_NESTING_MAX || (*budget)-- == 0) return false;
   if (a == b) return true;
   const zrn_node &na = s->nodes[a], &nb = s->nodes[b];
   if (!same_head(s, na, nb)) return false;
   if (!zrn_node_is_collection(na)) return spans_equal(s, na.value, nb.value);
   if (na.count != nb.count) return false;
-  for (uint32_t x = na.kids.first, y = nb.kids.first; x != ZRN_NONE; x = s->nodes[x].next_sibling,
-                y = s->nodes[y].next_sibling)
+  for (uint32_t x = na.kids.first, y = nb.kids.first; x != ZRN_NONE;
+       x = s->nodes[x].next_sibling, y = s->nodes[y].next_sibling)
     if (!equal_nodes(s, x, y, depth + 1, budget)) return false;
   return true;
 }
@@ -53,7 +45,7 @@ constexpr uint32_t k_hash_levels = 3;
 // Hash of what equal keys share: a scalar's tag and text, a collection's
 // kind, tag, size and first children.
 uint32_t key_hash(const zrn_dom *s, uint32_t key, uint32_t levels) noexcept {
-  key = resolved(s, key);
+  key = dom_seen_through(s, key);
   if (key == ZRN_NONE) return 0;
   const zrn_node &n = s->nodes[key];
   uint32_t h = n.tag_id * 0x9E3779B1u;
@@ -67,6 +59,15 @@ uint32_t key_hash(const zrn_dom *s, uint32_t key, uint32_t levels) noexcept {
 }
 
 }  // namespace
+
+uint32_t dom_seen_through(const zrn_dom *s, uint32_t node) noexcept {
+  for (uint32_t hops = 0; node < s->node_count && zrn_node_kind(s->nodes[node]) == ZARNEL_NODE_ALIAS;
+       ++hops) {
+    if (hops == ZRN_NESTING_MAX) return ZRN_NONE;
+    node = s->nodes[node].count;
+  }
+  return node < s->node_count ? node : ZRN_NONE;
+}
 
 bool dom_keys_equal(const zrn_dom *s, uint32_t a, uint32_t b) noexcept {
   uint32_t budget = k_compare_budget;

@@ -6,6 +6,10 @@
 
 #include "doc/store.h"
 
+// The node an alias refers to, through aliases of aliases; node itself when
+// it is no alias; ZRN_NONE for a chain without end or a bad index.
+uint32_t dom_seen_through(const zrn_dom *store, uint32_t node) noexcept;
+
 // Whether two keys are equal nodes: scalars with the same tag and text,
 // collections of the same kind and tag whose children are equal in order;
 // aliases compare as the nodes they refer to. Comparisons that would take

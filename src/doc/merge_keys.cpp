@@ -4,10 +4,11 @@
 //
 // A merged pair is a new pair of the mapping: its key and value are copies
 // of the merged mapping's, a scalar or an alias copied as it is (without
-// its anchor), a collection as an alias of it (see merge_reattach.cpp for
-// the nodes only a "<<" value held, and the names of the aliases). Every reader then sees plain
-// pairs, the merged mapping stays one node wherever else it is used, and
-// a text's merges cost a node per merged pair instead of whole subtrees.
+// its anchor), a collection as an alias of it (merge_reattach.cpp places
+// the nodes only a "<<" value held, and names the aliases). Every reader
+// then sees plain pairs, the merged mapping stays one node wherever else it
+// is used, and a text's merges cost a node per merged pair instead of whole
+// subtrees.
 #include <cstring>
 
 #include "core/error.h"
@@ -30,22 +31,14 @@ struct merger {
   bool merged;  // some mapping changed
 };
 
-uint32_t target_of(const zrn_dom *s, uint32_t node) noexcept {
-  for (uint32_t hops = 0; zrn_node_kind(s->nodes[node]) == ZARNEL_NODE_ALIAS; ++hops) {
-    const uint32_t target = s->nodes[node].count;
-    if (hops == ZRN_NESTING_MAX || target >= s->node_count) return ZRN_NONE;
-    node = target;
-  }
-  return node;
-}
-
 bool is_mapping(const zrn_dom *s, uint32_t node) noexcept {
   return node != ZRN_NONE && zrn_node_kind(s->nodes[node]) == ZARNEL_NODE_MAPPING;
 }
 
 int fail(merger &m, uint32_t node, int status, const char *what) noexcept {
   dom_report_at(m.s, node, "%s at byte %llu", what);
-  if (status != ZARNEL_ERR_PARSE) zrn_tls_error()->code = status == ZARNEL_ERR_DEPTH ? ZRN_ERR_DEPTH : ZRN_ERR_NOMEM;
+  if (status != ZARNEL_ERR_PARSE)
+    zrn_tls_error()->code = status == ZARNEL_ERR_DEPTH ? ZRN_ERR_DEPTH : ZRN_ERR_NOMEM;
   m.status = status;
   return -1;
 }
@@ -56,12 +49,12 @@ int fail(merger &m, uint32_t node, int status, const char *what) noexcept {
 template <class Each>
 int for_each_source(merger &m, uint32_t value, Each each) noexcept {
   const zrn_dom *s = m.s;
-  const uint32_t v = target_of(s, value);
+  const uint32_t v = dom_seen_through(s, value);
   if (is_mapping(s, v)) return each(v, value);
   if (v == ZRN_NONE || zrn_node_kind(s->nodes[v]) != ZARNEL_NODE_SEQUENCE)
     return fail(m, value, ZARNEL_ERR_PARSE, "merge value is not a mapping or a sequence of mappings");
   for (uint32_t item = s->nodes[v].kids.first; item != ZRN_NONE; item = s->nodes[item].next_sibling) {
-    const uint32_t source = target_of(s, item);
+    const uint32_t source = dom_seen_through(s, item);
     if (!is_mapping(s, source))
       return fail(m, item, ZARNEL_ERR_PARSE, "merge value is not a mapping or a sequence of mappings");
     if (each(source, item) < 0) return -1;

@@ -57,8 +57,8 @@ bool name_target(reattacher &r, uint32_t alias) noexcept {
   if (!name) {
     char text[24];
     const int len = std::snprintf(text, sizeof text, "merged%u", ++r.names);
-    zrn_props *props = zrn_dom_str_put(s, text, static_cast<uint64_t>(len), &name) < 0 ? nullptr
-                                                                                       : dom_props_of(s, target);
+    zrn_props *props =
+        zrn_dom_str_put(s, text, static_cast<uint64_t>(len), &name) < 0 ? nullptr : dom_props_of(s, target);
     if (!props) return false;
     props->anchor = name;
   }

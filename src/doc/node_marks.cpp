@@ -14,7 +14,8 @@ uint64_t mark_of(uint32_t line, uint32_t column) noexcept {
 }
 
 bool marks_room(zrn_dom *s, uint64_t want) noexcept {
-  return want <= s->mark_cap || zrn_grow_to(s->alloc, &s->marks, s->mark_count, &s->mark_cap, want, k_first_mark_cap);
+  return want <= s->mark_cap ||
+         zrn_grow_to(s->alloc, &s->marks, s->mark_count, &s->mark_cap, want, k_first_mark_cap);
 }
 
 bool is_break(char c) noexcept {

@@ -31,9 +31,10 @@ void report_repeat(const zrn_dom *s, uint32_t key) noexcept {
     std::snprintf(named, sizeof named, "%.*s%s", static_cast<int>(std::min(len, k_named_key_max)),
                   zrn_dom_text(s, n.value), len > k_named_key_max ? "..." : "");
   } else {
-    std::snprintf(named, sizeof named, "%s", zrn_node_kind(n) == ZARNEL_NODE_MAPPING ? "{...}"
-                                              : zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE ? "[...]"
-                                                                                         : "*...");
+    std::snprintf(named, sizeof named, "%s",
+                  zrn_node_kind(n) == ZARNEL_NODE_MAPPING    ? "{...}"
+                  : zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE ? "[...]"
+                                                             : "*...");
   }
   dom_report_at(s, key, "duplicate key '%s' at byte %llu", named);
 }

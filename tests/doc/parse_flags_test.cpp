@@ -142,8 +142,8 @@ TEST(merge_keys, queries_see_the_merged_pairs) {
   // A merged collection is the same node, reached through an alias.
   zarnel_node *list = zarnel_node_map_get(prod, "list", 4);
   ASSERT_EQ(zarnel_node_kind(list), ZARNEL_NODE_ALIAS);
-  zarnel_node *base_list = zarnel_node_map_get(zarnel_node_map_get(zarnel_document_root(p.doc, 0), "base", 4),
-                                               "list", 4);
+  zarnel_node *base_list =
+      zarnel_node_map_get(zarnel_node_map_get(zarnel_document_root(p.doc, 0), "base", 4), "list", 4);
   EXPECT_EQ(zarnel_node_alias_target(list), base_list);
   // It had no anchor: it gets one, which the alias names.
   size_t len = 0;
@@ -168,7 +168,8 @@ TEST(merge_keys, nodes_only_a_merge_value_held_move_into_the_tree) {
 
 TEST(merge_keys, yaml_output_reads_back_the_same) {
   const char *texts[] = {
-      ("base: &b\n  x: 1\n  y: [1, 2]\n  q: {r: 1}\nprod:\n  <<: *b\n  y: 3\n  z: {<<: [*b, {w: &w 9}], x: 0}\n"
+      ("base: &b\n  x: 1\n  y: [1, 2]\n  q: {r: 1}\nprod:\n  <<: *b\n  y: 3\n  z: {<<: [*b, {w: &w 9}], x: "
+       "0}\n"
        "  o: *w\n"),
       "a: {<<: {p: &x {k: 1}}, b: *x}\n",
       "- &a [1]\n- <<: {s: *a}\n  t: *a\n",
@@ -210,13 +211,16 @@ struct merge_fault {
 };
 
 const merge_fault k_merge_faults[] = {
-    {"scalar", "c:\n  <<: 1\n", 2, 7, ZARNEL_ERR_PARSE, "merge value is not a mapping or a sequence of mappings"},
+    {"scalar", "c:\n  <<: 1\n", 2, 7, ZARNEL_ERR_PARSE,
+     "merge value is not a mapping or a sequence of mappings"},
     {"empty value", "c:\n  <<:\n  x: 1\n", 2, 6, ZARNEL_ERR_PARSE, "merge value is not a mapping"},
     {"alias to a scalar", "a: &a 1\nc: {<<: *a}\n", 2, 9, ZARNEL_ERR_PARSE, "merge value is not a mapping"},
     {"sequence with a scalar", "a: &a {x: 1}\nc: {<<: [*a, 2]}\n", 2, 14, ZARNEL_ERR_PARSE,
      "merge value is not a mapping"},
-    {"sequence of sequences", "c:\n  <<:\n    - [x]\n", 3, 7, ZARNEL_ERR_PARSE, "merge value is not a mapping"},
-    {"a mapping into itself", "a: &a\n  x: 1\n  <<: *a\n", 3, 7, ZARNEL_ERR_PARSE, "merge of a mapping into itself"},
+    {"sequence of sequences", "c:\n  <<:\n    - [x]\n", 3, 7, ZARNEL_ERR_PARSE,
+     "merge value is not a mapping"},
+    {"a mapping into itself", "a: &a\n  x: 1\n  <<: *a\n", 3, 7, ZARNEL_ERR_PARSE,
+     "merge of a mapping into itself"},
     {"nested fault", "c: {<<: {<<: [1]}}\n", 1, 15, ZARNEL_ERR_PARSE, "merge value is not a mapping"},
 };
 
@@ -272,15 +276,19 @@ const unique_case k_uniques[] = {
     {"in a sequence item", "- a: 1\n  a: 2\n", 2, 3, "a"},
     {"sequence keys", "? [a, b]\n: 1\n? [a, b]\n: 2\n", 3, 3, "[...]"},
     {"alias key and its anchor", "&k a: 1\n*k : 2\n", 2, 1, "*..."},
-    {"long key cut", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa: 1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa: 2\n",
+    {"long key cut",
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa: "
+     "1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa: 2\n",
      2, 1, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
     {"two merge keys without merging", "a: &a {x: 1}\nc:\n  <<: *a\n  <<: *a\n", 4, 3, "<<"},
     {"an int and a string", "1: a\n\"1\": b\n", 0, 0, nullptr},
     {"different tags", "!!str 1: a\n1: b\n", 0, 0, nullptr},
     {"sequence keys that differ", "? [a, b]\n: 1\n? [a, c]\n: 2\n", 0, 0, nullptr},
     {"the same key in other mappings", "a: {k: 1}\nb: {k: 2}\nk: 3\n", 0, 0, nullptr},
-    {"merged keys are not repeats", "a: &a {x: 1}\nc:\n  <<: *a\n  x: 2\n", 0, 0, nullptr, ZARNEL_PARSE_MERGE_KEYS},
-    {"two merge keys when merging", "a: &a {x: 1}\nc:\n  <<: *a\n  <<: *a\n", 0, 0, nullptr, ZARNEL_PARSE_MERGE_KEYS},
+    {"merged keys are not repeats", "a: &a {x: 1}\nc:\n  <<: *a\n  x: 2\n", 0, 0, nullptr,
+     ZARNEL_PARSE_MERGE_KEYS},
+    {"two merge keys when merging", "a: &a {x: 1}\nc:\n  <<: *a\n  <<: *a\n", 0, 0, nullptr,
+     ZARNEL_PARSE_MERGE_KEYS},
     {"explicit repeat when merging", "a: &a {x: 1}\nc:\n  <<: *a\n  y: 1\n  y: 2\n", 5, 3, "y",
      ZARNEL_PARSE_MERGE_KEYS},
 };
@@ -357,10 +365,10 @@ const char k_stream[] =
     "--- plain\n";
 
 const std::vector<mark> k_stream_marks = {
-    {"{}", 2, 1},   {"name", 2, 1}, {"app", 2, 7},  {"ports", 3, 1}, {"[]", 4, 3},  {"80", 4, 5},
-    {"443", 5, 5},  {"env", 6, 1},  {"{}", 6, 6},   {"A", 6, 7},     {"1", 6, 10}, {"B", 6, 15},
-    {"[]", 6, 18},  {"x", 6, 19},   {"*p", 6, 22},  {"[]", 8, 1},    {"text\n", 8, 3}, {"{}", 10, 3},
-    {"key", 10, 3}, {"v", 10, 8},   {"long", 11, 5}, {"~", 12, 5},   {"plain", 13, 5},
+    {"{}", 2, 1},   {"name", 2, 1}, {"app", 2, 7},   {"ports", 3, 1}, {"[]", 4, 3},     {"80", 4, 5},
+    {"443", 5, 5},  {"env", 6, 1},  {"{}", 6, 6},    {"A", 6, 7},     {"1", 6, 10},     {"B", 6, 15},
+    {"[]", 6, 18},  {"x", 6, 19},   {"*p", 6, 22},   {"[]", 8, 1},    {"text\n", 8, 3}, {"{}", 10, 3},
+    {"key", 10, 3}, {"v", 10, 8},   {"long", 11, 5}, {"~", 12, 5},    {"plain", 13, 5},
 };
 
 // Properties start their node, though the engine starts a collection at its content.
@@ -376,8 +384,8 @@ const char k_properties[] =
     "- [!!seq [1], !!str x, &q !!map {}]\n";
 
 const std::vector<mark> k_properties_marks = {
-    {"[]", 1, 1}, {"{}", 1, 3}, {"k", 2, 3},  {"v", 2, 6},  {"[]", 3, 3},  {"1", 3, 7},
-    {"{}", 4, 3}, {"{}", 5, 3}, {"{}", 6, 3}, {"k", 6, 3},  {"{}", 6, 6},  {"a", 8, 5},
+    {"[]", 1, 1}, {"{}", 1, 3}, {"k", 2, 3},  {"v", 2, 6},  {"[]", 3, 3}, {"1", 3, 7},
+    {"{}", 4, 3}, {"{}", 5, 3}, {"{}", 6, 3}, {"k", 6, 3},  {"{}", 6, 6}, {"a", 8, 5},
     {"1", 8, 8},  {"[]", 9, 3}, {"[]", 9, 4}, {"1", 9, 11}, {"x", 9, 15}, {"{}", 9, 24},
 };
 
@@ -403,7 +411,9 @@ TEST(positions, every_node_of_a_stream) {
 
 // Found by fuzzing: the engine placed a tagged node past the last byte.
 TEST(positions, a_node_placed_past_the_text) {
-  parsed p(std::string(": [1,\xEF\xBB\xBF" "0, !zzzziteral\n  blo taggzzzzzzzzzzzzzzzzzzzz !s"), ZARNEL_PARSE_POSITIONS);
+  parsed p(std::string(": [1,\xEF\xBB\xBF"
+                       "0, !zzzziteral\n  blo taggzzzzzzzzzzzzzzzzzzzz !s"),
+           ZARNEL_PARSE_POSITIONS);
   EXPECT_EQ(p.status, ZARNEL_ERR_PARSE);
 }
 
@@ -412,9 +422,17 @@ TEST(positions, with_the_other_flags) {
            ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS);
   ASSERT_NE(p.doc, nullptr) << p.error;
   // A merged pair stands where the pair it copies does.
-  EXPECT_EQ(marks_of(p.doc), (std::vector<mark>{{"{}", 1, 1}, {"base", 1, 1}, {"{}", 1, 7}, {"x", 1, 11},
-                                                {"1", 1, 14}, {"prod", 2, 1}, {"{}", 3, 3}, {"x", 1, 11},
-                                                {"1", 1, 14}, {"y", 4, 3}, {"2", 4, 6}}));
+  EXPECT_EQ(marks_of(p.doc), (std::vector<mark>{{"{}", 1, 1},
+                                                {"base", 1, 1},
+                                                {"{}", 1, 7},
+                                                {"x", 1, 11},
+                                                {"1", 1, 14},
+                                                {"prod", 2, 1},
+                                                {"{}", 3, 3},
+                                                {"x", 1, 11},
+                                                {"1", 1, 14},
+                                                {"y", 4, 3},
+                                                {"2", 4, 6}}));
 }
 
 TEST(positions, unsupported_without_the_flag_or_after_building) {
