@@ -202,6 +202,17 @@ TEST(merge_keys, editing_a_merged_mapping) {
   EXPECT_EQ(json_of(again.doc), json_of(p.doc));
 }
 
+TEST(merge_keys, a_merged_collection_is_shared) {
+  parsed p("base: &b {l: [1]}\nprod: {<<: *b}\n", ZARNEL_PARSE_MERGE_KEYS);
+  ASSERT_NE(p.doc, nullptr);
+  zarnel_node *base = zarnel_node_map_get(zarnel_document_root(p.doc, 0), "base", 4);
+  ASSERT_EQ(zarnel_node_seq_add(zarnel_node_map_get(base, "l", 1),
+                                zarnel_node_new_scalar(p.doc, "2", 1, ZARNEL_STYLE_PLAIN)),
+            ZARNEL_OK);
+  EXPECT_EQ(json_of(p.doc), "{\"base\": {\"l\": [1, 2]}, \"prod\": {\"l\": [1, 2]}}\n");
+  EXPECT_EQ(yaml_of(p.doc), "base: &b {l: &merged1 [1, 2]}\nprod: {l: *merged1}\n");
+}
+
 struct merge_fault {
   const char *name;
   const char *text;
