@@ -1,10 +1,11 @@
 // Parsing into a document on arbitrary text. The first byte chooses the
-// schema and the nesting limit; the whole tree is then walked through the
-// public queries, touching every byte of every text, and every scalar key is
-// looked up again by its text; every collection's children must agree with
-// its counts, and a document built under the core schema from UTF-8 text
-// that the push parser reads alike must hold one node for each node event
-// it delivers.
+// schema, the nesting limit and the parse flags; the whole tree is then
+// walked through the public queries, touching every byte of every text, and
+// every scalar key is looked up again by its text; every collection's
+// children must agree with its counts, every node parsed with positions has
+// one, a merged document is written as YAML that reads back, and a document
+// built without flags under the core schema from UTF-8 text that the push
+// parser reads alike must hold one node for each node event it delivers.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 namespace {
 
 unsigned g_checksum;
+bool g_positions;
 
 void touch(const char *p, size_t n) {
   if (n && !p) __builtin_trap();
@@ -27,6 +29,10 @@ size_t walk(const zarnel_node *node, int depth) {
   size_t nodes = 1;
   if (depth > 1100) __builtin_trap();  // deeper than any limit allows
   check_children(node);
+  unsigned line = 0, column = 0;
+  const int marked = zarnel_node_mark(node, &line, &column);
+  if (g_positions ? marked != ZARNEL_OK || !line || !column : marked != ZARNEL_ERR_UNSUPPORTED)
+    __builtin_trap();
   size_t len = 0;
   touch(zarnel_node_value(node, &len), len);
   touch(zarnel_node_tag(node, &len), len);
@@ -94,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zarnel_parse_options options{};
   options.schema = (choice & 1) ? ZARNEL_SCHEMA_COMPAT11 : ZARNEL_SCHEMA_CORE12;
   options.max_depth = (choice & 0x80) ? 0 : static_cast<int32_t>(1 + ((choice >> 1) & 0x0F));
+  if (choice & 0x20) options.flags |= ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_POSITIONS;
+  if (choice & 0x40) options.flags |= ZARNEL_PARSE_UNIQUE_KEYS;
+  g_positions = (options.flags & ZARNEL_PARSE_POSITIONS) != 0;
   int status = -1;
   const char *text = reinterpret_cast<const char *>(data + 1);
   zarnel_document *doc = zarnel_parse_ex(text, size - 1, &options, &status);
@@ -102,9 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (size_t d = 0, n = zarnel_document_count(doc); d < n; ++d)
     nodes += walk(zarnel_document_root(doc, d), 0);
   // The compatibility schema lets flow collections span lines that the push parser rejects.
-  if (doc && options.schema == ZARNEL_SCHEMA_CORE12 && read_alike(text, size - 1) &&
+  if (doc && options.schema == ZARNEL_SCHEMA_CORE12 && !options.flags && read_alike(text, size - 1) &&
       pushed_nodes(text, size - 1) != nodes)
     __builtin_trap();
+  // A merged document is written and reads back with as many documents.
+  if (doc && (options.flags & ZARNEL_PARSE_MERGE_KEYS)) {
+    size_t len = 0;
+    char *yaml = zarnel_serialize(doc, &len);
+    if (!yaml) __builtin_trap();
+    zarnel_document *again = zarnel_parse(yaml, len, &status);
+    if (!again || zarnel_document_count(again) != zarnel_document_count(doc)) __builtin_trap();
+    zarnel_document_free(again);
+    zarnel_free(yaml);
+  }
   zarnel_document_free(doc);
   return 0;
 }

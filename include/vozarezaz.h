@@ -218,6 +218,12 @@ ZARNEL_API int zarnel_node_map_at(const zarnel_node *node, size_t i, zarnel_node
 /* Handle for the value of the first pair whose scalar key is key[0, len), or null. */
 ZARNEL_API zarnel_node *zarnel_node_map_get(const zarnel_node *node, const char *key, size_t len);
 
+/* Line and column (1-based) where the node starts in the parsed text: 0;
+ * ZARNEL_ERR_UNSUPPORTED when its document was parsed without
+ * ZARNEL_PARSE_POSITIONS or the node was built; ZARNEL_ERR_ARGUMENT for a bad
+ * handle. Either out pointer may be null. */
+ZARNEL_API int zarnel_node_mark(const zarnel_node *node, unsigned *line, unsigned *column);
+
 /* MARK: - Building */
 
 /* Statuses of the building calls: ZARNEL_ERR_ARGUMENT for a null or bad

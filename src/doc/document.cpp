@@ -4,11 +4,18 @@
 #include "core/error.h"
 #include "core/limits.h"
 #include "doc/dom.h"
+#include "doc/key_passes.h"
+#include "doc/node_marks.h"
 #include "doc/parse.h"
 #include "engine/engine.h"
 #include "text/prepare.h"
 
 namespace {
+
+constexpr uint32_t k_known_parse_flags =
+    ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_FOLLOW_ALIASES;
+// The flags that change how the store is built.
+constexpr uint32_t k_store_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS;
 
 int nomem_status() noexcept {
   zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
@@ -84,7 +91,9 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     return nullptr;
   }
   builder.store.schema_by_directive = engine_opts.schema_by_directive;
-  const zrn_sink sink = zrn_dom_sink(&builder, true);
+  // Every flag reads node positions: the passes report where a key stands.
+  const uint32_t flags = options ? options->flags & k_store_parse_flags : 0;
+  const zrn_sink sink = flags ? zrn_dom_marking_sink(&builder) : zrn_dom_sink(&builder, true);
   zrn_dom *store = nullptr;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, &builder);
@@ -95,9 +104,13 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     builder.store.input_len = 0;
     // Nodes added later, outside every parsed document's range, take the core schema.
     if (builder.store.schema_by_directive) builder.store.schema = &k_core12;
-    zrn_dom_trim(&builder.store);
-    store = zrn_dom_builder_finish(&builder);
-    if (!store) *status = nomem_status();
+    if (flags && (*status = zrn_dom_apply_parse_flags(&builder.store, flags, len)) != ZARNEL_OK) {
+      zrn_dom_builder_abandon(&builder);
+    } else {
+      zrn_dom_trim(&builder.store);
+      store = zrn_dom_builder_finish(&builder);
+      if (!store) *status = nomem_status();
+    }
   }
   zrn_engine_destroy(e);
   return store;
@@ -136,6 +149,12 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
   if (options && options->schema > ZARNEL_SCHEMA_AUTO) {
     zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "unknown schema %u in the parse options",
                   static_cast<unsigned>(options->schema));
+    *status = ZARNEL_ERR_ARGUMENT;
+    return nullptr;
+  }
+  if (options && (options->flags & ~k_known_parse_flags)) {
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "unknown flags 0x%x in the parse options",
+                  static_cast<unsigned>(options->flags & ~k_known_parse_flags));
     *status = ZARNEL_ERR_ARGUMENT;
     return nullptr;
   }

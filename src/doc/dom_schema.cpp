@@ -42,3 +42,17 @@ const zrn_schema *zrn_dom_node_schema(const zrn_dom *s, uint32_t index) noexcept
   if (lo > 0 && index < s->compat11_docs[lo - 1].end) return &k_compat11;
   return dom_schema(s);
 }
+
+bool dom_schema_copy(zrn_dom *s, uint32_t from, uint32_t to) noexcept {
+  if (s->compat11_count == 0 || zrn_dom_node_schema(s, from) != &k_compat11) return true;
+  // Copies are appended past every range, so the ranges stay in order.
+  zrn_node_range &last = s->compat11_docs[s->compat11_count - 1];
+  if (last.end == to) {
+    last.end = to + 1;
+    return true;
+  }
+  if (!zrn_room_for_one(s->alloc, &s->compat11_docs, s->compat11_count, &s->compat11_cap, uint32_t{4}))
+    return false;
+  s->compat11_docs[s->compat11_count++] = zrn_node_range{to, to + 1};
+  return true;
+}

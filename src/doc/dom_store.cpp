@@ -82,6 +82,7 @@ int dom_store_init(zrn_dom *s, const zrn_allocator *alloc) noexcept {
 void dom_store_release(zrn_dom *s) noexcept {
   const zrn_allocator *alloc = s->alloc;
   zrn_release(alloc, s->strings);
+  zrn_release(alloc, s->marks);
   zrn_midx_destroy_all(s);
   zrn_release(alloc, s->anchors);
   zrn_release(alloc, s->compat11_docs);

@@ -203,6 +203,14 @@ struct zrn_dom {
   uint32_t **key_index;
   uint32_t key_index_len;
 
+  // Where each of the first mark_count nodes starts, line << 32 | column;
+  // null unless the parse was asked to record positions.
+  uint64_t *marks;
+  uint32_t mark_count;
+  uint32_t mark_cap;
+  uint32_t mark_line;        // a line the recording has reached,
+  uint64_t mark_line_start;  // and the offset of its first byte
+
   pthread_mutex_t lock;
   uint8_t lock_ready;
 };
@@ -364,6 +372,9 @@ inline const zrn_schema *dom_schema(const zrn_dom *store) noexcept {
 // The schema of the document that holds the node at index: the store's,
 // unless its documents chose theirs.
 const zrn_schema *zrn_dom_node_schema(const zrn_dom *store, uint32_t index) noexcept;
+// The node at to, appended as a copy of the one at from, reads by from's
+// schema; false when out of memory.
+bool dom_schema_copy(zrn_dom *store, uint32_t from, uint32_t to) noexcept;
 inline uint8_t dom_resolve(const zrn_dom *store, const char *text, uint32_t len) noexcept {
   const zrn_schema *s = dom_schema(store);
   return static_cast<uint8_t>(s->resolve(s->user, text, len));

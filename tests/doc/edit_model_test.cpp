@@ -9,6 +9,8 @@
 
 #include <vozarezaz.h>
 
+#include "support/serialized.h"
+
 namespace {
 
 using pairs = std::vector<std::pair<std::string, std::string>>;
@@ -30,11 +32,7 @@ pairs::iterator find(pairs &model, const std::string &key) {
 }
 
 std::string json_of(zarnel_document *doc) {
-  size_t len = 0;
-  char *out = zarnel_serialize_json(doc, &len);
-  std::string json = out ? std::string(out, len) : "(failed)";
-  zarnel_free(out);
-  return json;
+  return serialized(doc, true);
 }
 
 // The JSON of a fresh document holding {map: model pairs, seq: model items};

@@ -95,6 +95,28 @@ TEST(SchemaByDirective, OtherSchemasIgnoreTheDirective) {
   }
 }
 
+// Values a merge key copies read by the schema of the document they came from.
+TEST(SchemaByDirective, MergedValuesKeepTheirDocumentsSchema) {
+  const std::string text =
+      "%YAML 1.1\n---\nbase: &b {mode: 0755}\nx:\n  <<: *b\n...\n---\nbase: &b {mode: 0755}\ny: {<<: *b}\n";
+  zarnel_parse_options options{ZARNEL_SCHEMA_AUTO, 0, ZARNEL_PARSE_MERGE_KEYS};
+  int status = -1;
+  zarnel_document *doc = zarnel_parse_ex(text.data(), text.size(), &options, &status);
+  ASSERT_EQ(status, ZARNEL_OK);
+  const struct {
+    size_t doc;
+    const char *key;
+    int64_t mode;
+  } cases[] = {{0, "base", 493}, {0, "x", 493}, {1, "base", 755}, {1, "y", 755}};
+  for (const auto &c : cases) {
+    int64_t n = 0;
+    const zarnel_node *map = value_of(zarnel_document_root(doc, c.doc), c.key);
+    EXPECT_EQ(zarnel_node_int(value_of(map, "mode"), &n), ZARNEL_OK) << c.key;
+    EXPECT_EQ(n, c.mode) << c.doc << " " << c.key;
+  }
+  zarnel_document_free(doc);
+}
+
 // Tag ids of the scalar records, the text fed in pieces ending at cuts.
 std::vector<int> recorded_tag_ids(const std::string &text, const std::vector<size_t> &cuts) {
   std::vector<int> ids;
