@@ -100,14 +100,7 @@ int d_open(void *u, const zrn_slice *key, unsigned, unsigned, uint64_t) noexcept
 }
 
 void d_value(void *u, const zrn_block_value *v) {
-  if (v->kind == 3) {
-    zrn_event alias{};
-    alias.kind = ZARNEL_EVENT_ALIAS;
-    alias.value = v->value;
-    d_event(u, &alias);
-  } else {
-    dg(u)->scalar(v->value, v->anchor, zrn_slice{}, ZARNEL_STYLE_PLAIN);
-  }
+  dg(u)->scalar(v->value, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN);
 }
 
 int d_pair(void *u, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,

@@ -188,33 +188,12 @@ int dom_on_block_item(void *builder, const zrn_block_value *item, const zrn_slic
 
 namespace {
 
-// The value of a one-line pair that is an alias of target.
-uint32_t alias_value(zrn_dom *s, const zrn_block_value *value, uint32_t target) noexcept {
-  zrn_span name;
-  if (dom_text_span(s, value->value.ptr, value->value.len, true, &name) < 0) return ZRN_NONE;
-  return dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_ALIAS, 0, false, false), 0, target, name);
-}
-
 // A one-line pair whose key is plain, or else double-quoted (a string by its style).
 int block_pair(zrn_dom_builder *b, const zrn_slice &key, bool quoted_key, const zrn_block_value *value) noexcept {
   zrn_dom *s = &b->store;
-  const bool is_alias = value->kind == 3;
-  uint32_t target = is_alias ? dom_anchor_get(s, value->anchor_id) : ZRN_NONE;
-  // An alias the store cannot resolve is left to the general path, which reports it.
-  if (is_alias && target == ZRN_NONE) return 0;
   uint32_t k = quoted_key ? quoted_scalar(s, key) : plain_scalar(s, key, true);
   if (k == ZRN_NONE) return nomem(b);
-  if (value->kind == 4) {
-    // An anchored value takes the general scalar step, which places it.
-    if (dom_place(b, k) < 0) return nomem(b);
-    const uint8_t tag_id = dom_resolve(s, value->value.ptr, value->value.len);
-    return scalar(b, value->value, zrn_slice{}, value->anchor, value->anchor_id, tag_id, k_plain_flags,
-                  value->in_source != 0) < 0
-               ? -1
-               : 1;
-  }
-  const uint32_t v =
-      is_alias ? alias_value(s, value, target) : plain_scalar(s, value->value, value->in_source != 0);
+  const uint32_t v = plain_scalar(s, value->value, value->in_source != 0);
   return v == ZRN_NONE || dom_place_pair(b, k, v) < 0 ? nomem(b) : 1;
 }
 

@@ -331,10 +331,6 @@ int e_node(zrn_engine *e, int context, int64_t parent_indent) noexcept {
   if (here.anchor.len && e_new_anchor(e, here.anchor, &here.anchor_id) < 0) return ZRN_FAIL;
   bool props_here = here.any();
   int r;
-  if ((context == ZRN_CTX_LINE || context == ZRN_CTX_VALUE_BELOW) && !pending.any() && !props_here) {
-    r = e_classified(e);
-    if (r != 0) return r < 0 ? r : ZRN_OK;
-  }
   e_skip_blanks(e);
 
   if (e_at_eol(e)) {

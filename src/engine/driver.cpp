@@ -155,20 +155,10 @@ int content_line(zrn_engine *e, bool *in_doc, uint64_t first) noexcept {
     r = e_parse_value(e, after_explicit_key ? ZRN_CTX_ENTRY : ZRN_CTX_VALUE, col);
     if (r < 0) return r;
   } else {
-    r = 0;
-    bool pending_props = e->doc.pending_anchor.len || e->doc.pending_tag.len || e->doc.pending_anchor_id;
-    if (e->depth > 0 && !pending_props && !e->stack[e->depth - 1].value_owed) {
-      const zrn_stack_entry &top = e->stack[e->depth - 1];
-      if (top.indent == col && ((top.is_map && !top.on_marker_line) || (!top.is_map && dash)))
-        r = e_classified(e);
-      if (r < 0) return r;
-    }
-    if (r == 0) {
-      e->root_flow = 0;
-      if (e_flush_q_value(e) < 0) return ZRN_STOP;
-      int64_t parent = e->depth > 0 ? e->stack[e->depth - 1].indent : -1;
-      if ((r = e_node(e, ZRN_CTX_LINE, parent)) < 0) return r;
-    }
+    e->root_flow = 0;
+    if (e_flush_q_value(e) < 0) return ZRN_STOP;
+    int64_t parent = e->depth > 0 ? e->stack[e->depth - 1].indent : -1;
+    if ((r = e_node(e, ZRN_CTX_LINE, parent)) < 0) return r;
   }
   e->doc.doc_content = 1;
   e_line_done(e, e->cur.pos);

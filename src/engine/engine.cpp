@@ -65,7 +65,6 @@ void reset(zrn_engine *e, const zrn_sink *sink, uint32_t lines_before) noexcept 
   e->cur.line = lines_before + 1;
   e->cur.line_start_offset = 0;
   e->cache.facts_valid = 0;
-  e->cache.shape_valid = 0;
   e->depth = 0;
   e_document_reset(e);
   e->doc.yaml_seen = 0;

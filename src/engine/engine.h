@@ -101,15 +101,13 @@ struct zrn_cursor {
   uint64_t line_start_offset;  // the first byte of that line
 };
 
-// Facts, class and shape of the line (or line rest) that starts at start.
+// Facts and class of the line (or line rest) that starts at start.
 struct zrn_line_cache {
   uint64_t start;        // offset the cached line (or rest) starts at
   uint32_t line;         // its line number
   uint8_t facts_valid;   // facts and cls describe it
-  uint8_t shape_valid;   // shape describes it too
   zrn_line_facts facts;  // what one scan of it found
   zrn_line cls;          // its class, from the facts
-  zrn_line_shape shape;  // its "key: value" or "- item" shape, worked out on demand
 };
 
 // What a document's directives and its node properties leave for later.
@@ -265,9 +263,8 @@ inline void e_skip_blanks(zrn_engine *e) noexcept {
     e->cur.pos++;
 }
 void e_skip_to_eol(zrn_engine *e) noexcept;
-// Scans the line (or line rest) at pos, or the shape of the cached line, into the cache.
+// Scans the line (or line rest) at pos into the cache.
 void e_line_info_fill(zrn_engine *e) noexcept;
-void e_shape_fill(zrn_engine *e) noexcept;
 // Facts and class of the line (or line rest) starting at pos, cached. Inline:
 // the driver asks again for nearly every line a scalar already looked at.
 inline const zrn_line *e_line_info_here(zrn_engine *e) noexcept {
@@ -280,11 +277,6 @@ inline bool e_line_cached_at(const zrn_engine *e, uint64_t at) noexcept {
   // The first non-space byte first: it turns most lines away.
   return e->cache.facts_valid && e->cache.facts.first_nonspace == at &&
          e->cache.start == e->cur.line_start_offset;
-}
-// Shape of the cached line (the one e_line_info_here last classified).
-inline const zrn_line_shape *e_shape_here(zrn_engine *e) noexcept {
-  if (!e->cache.shape_valid) e_shape_fill(e);
-  return &e->cache.shape;
 }
 // Facts and class of a line starting at offset, not cached.
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept;
@@ -395,7 +387,6 @@ int e_open_map(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice 
                uint32_t anchor_id, int silent) noexcept;
 int e_open_seq(zrn_engine *e, uint32_t column, uint64_t start_offset, zrn_slice anchor, zrn_slice tag,
                uint32_t anchor_id) noexcept;
-int e_classified(zrn_engine *e) noexcept;
 // A "key: ..." or "- ..." line at the column of the open mapping or
 // sequence, with no properties pending, read without the general node
 // parser, and the content lines after it while each is such a line of the

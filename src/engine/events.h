@@ -31,11 +31,8 @@ struct zrn_event {
 
 // Argument of the block fast callbacks.
 struct zrn_block_value {
-  uint8_t kind;  // 2 plain scalar, 3 alias, 4 plain scalar with an anchor
   uint8_t in_source;
-  zrn_slice value;
-  zrn_slice anchor;
-  uint32_t anchor_id;
+  zrn_slice value;  // a plain scalar without properties
   // on_block_pair: the key was double-quoted, and its text is the one between the quotes.
   uint8_t key_quoted;
 };

@@ -26,27 +26,6 @@ struct zrn_line {
   uint8_t first;  // byte at the first non-space offset; 0 for a blank line
 };
 
-enum : uint32_t { ZRN_FORM_NONE = 0, ZRN_FORM_ENTRY = 1, ZRN_FORM_PAIR = 2 };
-
-enum : uint32_t {
-  ZRN_VALUE_NOT_SIMPLE = 0,
-  ZRN_VALUE_EMPTY = 1,
-  ZRN_VALUE_PLAIN = 2,
-  ZRN_VALUE_ALIAS = 3,
-  ZRN_VALUE_ANCHORED_PLAIN = 4,
-  ZRN_VALUE_FLOW = 5,
-};
-
-struct zrn_line_shape {
-  uint32_t form;
-  uint32_t value_kind;
-  uint32_t dash;
-  uint32_t key_start, key_end, colon;
-  uint32_t value_start;
-  uint32_t anchor_end;
-  uint32_t plain_start, plain_end, plain_stop;
-};
-
 enum : unsigned {
   ZRN_PLAIN_END = 0,      // end of the text
   ZRN_PLAIN_BREAK = 1,    // a line break
@@ -91,10 +70,6 @@ inline void zrn_scan_line_f(const char *text, uint32_t start, const zrn_line_fac
   out->first = c;
 }
 
-// Fills out for a line whose flags are 0; all zero when it is not simple.
-void zrn_scan_shape_f(const char *text, uint64_t size, const zrn_line *line, const zrn_line_facts *facts,
-                      zrn_line_shape *out) noexcept;
-
 // The run of a plain scalar from start to its first stop, trailing blanks
 // trimmed: end in the high 32 bits, start in the low 32 bits.
 uint64_t zrn_scan_plain(const char *text, uint64_t size, uint32_t start, int in_flow,
@@ -122,5 +97,3 @@ inline int zrn_scan_is_key_start(unsigned char c) noexcept {
   return k_key_start.bits[c];
 }
 
-// 1 when a value starting with c at offset needs the general path.
-int shape_val_bail(unsigned char c, const char *text, uint64_t size, uint64_t offset) noexcept;

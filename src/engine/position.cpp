@@ -70,12 +70,6 @@ void e_line_info_fill(zrn_engine *e) noexcept {
   e->cache.start = e->cur.pos;
   e->cache.line = e->cur.line;
   e->cache.facts_valid = 1;
-  e->cache.shape_valid = 0;
-}
-
-void e_shape_fill(zrn_engine *e) noexcept {
-  zrn_scan_shape_f(e->cur.text, e->cur.size, &e->cache.cls, &e->cache.facts, &e->cache.shape);
-  e->cache.shape_valid = 1;
 }
 
 int e_close_to(zrn_engine *e, int target) noexcept {

@@ -46,10 +46,7 @@ int push_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
   zarnel_event out;
   pair_event(&out, ZARNEL_EVENT_SCALAR, *key, zrn_slice{}, line, indent + 1);
   if (pu->callback(pu->user, &out)) return -1;
-  if (value->kind == ZRN_VALUE_ALIAS)
-    pair_event(&out, ZARNEL_EVENT_ALIAS, value->value, zrn_slice{}, line, value_column + 1);
-  else
-    pair_event(&out, ZARNEL_EVENT_SCALAR, value->value, value->anchor, line, value_column + 1);
+  pair_event(&out, ZARNEL_EVENT_SCALAR, value->value, zrn_slice{}, line, value_column + 1);
   return pu->callback(pu->user, &out) ? -1 : 1;
 }
 

@@ -8,20 +8,17 @@
 
 namespace {
 
-// The plain value of a simple line, continued over later lines.
-int plain_value(zrn_engine *e, const zrn_line_shape *s, uint32_t floor, zrn_slice anchor, uint32_t anchor_id,
-                zrn_event *ev) noexcept {
-  uint64_t run = (uint64_t{s->plain_end} << 32) | s->plain_start;
-  uint64_t start = anchor.len ? anchor.ptr - 1 - e->cur.text : s->plain_start;
+// The plain value text[start, end) of a quick line, continued over later
+// lines deeper than floor.
+int plain_value(zrn_engine *e, uint32_t start, uint32_t end, uint32_t floor, zrn_event *ev) noexcept {
+  uint64_t run = (uint64_t{end} << 32) | start;
   e_event_init(e, ev, ZARNEL_EVENT_SCALAR, start, start);
   ev->style = ZARNEL_STYLE_PLAIN;
   ev->implicit = 1;
   ev->in_source = 1;
-  ev->value = zrn_slice{e->cur.text + s->plain_start, s->plain_end - s->plain_start};
-  ev->anchor = anchor;
-  ev->anchor_id = anchor_id;
-  e->cur.pos = s->plain_start;
-  return e_plain_multiline(e, run, s->plain_stop, floor, ev, 0);
+  ev->value = zrn_slice{e->cur.text + start, end - start};
+  e->cur.pos = start;
+  return e_plain_multiline(e, run, ZRN_PLAIN_BREAK, floor, ev, 0);
 }
 
 // The text of the key text[start, end): plain, or double-quoted without
@@ -67,47 +64,19 @@ key_line key_line_here(const zrn_engine *e) noexcept {
   return failure;
 }
 
-// The innermost collection is a mapping (or a sequence) with its entries at column.
-bool open_at(const zrn_engine *e, bool is_map, uint32_t column) noexcept {
-  return e->depth > 0 && e->stack[e->depth - 1].is_map == is_map && e->stack[e->depth - 1].indent == column;
-}
-
 // "key:" opening a mapping, offered to the sink whole. 1 taken, 0 not, or a failure.
-int offer_open(zrn_engine *e, const zrn_line_shape *s, uint32_t g) noexcept {
+int offer_open(zrn_engine *e, uint32_t key_start, uint32_t key_end, uint32_t colon, uint32_t g) noexcept {
   // A mapping past the nesting limit fails before the sink is handed any of it.
   if (e->depth >= e->cfg.depth_limit) return 0;
   const zrn_sink *sink = e->sink;
-  zrn_slice key{e->cur.text + s->key_start, s->key_end - s->key_start};
-  int r = sink->on_block_open(sink->user, &key, e->cur.line, g, s->key_start);
+  zrn_slice key{e->cur.text + key_start, key_end - key_start};
+  int r = sink->on_block_open(sink->user, &key, e->cur.line, g, key_start);
   if (r < 0) return ZRN_STOP;
   if (r != 1) return 0;
-  if ((r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 1)) < 0) return r;
-  e->cur.pos = s->colon + 1;
+  if ((r = e_open_map(e, g, key_start, zrn_slice{}, zrn_slice{}, 0, 1)) < 0) return r;
+  e->cur.pos = colon + 1;
   r = e_parse_value(e, ZRN_CTX_VALUE, g);
   return r < 0 ? r : 1;
-}
-
-// The value of a one-line pair: a plain scalar (anchored or not) or an alias.
-int pair_value(zrn_engine *e, const zrn_line_shape *s, uint32_t g, zrn_event *ev) noexcept {
-  int r;
-  if (s->value_kind == ZRN_VALUE_ALIAS) {
-    e->cur.pos = s->value_start;
-    if ((r = e_alias(e, ev)) < 0) return r;
-    if (e_colon_at(e, e->cur.pos) || !e_at_eol(e)) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
-    return ZRN_OK;
-  }
-  zrn_slice anchor{};
-  uint32_t anchor_id = 0;
-  if (s->value_kind == ZRN_VALUE_ANCHORED_PLAIN) {
-    anchor = zrn_slice{e->cur.text + s->value_start + 1, s->anchor_end - s->value_start - 1};
-    if ((r = e_new_anchor(e, anchor, &anchor_id)) < 0) return r;
-  }
-  return plain_value(e, s, g, anchor, anchor_id, ev);
-}
-
-uint8_t block_value_kind(const zrn_event &ev) noexcept {
-  if (ev.kind == ZARNEL_EVENT_ALIAS) return ZRN_VALUE_ALIAS;
-  return ev.anchor.len ? ZRN_VALUE_ANCHORED_PLAIN : ZRN_VALUE_PLAIN;
 }
 
 // The sink's slot for one-line pairs with such a key, or null.
@@ -117,78 +86,31 @@ auto pair_slot(const zrn_engine *e, bool quoted) noexcept {
 
 // A one-line pair whose value is parsed, offered whole to the sink: 1 taken
 // or delivered as the key's and the value's events, or a failure.
-int offer_pair(zrn_engine *e, const zrn_line_shape *s, zrn_event *value, key_line at, uint32_t g,
+int offer_pair(zrn_engine *e, uint32_t key_start, uint32_t key_end, zrn_event *value, key_line at, uint32_t g,
                uint32_t value_column, bool quoted) noexcept {
   const zrn_sink *sink = e->sink;
-  zrn_slice key_text = key_text_of(e, s->key_start, s->key_end, quoted);
-  zrn_block_value bv{
-      block_value_kind(*value), value->in_source, value->value, value->anchor, value->anchor_id, quoted};
+  zrn_slice key_text = key_text_of(e, key_start, key_end, quoted);
+  zrn_block_value bv{value->in_source, value->value, quoted};
   int r = pair_slot(e, quoted)(sink->user, &key_text, &bv, at.line, g, value_column);
   if (r < 0) return ZRN_STOP;
   if (r == 1) return 1;
   // Declined: the value may have moved the engine past the key's line.
   zrn_event key;
-  e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, s->key_start, s->key_end, at.line, at.start);
-  key_fields(e, &key, s->key_start, s->key_end, quoted);
+  e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, key_start, key_end, at.line, at.start);
+  key_fields(e, &key, key_start, key_end, quoted);
   return emit_now(e, &key) < 0 || emit_now(e, value) < 0 ? ZRN_STOP : 1;
-}
-
-int pair(zrn_engine *e, const zrn_line_shape *s) noexcept {
-  uint32_t g = e_column_of(e, s->key_start);
-  int r;
-  if ((r = e_simple_key_ok(e, s->key_start, s->key_end)) < 0) return r;
-  const zrn_sink *sink = e->sink;
-  if (s->value_kind == ZRN_VALUE_EMPTY && sink && sink->on_block_open && !open_at(e, true, g)) {
-    if ((r = offer_open(e, s, g)) != 0) return r;
-  }
-  if (!open_at(e, true, g) && (r = e_open_map(e, g, s->key_start, zrn_slice{}, zrn_slice{}, 0, 0)) < 0)
-    return r;
-  if (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_FLOW) {
-    zrn_event key = key_event(e, s->key_start, s->key_end);
-    if (emit_now(e, &key) < 0) return ZRN_STOP;
-    e->cur.pos = s->value_kind == ZRN_VALUE_EMPTY ? s->colon + 1 : s->value_start;
-    r = e_parse_value(e, ZRN_CTX_VALUE, g);
-    return r < 0 ? r : 1;
-  }
-  // The key's event is made only for a sink that does not take the pair
-  // whole, and then before the value moves on to the next line.
-  const key_line at = key_line_here(e);
-  uint32_t value_column = e_column_of(e, s->value_start);
-  zrn_event value;
-  if ((r = pair_value(e, s, g, &value)) < 0) return fail_after_key(e, s->key_start, s->key_end, false, at, r);
-  if (!(sink && sink->on_block_pair)) {
-    zrn_event key;
-    e_event_init_on(e, &key, ZARNEL_EVENT_SCALAR, s->key_start, s->key_end, at.line, at.start);
-    key_fields(e, &key, s->key_start, s->key_end, false);
-    return emit_now(e, &key) < 0 || emit_now(e, &value) < 0 ? ZRN_STOP : 1;
-  }
-  return offer_pair(e, s, &value, at, g, value_column, false);
 }
 
 // A sequence entry's plain value, offered to a sink that takes items: 1 taken or delivered, or a failure.
 int deliver_item(zrn_engine *e, zrn_event *ev) noexcept {
   const zrn_sink *sink = e->sink;
   if (sink && sink->on_block_item) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, ev->in_source, ev->value, zrn_slice{}, 0, 0};
+    zrn_block_value bv{ev->in_source, ev->value, 0};
     int r = sink->on_block_item(sink->user, &bv, &ev->value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return 1;
   }
   return emit_now(e, ev) < 0 ? ZRN_STOP : 1;
-}
-
-int entry(zrn_engine *e, const zrn_line_shape *s) noexcept {
-  uint32_t col = e_column_of(e, s->dash);
-  int r;
-  if (!open_at(e, false, col) && (r = e_open_seq(e, col, s->dash, zrn_slice{}, zrn_slice{}, 0)) < 0) return r;
-  if (s->value_kind != ZRN_VALUE_PLAIN) {
-    e->cur.pos = s->value_kind == ZRN_VALUE_EMPTY ? s->dash + 1 : s->value_start;
-    r = e_parse_value(e, ZRN_CTX_ENTRY, col);
-    return r < 0 ? r : 1;
-  }
-  zrn_event ev;
-  if ((r = plain_value(e, s, col, zrn_slice{}, 0, &ev)) < 0) return r;
-  return deliver_item(e, &ev);
 }
 
 // How a byte may lead the key or the value of a quick line: k_quick_unblank
@@ -382,18 +304,12 @@ int quick_quoted(zrn_engine *e, uint32_t v, uint32_t g) noexcept {
 // keep nothing of it.
 [[gnu::noinline]] int quick_pair_continued(zrn_engine *e, uint32_t key_start, uint32_t key_end, bool quoted,
                                            uint32_t v, uint32_t value_end, uint32_t g, key_line at) noexcept {
-  zrn_line_shape s{};
-  s.key_start = key_start;
-  s.key_end = key_end;
-  s.plain_start = v;
-  s.plain_end = value_end;
-  s.plain_stop = ZRN_PLAIN_BREAK;
   const uint32_t value_column = e_column_of(e, v);
   zrn_event value;
-  int r = plain_value(e, &s, g, zrn_slice{}, 0, &value);
+  int r = plain_value(e, v, value_end, g, &value);
   if (r < 0) return fail_after_key(e, key_start, key_end, quoted, at, r);
   if (pair_slot(e, quoted)) {
-    r = offer_pair(e, &s, &value, at, g, value_column, quoted);
+    r = offer_pair(e, key_start, key_end, &value, at, g, value_column, quoted);
     return r < 0 ? r : 1;
   }
   zrn_event key;
@@ -419,9 +335,9 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   uint32_t g = e_column_of(e, key_start);
   const zrn_sink *sink = e->sink;
   if (opening) {
-    // A sink may take "key:" with its mapping whole: the general path offers that.
-    if (v >= end || text[v] == '#') {
-      if (sink && sink->on_block_open && !k.quoted) return 0;
+    // A sink may take "key:" with its mapping whole.
+    if ((v >= end || text[v] == '#') && sink && sink->on_block_open && !k.quoted) {
+      if (int r = offer_open(e, key_start, key_end, colon, g)) return r;
     }
     if (int r = e_open_map(e, g, key_start, zrn_slice{}, zrn_slice{}, 0, 0)) return r;
   }
@@ -445,7 +361,7 @@ int quick_pair(zrn_engine *e, uint32_t key_start, uint32_t end, bool opening,
   if (!quick_leave_line(e, end, g)) return quick_pair_continued(e, key_start, key_end, k.quoted, v, value_end, g, at);
   if (whole) {
     zrn_slice key_text = key_text_of(e, key_start, key_end, k.quoted);
-    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{text + v, value_end - v}, zrn_slice{}, 0, k.quoted};
+    zrn_block_value bv{1, zrn_slice{text + v, value_end - v}, k.quoted};
     int r = slot(sink->user, &key_text, &bv, at.line, g, value_column);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
@@ -465,17 +381,13 @@ int quick_plain_item(zrn_engine *e, uint32_t v, uint32_t value_end, uint32_t end
   // Without the item slot the event is made while the engine still stands on its line.
   if (!whole) one_line_plain(e, v, value_end, &ev);
   if (!quick_leave_line(e, end, col)) {
-    zrn_line_shape s{};
-    s.plain_start = v;
-    s.plain_end = value_end;
-    s.plain_stop = ZRN_PLAIN_BREAK;
-    int r = plain_value(e, &s, col, zrn_slice{}, 0, &ev);
+    int r = plain_value(e, v, value_end, col, &ev);
     if (r < 0) return r;
     r = deliver_item(e, &ev);
     return r < 0 ? r : 1;
   }
   if (whole) {
-    zrn_block_value bv{ZRN_VALUE_PLAIN, 1, zrn_slice{e->cur.text + v, value_end - v}, zrn_slice{}, 0, 0};
+    zrn_block_value bv{1, zrn_slice{e->cur.text + v, value_end - v}, 0};
     int r = sink->on_block_item(sink->user, &bv, &bv.value);
     if (r < 0) return ZRN_STOP;
     if (r == 1) return ZRN_QUICK_DONE;
@@ -583,14 +495,4 @@ int e_quick_open(zrn_engine *e, uint64_t first) noexcept {
   const uint32_t at = f.first_nonspace, end = f.line_end;
   bool dash = e->cur.text[at] == '-' && zrn_is_blank_or_end(e->cur.text, e->cur.size, at + 1);
   return quick_siblings(e, dash ? quick_item(e, at, end, true) : quick_pair(e, at, end, true));
-}
-
-int e_classified(zrn_engine *e) noexcept {
-  if (e->cfg.general_only || !e_line_cached_at(e, e->cur.pos)) return 0;
-  const zrn_line_shape *s = e_shape_here(e);
-  if (s->form == ZRN_FORM_PAIR && s->value_kind != ZRN_VALUE_NOT_SIMPLE) return pair(e, s);
-  if (s->form == ZRN_FORM_ENTRY && (s->value_kind == ZRN_VALUE_EMPTY || s->value_kind == ZRN_VALUE_PLAIN ||
-                                    s->value_kind == ZRN_VALUE_FLOW))
-    return entry(e, s);
-  return 0;
 }

@@ -290,43 +290,11 @@ int put_plain(zarnel_pull *p, zrn_slice value, unsigned line, unsigned column, u
   return 0;
 }
 
-// The value of a one-line pair that is an alias or carries an anchor, as
-// the engine would have given it: kept apart so that plain pairs need no
-// event built on the stack.
-[[gnu::noinline]] int put_alias_or_anchored(zarnel_pull *p, const zrn_block_value *value, unsigned line,
-                                            unsigned value_column) noexcept {
-  zrn_event ev;
-  ev.kind = ZARNEL_EVENT_SCALAR;
-  ev.value = value->value;
-  ev.anchor = ev.tag = zrn_slice{nullptr, 0};
-  ev.style = ZARNEL_STYLE_PLAIN;
-  ev.implicit = 1;
-  ev.flow = ev.multiline = ev.tag_id = 0;
-  ev.in_source = 1;
-  ev.anchor_id = 0;
-  ev.start_line = ev.end_line = line;
-  ev.start_column = value_column + 1;
-  if (value->kind == ZRN_VALUE_ALIAS) {
-    ev.kind = ZARNEL_EVENT_ALIAS;
-    ev.style = ev.implicit = 0;
-    ev.end_column = ev.start_column + 1 + value->value.len;  // the star, then the name
-  } else {
-    // An anchored value starts at its '&'.
-    const char *start = value->anchor.len ? value->anchor.ptr - 1 : value->value.ptr;
-    ev.anchor = value->anchor;
-    ev.end_column = ev.start_column + static_cast<uint32_t>(value->value.ptr + value->value.len - start);
-  }
-  return pull_on_event(p, &ev) ? -1 : 1;
-}
-
-// Any one-line pair: room made for its records, its texts kept wherever
-// they lie, an alias or anchored value built as the engine would give it.
+// Any one-line pair: room made for its records, its texts kept wherever they lie.
 [[gnu::noinline]] int put_any_pair(zarnel_pull *p, const zrn_slice *key, const zrn_block_value *value,
                                    unsigned line, unsigned indent, unsigned value_column) noexcept {
   if (put_plain(p, *key, line, indent + 1, indent + 1 + key->len)) return -1;
-  if (value->kind == ZRN_VALUE_PLAIN)
-    return put_plain(p, value->value, line, value_column + 1, value_column + 1 + value->value.len) ? -1 : 1;
-  return put_alias_or_anchored(p, value, line, value_column);
+  return put_plain(p, value->value, line, value_column + 1, value_column + 1 + value->value.len) ? -1 : 1;
 }
 
 // A plain scalar of the caller's bytes at offset at, within one line.
@@ -342,7 +310,7 @@ inline void set_plain_in_source(pull_rec *r, uint64_t at, uint32_t len, unsigned
   r->value_len = len;
 }
 
-// A one-line pair "key: value" with a plain or aliased value, taken whole:
+// A one-line pair "key: value" with a plain value, taken whole:
 // the engine then builds no key event and settles no tag. Both lie on the
 // given line, so their ends follow from their lengths. A value that is not
 // a slice of the text was folded over later lines: that pair is left to the
@@ -355,7 +323,7 @@ int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
   auto *p = static_cast<zarnel_pull *>(user);
   const zrn_rec_state &rec = p->rec;
   uint64_t key_at, value_at;
-  if (value->kind != ZRN_VALUE_PLAIN || p->fill_end - p->fill < 2 || !key->len || !value->value.len ||
+  if (p->fill_end - p->fill < 2 || !key->len || !value->value.len ||
       !zrn_within(rec.source, rec.source_len, key->ptr, key->len, &key_at) ||
       !zrn_within(rec.source, rec.source_len, value->value.ptr, value->value.len, &value_at)) [[unlikely]]
     return put_any_pair(p, key, value, line, indent, value_column);

@@ -121,16 +121,10 @@ class replayer {
       return r < 0 ? r : 0;
     }
     const bool quoted_key = bare_double_quoted(ev);
-    if (block_map_key_position() && (bare_plain(ev) || quoted_key) && next &&
-        ((next->kind == ZARNEL_EVENT_SCALAR && next->style == ZARNEL_STYLE_PLAIN && !next->tag.len &&
-          !next->flow && next->in_source) ||
-         next->kind == ZARNEL_EVENT_ALIAS)) {
+    if (block_map_key_position() && (bare_plain(ev) || quoted_key) && next && bare_plain(*next)) {
       zrn_block_value v{};
-      v.kind = next->kind == ZARNEL_EVENT_ALIAS ? 3 : next->anchor.len ? 4 : 2;
       v.in_source = next->in_source;
       v.value = next->value;
-      v.anchor = next->anchor;
-      v.anchor_id = next->anchor_id;
       v.key_quoted = quoted_key;
       int r = dom_on_block_pair(s_, &ev.value, &v, 0, 0, 0);
       if (r == 1) {
@@ -143,7 +137,6 @@ class replayer {
     }
     if (!levels_.empty() && !levels_.back().is_map && !levels_.back().flow && bare_plain(ev)) {
       zrn_block_value v{};
-      v.kind = 2;
       v.in_source = ev.in_source;
       v.value = ev.value;
       int r = dom_on_block_item(s_, &v, &v.value);

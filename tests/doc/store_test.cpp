@@ -154,21 +154,6 @@ TEST(builder, anchors_do_not_reach_across_documents) {
   EXPECT_EQ(b->failure, ZRN_ERR_ALIAS);
 }
 
-TEST(builder, unbound_alias_pair_is_declined) {
-  builder_ptr b = new_builder();
-  zrn_dom *s = &b->store;
-  zrn_slice key{"a", 1};
-  ASSERT_EQ(dom_on_block_open(b.get(), &key, 1, 0, 0), 1);
-  const uint32_t nodes = s->node_count;
-  zrn_block_value v{};
-  v.kind = 3;
-  v.value = zrn_slice{"x", 1};
-  v.anchor_id = 4;
-  zrn_slice key2{"b", 1};
-  EXPECT_EQ(dom_on_block_pair(b.get(), &key2, &v, 2, 0, 3), 0);
-  EXPECT_EQ(s->node_count, nodes);
-}
-
 TEST(builder, flow_collection_built_ahead_and_committed) {
   builder_ptr b = new_builder();
   zrn_dom *s = &b->store;

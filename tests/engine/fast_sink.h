@@ -64,8 +64,7 @@ class expanding_sink {
   }
 
   static std::string value_line(const zrn_block_value &v) {
-    if (v.kind == 3) return "=ALI *" + std::string(v.value.ptr, v.value.len);
-    return scalar_line(v.value, v.anchor, zrn_slice{}, ZARNEL_STYLE_PLAIN);
+    return scalar_line(v.value, zrn_slice{}, zrn_slice{}, ZARNEL_STYLE_PLAIN);
   }
 
   static int on_event(void *u, const zrn_event *ev) noexcept {

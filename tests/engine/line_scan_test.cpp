@@ -56,71 +56,6 @@ TEST(LineClass, WideIndentationDoesNotWrap) {
   EXPECT_EQ(line.flags, 0);
 }
 
-struct shape_case {
-  const char *text;
-  uint32_t form;
-  uint32_t kind;
-  const char *key;    // form 2
-  const char *plain;  // kinds 2 and 4
-  unsigned stop;
-};
-
-class Shape : public ::testing::TestWithParam<shape_case> {};
-
-TEST_P(Shape, FormKindAndRuns) {
-  const shape_case &c = GetParam();
-  std::string text = c.text;
-  zrn_line_facts facts{};
-  zrn_line line = classify(text, &facts);
-  zrn_line_shape s{};
-  zrn_scan_shape_f(text.data(), text.size(), &line, &facts, &s);
-  EXPECT_EQ(s.form, c.form) << text;
-  EXPECT_EQ(s.value_kind, c.kind) << text;
-  if (c.key) {
-    EXPECT_EQ(text.substr(s.key_start, s.key_end - s.key_start), c.key) << text;
-  }
-  if (c.plain) {
-    EXPECT_EQ(text.substr(s.plain_start, s.plain_end - s.plain_start), c.plain) << text;
-    EXPECT_EQ(s.plain_stop, c.stop) << text;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, Shape,
-    ::testing::Values(
-        shape_case{"key: value # c", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "key", "value", ZRN_PLAIN_COMMENT},
-        shape_case{"key: value", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "key", "value", ZRN_PLAIN_END},
-        shape_case{"key  : v\n", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "key", "v", ZRN_PLAIN_BREAK},
-        shape_case{"key:", ZRN_FORM_PAIR, ZRN_VALUE_EMPTY, "key", nullptr, 0},
-        shape_case{"key: # c", ZRN_FORM_PAIR, ZRN_VALUE_EMPTY, "key", nullptr, 0},
-        shape_case{"t: 12:30", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "t", "12:30", ZRN_PLAIN_END},
-        shape_case{"a#b: c", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "a#b", "c", ZRN_PLAIN_END},
-        shape_case{"a:b: c", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "a:b", "c", ZRN_PLAIN_END},
-        shape_case{"k: *r", ZRN_FORM_PAIR, ZRN_VALUE_ALIAS, "k", nullptr, 0},
-        shape_case{"k: [1]", ZRN_FORM_PAIR, ZRN_VALUE_FLOW, "k", nullptr, 0},
-        shape_case{"k: &a v", ZRN_FORM_PAIR, ZRN_VALUE_ANCHORED_PLAIN, "k", "v", ZRN_PLAIN_END},
-        shape_case{"k: &a#b v", ZRN_FORM_PAIR, ZRN_VALUE_ANCHORED_PLAIN, "k", "v", ZRN_PLAIN_END},
-        shape_case{"a: b: c", ZRN_FORM_PAIR, ZRN_VALUE_NOT_SIMPLE, "a", nullptr, 0},
-        shape_case{"k: 'q'", ZRN_FORM_PAIR, ZRN_VALUE_NOT_SIMPLE, "k", nullptr, 0},
-        shape_case{"k: - x", ZRN_FORM_PAIR, ZRN_VALUE_NOT_SIMPLE, "k", nullptr, 0},
-        shape_case{"k: -x", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "k", "-x", ZRN_PLAIN_END},
-        shape_case{"k: &a", ZRN_FORM_PAIR, ZRN_VALUE_NOT_SIMPLE, "k", nullptr, 0},
-        shape_case{"k: @x", ZRN_FORM_PAIR, ZRN_VALUE_NOT_SIMPLE, "k", nullptr, 0},
-        shape_case{"- x", ZRN_FORM_ENTRY, ZRN_VALUE_PLAIN, nullptr, "x", ZRN_PLAIN_END},
-        shape_case{"-", ZRN_FORM_ENTRY, ZRN_VALUE_EMPTY, nullptr, nullptr, 0},
-        shape_case{"- &a x", ZRN_FORM_ENTRY, ZRN_VALUE_ANCHORED_PLAIN, nullptr, "x", ZRN_PLAIN_END},
-        shape_case{"- &a", ZRN_FORM_ENTRY, ZRN_VALUE_NOT_SIMPLE, nullptr, nullptr, 0},
-        shape_case{"- *r", ZRN_FORM_ENTRY, ZRN_VALUE_ALIAS, nullptr, nullptr, 0},
-        shape_case{"- a: b", ZRN_FORM_ENTRY, ZRN_VALUE_NOT_SIMPLE, nullptr, nullptr, 0},
-        shape_case{"-x: y", ZRN_FORM_PAIR, ZRN_VALUE_PLAIN, "-x", "y", ZRN_PLAIN_END},
-        shape_case{"plain", ZRN_FORM_NONE, 0, nullptr, nullptr, 0},
-        shape_case{"a #b: c", ZRN_FORM_NONE, 0, nullptr, nullptr, 0},
-        shape_case{"? a", ZRN_FORM_NONE, 0, nullptr, nullptr, 0},
-        shape_case{": a", ZRN_FORM_NONE, 0, nullptr, nullptr, 0},
-        shape_case{"&a k: v", ZRN_FORM_NONE, 0, nullptr, nullptr, 0},
-        shape_case{"\"k\": v", ZRN_FORM_NONE, 0, nullptr, nullptr, 0},
-        shape_case{"|x: v", ZRN_FORM_NONE, 0, nullptr, nullptr, 0}));
-
 struct plain_case {
   const char *text;
   int in_flow;
@@ -173,16 +108,6 @@ TEST(KeyStart, IndicatorsAndPrintables) {
   for (unsigned char c : std::string("!\"&'*?[{aZ0~./\xC3")) EXPECT_EQ(zrn_scan_is_key_start(c), 1) << int(c);
   for (unsigned char c : std::string("-:,#%@`|>]} \t\n\x01"))
     EXPECT_EQ(zrn_scan_is_key_start(c), 0) << int(c);
-}
-
-TEST(ValueBail, GeneralPathStarts) {
-  std::string t = "- x -y ?";
-  EXPECT_EQ(shape_val_bail('!', t.data(), t.size(), 0), 1);
-  EXPECT_EQ(shape_val_bail('|', t.data(), t.size(), 0), 1);
-  EXPECT_EQ(shape_val_bail('-', t.data(), t.size(), 0), 1);  // "- "
-  EXPECT_EQ(shape_val_bail('-', t.data(), t.size(), 4), 0);  // "-y"
-  EXPECT_EQ(shape_val_bail('?', t.data(), t.size(), 7), 1);  // at the end of the text
-  EXPECT_EQ(shape_val_bail('x', t.data(), t.size(), 2), 0);
 }
 
 }  // namespace
