@@ -278,6 +278,11 @@ inline bool e_line_cached_at(const zrn_engine *e, uint64_t at) noexcept {
   return e->cache.facts_valid && e->cache.facts.first_nonspace == at &&
          e->cache.start == e->cur.line_start_offset;
 }
+// text[from, to] lies within the cached line (rest), before its end: what
+// the cache says of that line holds for it, and it holds no break.
+inline bool e_line_cache_covers(const zrn_engine *e, uint64_t from, uint64_t to) noexcept {
+  return e->cache.facts_valid && e->cache.start <= from && to < e->cache.facts.line_end;
+}
 // Facts and class of a line starting at offset, not cached.
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept;
 // Position of a byte offset, walking lines back or forward when it is not on the current line.

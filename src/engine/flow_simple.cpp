@@ -343,8 +343,7 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   if (target == TO_NONE) return 0;
   // Only from a line whose end is known and is a line break, which bounds the walk.
   const zrn_line_facts &f = e->cache.facts;
-  if (!e->cache.facts_valid || e->cache.line != e->cur.line || e->cache.start > e->cur.pos ||
-      e->cur.pos >= f.line_end || f.line_end >= e->cur.size ||
+  if (!e_line_cache_covers(e, e->cur.pos, e->cur.pos) || f.line_end >= e->cur.size ||
       !zrn_is_break(static_cast<unsigned char>(e->cur.text[f.line_end])))
     return 0;
   simple_walk w(e);

@@ -17,7 +17,7 @@ int64_t closing_quote(const zrn_engine *e, uint64_t from, char q, int *escaped) 
 int check_lines(zrn_engine *e, uint64_t open, uint64_t close, int64_t floor, int in_collection,
                 uint32_t *breaks, uint64_t *last_line_start) noexcept {
   // Content that closes on the cached line, before its end, holds no break.
-  if (e->cache.facts_valid && e->cache.start <= open && close < e->cache.facts.line_end) {
+  if (e_line_cache_covers(e, open, close)) {
     *breaks = 0;
     return ZRN_OK;
   }
