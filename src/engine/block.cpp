@@ -168,7 +168,7 @@ int flow_maybe_key(zrn_engine *e, bool key_only, uint64_t n, const props &pendin
   uint32_t line = e->cur.line;
   e_hold_begin(e);
   const props &own = merged ? *merged : here;
-  int r = e_flow(e, own.anchor, own.tag, own.anchor_id);
+  int r = e_flow_node<E_FLOW_HELD>(e, own.anchor, own.tag, own.anchor_id);
   if (r < 0) return r;
   if (e_colon_at(e, e->cur.pos)) {
     if (e->cur.line != line) return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
@@ -216,19 +216,17 @@ int flow_in_block(zrn_engine *e, int context, int64_t parent_indent, uint64_t n,
   // key: only the general parser can tell.
   bool mergeable = !(pending.anchor.len && here.anchor.len) && !(pending.tag.len && here.tag.len);
   props all{};
-  if (mergeable) {
-    merge_props(e, pending, here, n, &all);
-    if ((r = e_flow_json(e, all.anchor, all.tag, all.anchor_id)) < 0) return r;
-  }
-  if (r == 0) {
-    if (context == ZRN_CTX_VALUE) {
-      // On its key's line it cannot be a key itself.
-      if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
-      r = e_flow(e, all.anchor, all.tag, all.anchor_id);
-    } else {
-      r = flow_maybe_key(e, false, n, pending, here, mergeable ? &all : nullptr);
+  if (context == ZRN_CTX_VALUE) {
+    // On its key's line it cannot be a key itself; properties that do not merge are refused here.
+    if ((r = merge_props(e, pending, here, n, &all)) < 0) return r;
+    if ((r = e_flow_node<E_FLOW_VALUE>(e, all.anchor, all.tag, all.anchor_id)) < 0) return r;
+  } else {
+    if (mergeable) {
+      merge_props(e, pending, here, n, &all);
+      if ((r = e_flow_fast(e, E_FLOW_MAYBE_KEY, all.anchor, all.tag, all.anchor_id)) < 0) return r;
     }
-    if (r != 0) return r < 0 ? r : ZRN_OK;
+    if (r == 0 && (r = flow_maybe_key(e, false, n, pending, here, mergeable ? &all : nullptr)) != 0)
+      return r < 0 ? r : ZRN_OK;
   }
   if (!e_at_eol(e)) return e_fail_after_flow(e, open);
   if (e->depth == 0) e->root_flow = 1;

@@ -504,25 +504,27 @@ int e_flow_line_ok(zrn_engine *e) noexcept {
   return ZRN_OK;
 }
 
-int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
+template <e_flow_place Place>
+int e_flow_node(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
   e->flow_open = e->cur.pos;
-  int r = e_flow_simple(e, anchor, tag, anchor_id);
+  int r = e_flow_fast(e, Place, anchor, tag, anchor_id);
   if (r == 0) r = flow_collection(e, anchor, tag, anchor_id, 1);
   if (r < 0) [[unlikely]]
     return r == ZRN_FAIL ? e_flow_failed(e, e->flow_open) : r;
   e_skip_blanks(e);
   return ZRN_OK;
 }
+template int e_flow_node<E_FLOW_HELD>(zrn_engine *, zrn_slice, zrn_slice, uint32_t) noexcept;
+template int e_flow_node<E_FLOW_VALUE>(zrn_engine *, zrn_slice, zrn_slice, uint32_t) noexcept;
 
 int e_flow_value(zrn_engine *e, uint32_t indent) noexcept {
   e->flow_open = e->cur.pos;
   e_flow_floor(e, indent);
-  // Most values on a key's line are simple collections: their path goes first.
-  int r = e_flow_simple(e, zrn_slice{}, zrn_slice{}, 0);
-  if (r == 0) r = e_flow_json(e, zrn_slice{}, zrn_slice{}, 0);
+  int r = e_flow_fast(e, E_FLOW_ON_KEY_LINE, zrn_slice{}, zrn_slice{}, 0);
   if (r == 0) r = flow_collection(e, zrn_slice{}, zrn_slice{}, 0, 1);
   if (r < 0) [[unlikely]]
     return r == ZRN_FAIL ? e_flow_failed(e, e->flow_open) : r;
   e_skip_blanks(e);
+  // On its key's line nothing may follow it.
   return e_at_eol(e) ? ZRN_OK : e_fail_after_flow(e, e->flow_open);
 }

@@ -12,14 +12,15 @@ inline void e_flow_floor(zrn_engine *e, uint32_t indent) noexcept {
   e->floor_check = e->depth > 0 && !e->cfg.compat;
 }
 
-// The general flow parser, pos at '[' or '{': delivers the collection and
-// leaves pos past it and the blanks after it.
-int e_flow(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
-
-// A flow collection without properties as the value on its key's line, the
-// key at column indent of an open mapping, pos at '[' or '{': delivered as
-// the general node parser would, with nothing after it on the line.
-int e_flow_value(zrn_engine *e, uint32_t indent) noexcept;
+// Where a flow collection stands in a block, which decides the fast paths
+// offered it and their order (e_flow_fast states them); the general flow
+// parser takes what they decline.
+enum e_flow_place : uint8_t {
+  E_FLOW_HELD,         // its events are held back, as it may be a key: no fast path
+  E_FLOW_MAYBE_KEY,    // a node that a ':' after it would make a key: the JSON-shaped path
+  E_FLOW_VALUE,        // a value with properties or below its key: JSON-shaped, then simple
+  E_FLOW_ON_KEY_LINE,  // a value on its key's line: simple, then JSON-shaped
+};
 
 // The JSON-shaped path, pos at '[' or '{': 1 when the collection was taken
 // (built by the sink or delivered from the JSON walker; pos past it and the
@@ -31,6 +32,42 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
 // (pos past the closing bracket, the engine on its line), 0 when left to the
 // general parser, or ZRN_STOP.
 int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
+
+// The fast paths of place in their order, pos at '[' or '{': 1 when one
+// took the collection (pos past it), 0 when all declined, or a failure.
+// Inline: each caller's place is a constant, and its order compiles to two calls.
+inline int e_flow_fast(zrn_engine *e, e_flow_place place, zrn_slice anchor, zrn_slice tag,
+                       uint32_t anchor_id) noexcept {
+  int r;
+  switch (place) {
+    case E_FLOW_HELD:
+      return 0;
+    case E_FLOW_MAYBE_KEY:
+      // The simple path delivers as it reads: it cannot wait to learn that a ':' makes a key.
+      return e_flow_json(e, anchor, tag, anchor_id);
+    case E_FLOW_VALUE:
+      r = e_flow_json(e, anchor, tag, anchor_id);
+      return r != 0 ? r : e_flow_simple(e, anchor, tag, anchor_id);
+    case E_FLOW_ON_KEY_LINE:
+      // Most values on a key's line are simple collections: their path goes first.
+      r = e_flow_simple(e, anchor, tag, anchor_id);
+      return r != 0 ? r : e_flow_json(e, anchor, tag, anchor_id);
+  }
+  return 0;
+}
+
+// The collection at pos ('[' or '{') through the fast paths of place, else
+// the general flow parser: delivered, pos past it and the blanks after it.
+// One function per place, so that none tests the place at run time.
+template <e_flow_place Place>
+int e_flow_node(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
+
+// A flow collection without properties as the value on its key's line, the
+// key at column indent of an open mapping, pos at '[' or '{': delivered as
+// the general node parser would, with nothing after it on the line.
+int e_flow_value(zrn_engine *e, uint32_t indent) noexcept;
+
+
 
 // Delivers the start or end of a collection or of a single-pair mapping,
 // start and end on the engine's current line: to a sink of public records built as
