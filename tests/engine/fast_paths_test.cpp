@@ -629,11 +629,17 @@ TEST(FlowSimple, NestingLimitFailsAsInTheGeneralParser) {
   expect_push_equals_engine("k: " + std::string(70, '[') + std::string(70, ']') + "\n");
 }
 
-// Simple collections with a byte or two replaced by one that YAML reads
-// specially: whatever the simple path decides, the events and the outcome
-// are the general parser's.
-TEST(FlowSimple, MutatedCollectionsGiveTheGeneralParsersEvents) {
+// text with count bytes from offset from on replaced by bytes that YAML reads specially.
+std::string mutated(std::string text, std::mt19937 &rng, unsigned count, size_t from) {
   static const char k_bytes[] = " \t:,-#\"\\[]{}x'!&*?|>%@`\n";
+  for (unsigned m = 0; m < count; ++m)
+    text[from + rng() % (text.size() - from)] = k_bytes[rng() % (sizeof k_bytes - 1)];
+  return text;
+}
+
+// Simple collections with a byte or two replaced: whatever the simple path
+// decides, the events and the outcome are the general parser's.
+TEST(FlowSimple, MutatedCollectionsGiveTheGeneralParsersEvents) {
   static const char *const k_bases[] = {
       "[alpha, b: c, {x: 1, y: [2, 3]}, -4, d e]",
       "{\"name\": \"w 12\", \"scores\": [1, 2, 3], \"active\": true}",
@@ -643,9 +649,7 @@ TEST(FlowSimple, MutatedCollectionsGiveTheGeneralParsersEvents) {
   };
   std::mt19937 rng(11);
   for (unsigned round = 0; round < 600; ++round) {
-    std::string flow = k_bases[round % 5];
-    for (unsigned m = 0; m <= round % 2; ++m)
-      flow[1 + rng() % (flow.size() - 1)] = k_bytes[rng() % (sizeof k_bytes - 1)];
+    const std::string flow = mutated(k_bases[round % 5], rng, 1 + round % 2, 1);
     for (const std::string &text : {"k: " + flow + "\n", "- a: 1\n  k: " + flow + "\n  l: x\n"}) {
       expect_push_equals_engine(text);
       expect_quick_equals_general(text);
@@ -658,7 +662,6 @@ TEST(FlowSimple, MutatedCollectionsGiveTheGeneralParsersEvents) {
 // whatever they decide, the events and the outcome are the general parser's.
 // (A second anchor before a value was once read as the value's text.)
 TEST(BlockShortcuts, MutatedLinesGiveTheGeneralParsersEvents) {
-  static const char k_bytes[] = " \t:,-#\"\\[]{}x'!&*?|>%@`\n";
   static const char *const k_bases[] = {
       "a: &x v w\nb: *x\n",
       "- &a v\n- k: &b w x\n",
@@ -668,8 +671,7 @@ TEST(BlockShortcuts, MutatedLinesGiveTheGeneralParsersEvents) {
   };
   std::mt19937 rng(23);
   for (unsigned round = 0; round < 600; ++round) {
-    std::string text = k_bases[round % 5];
-    for (unsigned m = 0; m <= round % 2; ++m) text[rng() % text.size()] = k_bytes[rng() % (sizeof k_bytes - 1)];
+    const std::string text = mutated(k_bases[round % 5], rng, 1 + round % 2, 0);
     expect_push_equals_engine(text);
     expect_quick_equals_general(text);
   }
