@@ -1,7 +1,8 @@
 // Emit throughput in MB of output per second: each library writes a document
-// it parsed itself beforehand, over the shared document inputs. Peers are
-// libyaml, libfyaml and yaml-cpp when those were found at configure time. A
-// table of throughput ratios, ours to each peer's, closes the run.
+// it parsed itself beforehand, over the shared document inputs; ours also
+// with the layout flags set. Peers are libyaml, libfyaml and yaml-cpp when
+// those were found at configure time. A table of throughput ratios, ours to
+// each peer's, closes the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -54,6 +55,27 @@ char *serialize_yaml(zarnel_document *doc, size_t *len) {
 
 char *serialize_json(zarnel_document *doc, size_t *len) {
   return zarnel_serialize_json(doc, len);
+}
+
+zarnel_emit_options options_with(uint32_t flags, int32_t json_indent) {
+  zarnel_emit_options options{};
+  options.size = sizeof options;
+  options.flags = flags;
+  options.json_indent = json_indent;
+  return options;
+}
+
+// The layouts the flags choose: every flag that changes YAML, and sorted,
+// indented JSON.
+char *serialize_yaml_flags(zarnel_document *doc, size_t *len) {
+  const zarnel_emit_options options =
+      options_with(ZARNEL_EMIT_SORT_KEYS | ZARNEL_EMIT_BLOCK | ZARNEL_EMIT_WRAP_SCALARS, 0);
+  return zarnel_serialize_ex(doc, &options, len);
+}
+
+char *serialize_json_flags(zarnel_document *doc, size_t *len) {
+  const zarnel_emit_options options = options_with(ZARNEL_EMIT_SORT_KEYS, 2);
+  return zarnel_serialize_json_opts(doc, &options, len, 0);
 }
 
 void bm_vozarezaz(benchmark::State &state, const std::string *text, vozarezaz_writer write) {
@@ -206,6 +228,8 @@ void register_input(const std::string &name, const std::string *text) {
   };
   add("vozarezaz", bm_vozarezaz, serialize_yaml);
   add("vozarezaz-json", bm_vozarezaz, serialize_json);
+  add("vozarezaz-flags", bm_vozarezaz, serialize_yaml_flags);
+  add("vozarezaz-json-flags", bm_vozarezaz, serialize_json_flags);
 #if VOZAREZAZ_BENCH_LIBYAML
   add("libyaml", bm_libyaml);
 #endif

@@ -233,12 +233,9 @@ inline zrn_layout em_fixed_layout(const zrn_node &n) noexcept {
   }
 }
 
-zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept;
-// Writes the node (with its properties, unless laid out as a block) at
-// indentation b; `at` says where a scalar stands.
-void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept;
-void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept;
-void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept;
+// Writes a document's root at the first column; a block collection's
+// properties go on a line before it.
+void emit_root(zrn_emitter *e, uint32_t root) noexcept;
 // A flow collection's brackets and children (its properties written already).
 void emit_flow(zrn_emitter *e, uint32_t node) noexcept;
 void emit_json(zrn_emitter *e, uint32_t node) noexcept;

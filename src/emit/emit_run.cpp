@@ -33,12 +33,7 @@ void run_yaml(zrn_emitter *e) noexcept {
         wr_nl(e->w);
       }
     }
-    const zrn_layout layout = em_layout_of(e, root);
-    if (layout == ZRN_LAY_BLOCK && em_has_props(e, n)) {
-      emit_props_line(e, n);
-      wr_nl(e->w);
-    }
-    emit_node_as(e, root, -2, ZRN_AT_BLOCK, layout);
+    emit_root(e, root);
     wr_newline_once(e->w);
   }
 }

@@ -127,7 +127,7 @@ bool begin(session *s, zarnel_document *doc, const zarnel_emit_options *options,
 
 void end(session *s) noexcept {
   zrn_anchor_plan_free(&s->plan);
-  zrn_key_order_free(&s->order);
+  if (s->e.order) zrn_key_order_free(&s->order);
   if (s->e.have_names) zrn_nametab_free(&s->e.anchor_names);
   zrn_release(&zrn_system_allocator, s->e.open);
   zrn_release(&zrn_system_allocator, s->e.flow_memo);

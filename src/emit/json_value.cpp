@@ -19,11 +19,17 @@ text_ref value_of(const zrn_emitter *e, const zrn_node &n) noexcept {
   return {em_text(e, n.value), zrn_span_len(n.value)};
 }
 
+// Whether the node's document reads by the YAML 1.1 schema; in line for a
+// store whose documents all read by one, as nearly all do.
+bool reads_compat11(const zrn_dom *dom, const zrn_node &n) noexcept {
+  if (dom->compat11_count == 0) [[likely]]
+    return dom_schema(dom) == &k_compat11;
+  return zrn_dom_node_schema(dom, static_cast<uint32_t>(&n - dom->nodes)) == &k_compat11;
+}
+
 // The integer as the schema of the node's document reads it.
 bool read_int(const zrn_dom *dom, const zrn_node &n, text_ref t, int64_t *out) noexcept {
-  const auto index = static_cast<uint32_t>(&n - dom->nodes);
-  return (zrn_dom_node_schema(dom, index) == &k_compat11 ? zrn_num_i64(t.text, t.len, out)
-                                                         : zrn_num_i64_core(t.text, t.len, out)) == 0;
+  return (reads_compat11(dom, n) ? zrn_num_i64(t.text, t.len, out) : zrn_num_i64_core(t.text, t.len, out)) == 0;
 }
 
 // The decimal text of v at the end of buf[0, 20); its length.
@@ -79,8 +85,7 @@ bool has_nonzero_digit(text_ref t) noexcept {
 // An integer beyond 64 bits as its exact digits; a text that only claims
 // to be an integer as a string.
 [[gnu::cold, gnu::noinline]] void put_big_int(zrn_emitter *e, const zrn_node &n, text_ref t) noexcept {
-  const bool compat11 = zrn_dom_node_schema(e->dom, static_cast<uint32_t>(&n - e->dom->nodes)) == &k_compat11;
-  if (!em_json_big_int(e, t.text, t.len, compat11)) emit_json_string(e->w, t.text, t.len);
+  if (!em_json_big_int(e, t.text, t.len, reads_compat11(e->dom, n))) emit_json_string(e->w, t.text, t.len);
 }
 
 // A float that reads as zero: digits that a double cannot hold keep their
@@ -146,15 +151,25 @@ void emit_scalar_canonical(zrn_emitter *e, const zrn_node &n) noexcept {
   emit_dq(w, t.text, t.len);
 }
 
+namespace {
+
+// An integer past 64 bits still needs the emitter and the node once read;
+// out of line and reached by a tail call, so that the other kinds of
+// scalar keep at hand only the text and the writer.
+[[gnu::noinline]] void put_json_int(zrn_emitter *e, const zrn_node &n) noexcept {
+  const text_ref t = value_of(e, n);
+  int64_t v;
+  if (read_int(e->dom, n, t, &v)) return put_int(e->w, v);
+  put_big_int(e, n, t);
+}
+
+}  // namespace
+
 void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
+  if (n.tag_id == ZARNEL_TAG_INT) return put_json_int(e, n);
   const text_ref t = value_of(e, n);
   zrn_writer *w = e->w;
   switch (n.tag_id) {
-    case ZARNEL_TAG_INT: {
-      int64_t v;
-      if (read_int(e->dom, n, t, &v)) return put_int(w, v);
-      return put_big_int(e, n, t);
-    }
     case ZARNEL_TAG_FLOAT: {
       double v;
       switch (read_float(t, &v)) {

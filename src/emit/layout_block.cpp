@@ -1,5 +1,9 @@
 // Block layout: sequences and mappings by indentation, keys in implicit or
 // explicit form, and the choice between block and flow for each node.
+//
+// The layout is made twice: plain, and with the options that change it
+// (sorted keys, block style throughout, folded scalars), chosen once per
+// document, so that output with no option set runs no check of them.
 #include "emit/emit.h"
 
 namespace {
@@ -8,10 +12,26 @@ const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   return e->dom->nodes[i];
 }
 
+template <bool laid_out>
+zrn_layout layout_of(zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  const zrn_layout fixed = em_fixed_layout(n);
+  if (fixed != ZRN_LAY_BLOCK) return fixed;
+  if (e->canonical || e->json) return ZRN_LAY_FLOW;
+  if (laid_out && e->block_all) return ZRN_LAY_BLOCK;
+  return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
+}
+
+// Writes the node (with its properties, unless laid out as a block) at
+// indentation b; `at` says where a scalar stands.
+template <bool laid_out>
+void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept;
+
 // The value of a pair, after its ':' has been written.
+template <bool laid_out>
 void emit_value(zrn_emitter *e, uint32_t value, int64_t b) noexcept {
   const zrn_node &v = node_at(e, value);
-  const zrn_layout layout = em_layout_of(e, value);
+  const zrn_layout layout = layout_of<laid_out>(e, value);
   if (layout == ZRN_LAY_BLOCK) {
     if (em_has_props(e, v)) {
       wr_byte(e->w, ' ');
@@ -21,38 +41,44 @@ void emit_value(zrn_emitter *e, uint32_t value, int64_t b) noexcept {
     // A sequence may stand at its key's indentation; a mapping goes deeper.
     const bool seq = zrn_node_kind(v) == ZARNEL_NODE_SEQUENCE;
     wr_blanks(e->w, seq ? b + 2 : b + 4);
-    emit_node_as(e, value, seq ? b : b + 2, ZRN_AT_BLOCK, layout);
+    emit_node_as<laid_out>(e, value, seq ? b : b + 2, ZRN_AT_BLOCK, layout);
     return;
   }
   if (em_bare_empty(e, v)) return;  // "key:" alone
   wr_byte(e->w, ' ');
-  emit_node_as(e, value, b + 2, ZRN_AT_BLOCK, layout);
+  emit_node_as<laid_out>(e, value, b + 2, ZRN_AT_BLOCK, layout);
 }
 
 // "? key" on its own lines, then ':' at the key's indentation.
+template <bool laid_out>
 void emit_explicit_key(zrn_emitter *e, uint32_t key, int64_t b) noexcept {
   const zrn_node &k = node_at(e, key);
   if (em_bare_empty(e, k)) {
     wr_byte(e->w, '?');
   } else {
     wr_put(e->w, "? ", 2);
-    zrn_layout layout = em_layout_of(e, key);
+    zrn_layout layout = layout_of<laid_out>(e, key);
     if (layout == ZRN_LAY_BLOCK && em_has_props(e, k)) {
       emit_props_line(e, k);
       wr_nl(e->w);
       wr_blanks(e->w, b + 4);
     }
-    // Nothing inside a key is folded: its text is what it is looked up by.
-    const uint8_t wrap = e->wrap;
-    e->wrap = 0;
-    emit_node_as(e, key, b + 2, ZRN_AT_BLOCK, layout);
-    e->wrap = wrap;
+    if constexpr (laid_out) {
+      // Nothing inside a key is folded: its text is what it is looked up by.
+      const uint8_t wrap = e->wrap;
+      e->wrap = 0;
+      emit_node_as<laid_out>(e, key, b + 2, ZRN_AT_BLOCK, layout);
+      e->wrap = wrap;
+    } else {
+      emit_node_as<laid_out>(e, key, b + 2, ZRN_AT_BLOCK, layout);
+    }
   }
   wr_newline_once(e->w);
   wr_blanks(e->w, b + 2);
   wr_byte(e->w, ':');
 }
 
+template <bool laid_out>
 void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept {
   const zrn_node &k = node_at(e, key);
   if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR && !em_bare_empty(e, k)) {
@@ -61,7 +87,7 @@ void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept
       emit_props(e, k);
       emit_scalar_styled(e, k, b + 2, style);
       wr_byte(e->w, ':');
-      emit_value(e, value, b);
+      emit_value<laid_out>(e, value, b);
       return;
     }
   } else if (zrn_node_kind(k) != ZARNEL_NODE_SCALAR) {
@@ -70,57 +96,22 @@ void emit_pair(zrn_emitter *e, uint32_t key, uint32_t value, int64_t b) noexcept
     if (layout == ZRN_LAY_BLOCK && em_flow_writable(e, key)) layout = ZRN_LAY_FLOW;
     if (layout != ZRN_LAY_BLOCK) {
       wr_put(e->w, "? ", 2);
-      emit_node_as(e, key, b + 2, ZRN_AT_FLOW, layout);
+      emit_node_as<laid_out>(e, key, b + 2, ZRN_AT_FLOW, layout);
       wr_nl(e->w);
       wr_blanks(e->w, b + 2);
       wr_byte(e->w, ':');
-      emit_value(e, value, b);
+      emit_value<laid_out>(e, value, b);
       return;
     }
   }
-  emit_explicit_key(e, key, b);
-  emit_value(e, value, b);
+  emit_explicit_key<laid_out>(e, key, b);
+  emit_value<laid_out>(e, value, b);
 }
 
-}  // namespace
-
-zrn_layout em_layout_of(zrn_emitter *e, uint32_t node) noexcept {
-  const zrn_node &n = node_at(e, node);
-  const zrn_layout fixed = em_fixed_layout(n);
-  if (fixed != ZRN_LAY_BLOCK) return fixed;
-  if (e->canonical || e->json) return ZRN_LAY_FLOW;
-  if (e->block_all) return ZRN_LAY_BLOCK;
-  return (n.flags & ZRN_NODE_FLOW) && em_flow_writable(e, node) ? ZRN_LAY_FLOW : ZRN_LAY_BLOCK;
-}
-
-void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept {
-  const zrn_node &n = node_at(e, node);
-  switch (layout) {
-    case ZRN_LAY_SCALAR:
-      if (at == ZRN_AT_BLOCK && e->wrap) [[unlikely]]
-        return emit_scalar_wrapped(e, n, b < 0 ? 0 : b);
-      [[fallthrough]];
-    case ZRN_LAY_ALIAS:
-    case ZRN_LAY_EMPTY:
-      emit_fixed(e, n, b, at, layout);
-      return;
-    case ZRN_LAY_FLOW:
-      // Flow lines stand deeper than the block around them, and never at
-      // the first column, where they could read as a document marker.
-      e->flow_floor = b < 0 ? 1 : static_cast<uint64_t>(b) + 1;
-      emit_props(e, n);
-      emit_flow(e, node);
-      return;
-    case ZRN_LAY_BLOCK:
-      if (zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE)
-        emit_block_seq(e, node, b);
-      else
-        emit_block_map(e, node, b);
-      return;
-  }
-}
-
-void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+// The loops are out of line, so that emit_node_as, which writes every
+// scalar value, does not save the registers they need.
+template <bool laid_out>
+[[gnu::noinline]] void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
   bool first = true;
   const uint32_t *seats = e->seats;
   for (uint32_t pos = zrn_node_first(node_at(e, node)); pos != ZRN_NONE; pos = node_at(e, pos).next_sibling) {
@@ -136,40 +127,77 @@ void emit_block_seq(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
       continue;
     }
     wr_put(e->w, "- ", 2);
-    const zrn_layout layout = em_layout_of(e, c);
+    const zrn_layout layout = layout_of<laid_out>(e, c);
     if (layout == ZRN_LAY_BLOCK && em_has_props(e, item)) {
       emit_props_line(e, item);
       wr_nl(e->w);
       wr_blanks(e->w, b + 4);
     }
-    emit_node_as(e, c, b + 2, ZRN_AT_BLOCK, layout);
+    emit_node_as<laid_out>(e, c, b + 2, ZRN_AT_BLOCK, layout);
   }
 }
 
-namespace {
-
-template <bool sorted>
-void emit_pairs(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+template <bool laid_out>
+[[gnu::noinline]] void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
+  const bool sorted = laid_out && e->order;
+  auto next = [&](uint32_t c) { return sorted ? em_next_child<true>(e, c) : em_next_child<false>(e, c); };
   bool first = true;
   const uint32_t *seats = e->seats;
-  for (uint32_t k = em_first_child<sorted>(e, node); k != ZRN_NONE;) {
-    const uint32_t v = em_next_child<sorted>(e, k);
+  for (uint32_t k = sorted ? em_first_child<true>(e, node) : em_first_child<false>(e, node); k != ZRN_NONE;) {
+    const uint32_t v = next(k);
     if (v == ZRN_NONE) break;
     if (!first) {
       wr_newline_once(e->w);
       wr_blanks(e->w, b + 2);
     }
     first = false;
-    emit_pair(e, em_seat(seats, k), em_seat(seats, v), b);
-    k = em_next_child<sorted>(e, v);
+    emit_pair<laid_out>(e, em_seat(seats, k), em_seat(seats, v), b);
+    k = next(v);
   }
+}
+
+template <bool laid_out>
+void emit_node_as(zrn_emitter *e, uint32_t node, int64_t b, uint8_t at, zrn_layout layout) noexcept {
+  const zrn_node &n = node_at(e, node);
+  switch (layout) {
+    case ZRN_LAY_SCALAR:
+      if (laid_out && at == ZRN_AT_BLOCK && e->wrap) return emit_scalar_wrapped(e, n, b < 0 ? 0 : b);
+      [[fallthrough]];
+    case ZRN_LAY_ALIAS:
+    case ZRN_LAY_EMPTY:
+      emit_fixed(e, n, b, at, layout);
+      return;
+    case ZRN_LAY_FLOW:
+      // Flow lines stand deeper than the block around them, and never at
+      // the first column, where they could read as a document marker.
+      e->flow_floor = b < 0 ? 1 : static_cast<uint64_t>(b) + 1;
+      emit_props(e, n);
+      emit_flow(e, node);
+      return;
+    case ZRN_LAY_BLOCK:
+      if (zrn_node_kind(n) == ZARNEL_NODE_SEQUENCE)
+        emit_block_seq<laid_out>(e, node, b);
+      else
+        emit_block_map<laid_out>(e, node, b);
+      return;
+  }
+}
+
+template <bool laid_out>
+void emit_root_as(zrn_emitter *e, uint32_t root) noexcept {
+  const zrn_layout layout = layout_of<laid_out>(e, root);
+  const zrn_node &n = node_at(e, root);
+  if (layout == ZRN_LAY_BLOCK && em_has_props(e, n)) {
+    emit_props_line(e, n);
+    wr_nl(e->w);
+  }
+  emit_node_as<laid_out>(e, root, -2, ZRN_AT_BLOCK, layout);
 }
 
 }  // namespace
 
-void emit_block_map(zrn_emitter *e, uint32_t node, int64_t b) noexcept {
-  if (e->order) [[unlikely]]
-    emit_pairs<true>(e, node, b);
-  else
-    emit_pairs<false>(e, node, b);
+void emit_root(zrn_emitter *e, uint32_t root) noexcept {
+  if (e->order || e->block_all || e->wrap) [[unlikely]]
+    return emit_root_as<true>(e, root);
+  emit_root_as<false>(e, root);
 }

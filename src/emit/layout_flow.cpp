@@ -25,6 +25,10 @@ const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   wr_put(e->w, ", ", 2);
 }
 
+template <bool sorted>
+void flow_as(zrn_emitter *e, uint32_t node) noexcept;
+
+template <bool sorted>
 void emit_child(zrn_emitter *e, uint32_t child) noexcept {
   const zrn_node &n = node_at(e, child);
   const zrn_layout layout = em_fixed_layout(n);
@@ -33,7 +37,7 @@ void emit_child(zrn_emitter *e, uint32_t child) noexcept {
     return;
   }
   emit_props(e, n);
-  emit_flow(e, child);
+  flow_as<sorted>(e, child);
 }
 
 // A key written as "key: value" rather than "? key : value".
@@ -43,46 +47,49 @@ bool implicit_key(const zrn_emitter *e, const zrn_node &k) noexcept {
   return em_key_fits(e, k, e->canonical ? uint8_t{ZRN_OUT_DOUBLE} : em_route(e, k, ZRN_AT_FLOW));
 }
 
-// The children from the first one on, in output order.
+// A collection's brackets and its children in output order. Made twice, for
+// the stored order and for sorted keys, and chosen where flow layout
+// starts, so that the stored order runs no check of it.
 template <bool sorted>
-void emit_children(zrn_emitter *e, uint32_t from, bool map) noexcept {
+void flow_as(zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
+  const bool by_key = sorted && map;
+  auto next = [&](uint32_t c) { return by_key ? em_next_child<true>(e, c) : em_next_child<false>(e, c); };
+  wr_byte(e->w, map ? '{' : '[');
   const uint64_t c0 = wr_column(e->w);
   bool first = true;
   const uint32_t *seats = e->seats;
-  for (uint32_t c = from; c != ZRN_NONE; c = em_next_child<sorted>(e, c)) {
+  for (uint32_t c = by_key ? em_first_child<true>(e, node) : zrn_node_first(n); c != ZRN_NONE; c = next(c)) {
     if (!first) separator(e, c0);
     first = false;
     if (!map) {
-      emit_child(e, em_seat(seats, c));
+      emit_child<sorted>(e, em_seat(seats, c));
       continue;
     }
-    const uint32_t v = em_next_child<sorted>(e, c);
+    const uint32_t v = next(c);
     if (v == ZRN_NONE) break;
     const uint32_t key = em_seat(seats, c);
     if (implicit_key(e, node_at(e, key))) {
-      emit_child(e, key);
+      emit_child<sorted>(e, key);
       wr_put(e->w, ": ", 2);
     } else {
       wr_put(e->w, "? ", 2);
-      emit_child(e, key);
+      emit_child<sorted>(e, key);
       wr_put(e->w, " : ", 3);
     }
-    emit_child(e, em_seat(seats, v));
+    emit_child<sorted>(e, em_seat(seats, v));
     c = v;
   }
+  wr_byte(e->w, map ? '}' : ']');
 }
 
 }  // namespace
 
 void emit_flow(zrn_emitter *e, uint32_t node) noexcept {
-  const zrn_node &n = node_at(e, node);
-  const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
-  wr_byte(e->w, map ? '{' : '[');
-  if (map && e->order) [[unlikely]]
-    emit_children<true>(e, e->order->first[node], map);
-  else
-    emit_children<false>(e, zrn_node_first(n), map);
-  wr_byte(e->w, map ? '}' : ']');
+  if (e->order) [[unlikely]]
+    return flow_as<true>(e, node);
+  flow_as<false>(e, node);
 }
 
 namespace {

@@ -147,6 +147,19 @@ void emit_key(zrn_emitter *e, uint32_t key) noexcept {
   }
 }
 
+template <bool laid_out>
+void emit_json_as(zrn_emitter *e, uint32_t node) noexcept;
+
+// An item, or the value after a scalar key, of a run that has not failed:
+// a scalar outside any alias expansion has nothing to check first, so it is
+// written at once rather than by a step of the walk.
+template <bool laid_out>
+[[gnu::always_inline]] inline void emit_member(zrn_emitter *e, uint32_t node) noexcept {
+  const zrn_node &n = node_at(e, node);
+  if (zrn_node_kind(n) == ZARNEL_NODE_SCALAR && e->alias_open == 0) return emit_scalar_json(e, n);
+  emit_json_as<laid_out>(e, node);
+}
+
 // A node of JSON output. The layout with sorted keys or indentation is made
 // apart, chosen where the walk enters, so that the common one pays nothing
 // for it.
@@ -182,18 +195,22 @@ void emit_json_as(zrn_emitter *e, uint32_t node) noexcept {
       wr_put(e->w, comma, comma_len);
     first = false;
     if (!map) {
-      emit_json_as<laid_out>(e, c);
+      emit_member<laid_out>(e, c);
       continue;
     }
     const uint32_t v = next(c);
     if (v == ZRN_NONE) break;
     const zrn_node &k = node_at(e, c);
-    if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]]
+    if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]] {
       emit_json_string(e->w, em_text(e, k.value), zrn_span_len(k.value));
-    else
+      wr_put(e->w, ": ", e->compact ? 1 : 2);
+      emit_member<laid_out>(e, v);
+    } else {
+      // A collection key may fail the run, which its value must see.
       emit_key(e, c);
-    wr_put(e->w, ": ", e->compact ? 1 : 2);
-    emit_json_as<laid_out>(e, v);
+      wr_put(e->w, ": ", e->compact ? 1 : 2);
+      emit_json_as<laid_out>(e, v);
+    }
     c = v;
   }
   if (laid_out && e->json_indent && !first) {
