@@ -67,8 +67,6 @@ int e_flow_node(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
 // the general node parser would, with nothing after it on the line.
 int e_flow_value(zrn_engine *e, uint32_t indent) noexcept;
 
-
-
 // Delivers the start or end of a collection or of a single-pair mapping,
 // start and end on the engine's current line: to a sink of public records built as
 // one while nothing is held, else as an engine event. ZRN_STOP when stopped.
