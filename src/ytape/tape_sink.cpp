@@ -18,6 +18,18 @@ constexpr uint64_t head(uint8_t kind, uint64_t bits) noexcept {
 }
 
 int props_record(zrn_ytape *t, const zrn_event *ev) noexcept {
+  // Collection starts and ends mostly carry nothing: a head and an empty long reference.
+  if (!(ev->value.ptr || ev->value.len || ev->tag.len || ev->anchor.len || ev->anchor_id) && t->cap - t->count >= 3) {
+    uint64_t *w = t->words + t->count;
+    w[0] = head(ZRN_YT_PROPS, (ev->kind & 0xFu) | (uint64_t{ev->flow != 0} << 8) |
+                                  (uint64_t{ev->in_source != 0} << 10) | (uint64_t{ev->tag_id} << 16) |
+                                  (uint64_t{ev->style & 7u} << 4) | (uint64_t{ev->implicit != 0} << 7) |
+                                  (uint64_t{ev->multiline != 0} << 9));
+    w[1] = ZRN_YT_LONG << ZRN_YT_KIND_SHIFT;
+    w[2] = 0;
+    t->count += 3;
+    return 0;
+  }
   const uint64_t bits = (ev->kind & 0xFu) | (uint64_t{ev->style & 7u} << 4) |
                         (uint64_t{ev->implicit != 0} << 7) | (uint64_t{ev->flow != 0} << 8) |
                         (uint64_t{ev->multiline != 0} << 9) | (uint64_t{ev->in_source != 0} << 10) |
@@ -113,6 +125,18 @@ int yt_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *va
   auto *t = static_cast<zrn_ytape *>(user);
   // An alias's name is always the source's.
   const bool value_short = value->in_source || value->kind == 3;
+  // Most pairs are a plain key and a plain value in the source: three words written at once.
+  uint64_t key_at, value_at;
+  if (value->kind == 2 && value_short && (key->len | value->value.len) <= ZRN_YT_SHORT_MAX &&
+      t->cap - t->count >= 3 && yt_in_source(t, key->ptr, key->len, &key_at) &&
+      yt_in_source(t, value->value.ptr, value->value.len, &value_at)) {
+    uint64_t *w = t->words + t->count;
+    w[0] = head(ZRN_YT_PAIR, 2 | (uint64_t{value->in_source != 0} << 3) | (uint64_t{value->key_quoted != 0} << 7));
+    w[1] = yt_short_ref(key_at, key->len);
+    w[2] = yt_short_ref(value_at, value->value.len);
+    t->count += 3;
+    return 1;
+  }
   const uint64_t bits = (value->kind & 7u) | (uint64_t{value->in_source != 0} << 3) |
                         yt_presence(t, value->anchor, 4) | (uint64_t{value->key_quoted != 0} << 7) |
                         yt_anchor_bits(value->anchor_id, 6);
