@@ -19,44 +19,17 @@ zarnel_document *parse(benchmark::State &state, const std::string &text, zrn_par
   return doc;
 }
 
-void finish(benchmark::State &state, const std::string &text) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-
-void bm_direct(benchmark::State &state, const std::string *text) {
+// Parses and frees text in a mode, asking for the first root when first_root.
+void bm_parse(benchmark::State &state, const std::string *text, zrn_parse_mode mode, bool first_root) {
   for (auto _ : state) {
-    zarnel_document *doc = parse(state, *text, zrn_parse_mode::direct);
-    benchmark::DoNotOptimize(doc);
+    zarnel_document *doc = parse(state, *text, mode);
+    if (first_root)
+      benchmark::DoNotOptimize(zarnel_document_root(doc, 0));
+    else
+      benchmark::DoNotOptimize(doc);
     zarnel_document_free(doc);
   }
-  finish(state, *text);
-}
-
-void bm_tape(benchmark::State &state, const std::string *text) {
-  for (auto _ : state) {
-    zarnel_document *doc = parse(state, *text, zrn_parse_mode::tape);
-    benchmark::DoNotOptimize(doc);
-    zarnel_document_free(doc);
-  }
-  finish(state, *text);
-}
-
-void bm_tape_first_root(benchmark::State &state, const std::string *text) {
-  for (auto _ : state) {
-    zarnel_document *doc = parse(state, *text, zrn_parse_mode::tape);
-    benchmark::DoNotOptimize(zarnel_document_root(doc, 0));
-    zarnel_document_free(doc);
-  }
-  finish(state, *text);
-}
-
-void bm_direct_first_root(benchmark::State &state, const std::string *text) {
-  for (auto _ : state) {
-    zarnel_document *doc = parse(state, *text, zrn_parse_mode::direct);
-    benchmark::DoNotOptimize(zarnel_document_root(doc, 0));
-    zarnel_document_free(doc);
-  }
-  finish(state, *text);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
 }  // namespace
@@ -64,10 +37,17 @@ void bm_direct_first_root(benchmark::State &state, const std::string *text) {
 int main(int argc, char **argv) {
   for (document_inputs::named_text &input : document_inputs::load_all()) {
     const std::string *text = new std::string(std::move(input.text));
-    benchmark::RegisterBenchmark(("ytape/direct/" + input.name).c_str(), bm_direct, text);
-    benchmark::RegisterBenchmark(("ytape/record/" + input.name).c_str(), bm_tape, text);
-    benchmark::RegisterBenchmark(("ytape/direct_first_root/" + input.name).c_str(), bm_direct_first_root, text);
-    benchmark::RegisterBenchmark(("ytape/lazy_first_root/" + input.name).c_str(), bm_tape_first_root, text);
+    struct variant {
+      const char *name;
+      zrn_parse_mode mode;
+      bool first_root;
+    };
+    for (const variant &v : {variant{"direct", zrn_parse_mode::direct, false},
+                             variant{"record", zrn_parse_mode::tape, false},
+                             variant{"direct_first_root", zrn_parse_mode::direct, true},
+                             variant{"lazy_first_root", zrn_parse_mode::tape, true}})
+      benchmark::RegisterBenchmark(("ytape/" + std::string(v.name) + "/" + input.name).c_str(), bm_parse, text,
+                                   v.mode, v.first_root);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
