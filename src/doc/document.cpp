@@ -156,6 +156,42 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
   return recorded_documents;
 }
 
+// A document holding the text's tape; null with *status set when there is
+// none (ZARNEL_OK for an empty stream).
+zarnel_document *tape_document(const zrn_allocator *alloc, const char *text, uint64_t len,
+                               const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
+  recorded r;
+  if (!record_tape(alloc, text, len, options, presize_anchors, status, &r)) return nullptr;
+  zarnel_document *doc = zrn_document_wrap(nullptr, alloc);
+  if (!doc) {
+    release_recorded(alloc, &r);
+    *status = nomem_status();
+    return nullptr;
+  }
+  doc->tape = r.tape;
+  doc->tape_pool = r.pool;
+  doc->tape_text = r.text;
+  doc->schema_by_directive = options && options->schema == ZARNEL_SCHEMA_AUTO;
+  return doc;
+}
+
+// A document around the store built straight from the text; null with *status set when there is none.
+zarnel_document *direct_document(const zrn_allocator *alloc, const char *text, uint64_t len,
+                                 const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
+  zrn_dom *store = build_store(alloc, text, len, options, presize_anchors, status);
+  if (!store || store->root_count == 0) {
+    if (store) *status = ZARNEL_OK;
+    zrn_dom_destroy(store);
+    return nullptr;
+  }
+  zarnel_document *doc = zrn_document_wrap(store, alloc);
+  if (!doc) {
+    zrn_dom_destroy(store);
+    *status = nomem_status();
+  }
+  return doc;
+}
+
 }  // namespace
 
 int zrn_parse_builder_init(zrn_dom_builder *builder, const zrn_allocator *alloc, const zrn_schema *schema,
@@ -228,40 +264,13 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
     *status = st;
     return nullptr;
   }
-  zarnel_document *doc = nullptr;
   const bool reads_positions = options && (options->flags & k_store_parse_flags);
-  if (mode == zrn_parse_mode::tape && !reads_positions) {
-    recorded r;
-    if (!record_tape(alloc, in.text, in.len, options, !skip_preparation, status, &r)) {
-      zrn_release(alloc, in.owned);
-      return nullptr;
-    }
-    doc = zrn_document_wrap(nullptr, alloc);
-    if (!doc) {
-      release_recorded(alloc, &r);
-      zrn_release(alloc, in.owned);
-      *status = nomem_status();
-      return nullptr;
-    }
-    doc->tape = r.tape;
-    doc->tape_pool = r.pool;
-    doc->tape_text = r.text;
-    doc->schema_by_directive = options && options->schema == ZARNEL_SCHEMA_AUTO;
-  } else {
-    zrn_dom *store = build_store(alloc, in.text, in.len, options, !skip_preparation, status);
-    if (!store || store->root_count == 0) {
-      if (store) *status = ZARNEL_OK;
-      zrn_dom_destroy(store);
-      zrn_release(alloc, in.owned);
-      return nullptr;
-    }
-    doc = zrn_document_wrap(store, alloc);
-    if (!doc) {
-      zrn_dom_destroy(store);
-      zrn_release(alloc, in.owned);
-      *status = nomem_status();
-      return nullptr;
-    }
+  zarnel_document *doc = mode == zrn_parse_mode::tape && !reads_positions
+                             ? tape_document(alloc, in.text, in.len, options, !skip_preparation, status)
+                             : direct_document(alloc, in.text, in.len, options, !skip_preparation, status);
+  if (!doc) {
+    zrn_release(alloc, in.owned);
+    return nullptr;
   }
   doc->compat11 = options && options->schema == ZARNEL_SCHEMA_COMPAT11;
   doc->follow_aliases = options && (options->flags & ZARNEL_PARSE_FOLLOW_ALIASES);
