@@ -9,6 +9,7 @@
 #include "doc/parse.h"
 #include "engine/engine.h"
 #include "text/prepare.h"
+#include "ytape/tape.h"
 
 namespace {
 
@@ -29,16 +30,16 @@ int status_of_record(uint32_t code) noexcept {
 }
 
 // The thread's record after a failed run: the engine's own error when it has
-// one; else the reason the builder refused, at the engine's position. A blank
-// record never replaces the thread's last error.
-int report_run_failure(const zrn_engine *e, const zrn_dom_builder *builder) noexcept {
+// one; else the reason the sink refused (refusal, 0 when unknown), at the
+// engine's position. A blank record never replaces the thread's last error.
+int report_run_failure(const zrn_engine *e, uint32_t refusal) noexcept {
   zrn_error *tls = zrn_tls_error();
   const zrn_error *failure = zrn_engine_failure(e);
   if (failure->code != ZRN_ERR_NONE) {
     *tls = *failure;
     return status_of_record(failure->code);
   }
-  uint32_t code = builder->failure ? builder->failure : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
+  uint32_t code = refusal ? refusal : static_cast<uint32_t>(ZRN_ERR_INTERNAL);
   uint64_t at = e->cur.pos < e->cur.size ? e->cur.pos : e->cur.size;
   uint32_t line = 0, column = 0;
   e_position(e, at, &line, &column);
@@ -60,18 +61,12 @@ zrn_engine_options engine_options(const zarnel_parse_options *options, bool pres
   return o;
 }
 
-// Sets up the builder of a store for text; 0, or -1 when out of memory.
-int builder_for(zrn_dom_builder *builder, const zrn_allocator *alloc, const zrn_schema *schema,
-                const char *text, uint64_t len) noexcept {
-  if (zrn_dom_builder_init(builder, alloc) < 0) return -1;
-  zrn_dom *store = &builder->store;
-  store->schema = schema;
-  store->input_len = len;
-  store->source = text;
-  store->source_len = len;
-  // Texts hold one node per 10 to 40 bytes as a rule; denser ones grow the array.
-  zrn_dom_reserve(store, len / 8 + 64, len / 16 + 256);
-  return 0;
+// The budget bounds what a text can make the parse build; later edits
+// through the building interface are the caller's to size. Nodes added
+// later, outside every parsed document's range, take the core schema.
+void end_parse_budget(zrn_dom *store) noexcept {
+  store->input_len = 0;
+  if (store->schema_by_directive) store->schema = &k_core12;
 }
 
 // Runs the engine over the prepared text into a new store; null with *status set on failure.
@@ -85,25 +80,21 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
   }
   // The builder's levels take some 9 KB that only the run needs: on the stack.
   zrn_dom_builder builder;
-  if (builder_for(&builder, alloc, engine_opts.schema, text, len) < 0) {
+  if (zrn_parse_builder_init(&builder, alloc, engine_opts.schema, engine_opts.schema_by_directive, text, len) <
+      0) {
     zrn_engine_destroy(e);
     *status = nomem_status();
     return nullptr;
   }
-  builder.store.schema_by_directive = engine_opts.schema_by_directive;
   // Every flag reads node positions: the passes report where a key stands.
   const uint32_t flags = options ? options->flags & k_store_parse_flags : 0;
   const zrn_sink sink = flags ? zrn_dom_marking_sink(&builder) : zrn_dom_sink(&builder, true);
   zrn_dom *store = nullptr;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
-    *status = report_run_failure(e, &builder);
+    *status = report_run_failure(e, builder.failure);
     zrn_dom_builder_abandon(&builder);
   } else {
-    // The budget bounds what a text can make the parse build; later edits
-    // through the building interface are the caller's to size.
-    builder.store.input_len = 0;
-    // Nodes added later, outside every parsed document's range, take the core schema.
-    if (builder.store.schema_by_directive) builder.store.schema = &k_core12;
+    end_parse_budget(&builder.store);
     if (flags && (*status = zrn_dom_apply_parse_flags(&builder.store, flags, len)) != ZARNEL_OK) {
       zrn_dom_builder_abandon(&builder);
     } else {
@@ -116,7 +107,112 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
   return store;
 }
 
+// What a tape-mode parse hands its document.
+struct recorded {
+  zrn_ytape *tape;  // from alloc
+  zrn_pool *pool;   // the engine's: the tape's decoded texts live there
+  char *text;       // the engine's copy of the text, when it made one
+};
+
+void release_recorded(const zrn_allocator *alloc, recorded *r) noexcept {
+  if (r->tape) ytap_free(r->tape);
+  zrn_release(alloc, r->tape);
+  zrn_pool_destroy(r->pool);
+  zrn_release(alloc, r->text);
+  *r = recorded{};
+}
+
+// Records the prepared text on a tape. 1 with *out filled when it holds a
+// document; 0 with *status set otherwise (ZARNEL_OK for an empty stream).
+int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, const zarnel_parse_options *options,
+                bool presize_anchors, int *status, recorded *out) noexcept {
+  *out = recorded{};
+  const zrn_engine_options engine_opts = engine_options(options, presize_anchors);
+  zrn_engine *e = zrn_engine_create(alloc, &engine_opts);
+  out->tape = static_cast<zrn_ytape *>(zrn_alloc(alloc, sizeof(zrn_ytape)));
+  if (!e || !out->tape || ytap_init(out->tape, text, len) < 0) {
+    zrn_engine_destroy(e);
+    zrn_release(alloc, out->tape);
+    out->tape = nullptr;
+    *status = nomem_status();
+    return 0;
+  }
+  const zrn_sink sink = yt_sink(out->tape);
+  int recorded_documents = 0;
+  if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
+    *status = report_run_failure(e, out->tape->failure);
+  } else if (out->tape->documents == 0) {
+    *status = ZARNEL_OK;
+  } else {
+    // The tape refers to texts in the engine's pool and copy: they go with it.
+    out->pool = e->pool;
+    e->pool = nullptr;
+    out->text = e->norm_copy;
+    e->norm_copy = nullptr;
+    recorded_documents = 1;
+  }
+  zrn_engine_destroy(e);
+  if (!recorded_documents) release_recorded(alloc, out);
+  return recorded_documents;
+}
+
+// A document holding the text's tape; null with *status set when there is
+// none (ZARNEL_OK for an empty stream).
+zarnel_document *tape_document(const zrn_allocator *alloc, const char *text, uint64_t len,
+                               const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
+  recorded r;
+  if (!record_tape(alloc, text, len, options, presize_anchors, status, &r)) return nullptr;
+  zarnel_document *doc = zrn_document_wrap(nullptr, alloc);
+  if (!doc) {
+    release_recorded(alloc, &r);
+    *status = nomem_status();
+    return nullptr;
+  }
+  doc->tape = r.tape;
+  doc->tape_pool = r.pool;
+  doc->tape_text = r.text;
+  doc->schema_by_directive = options && options->schema == ZARNEL_SCHEMA_AUTO;
+  return doc;
+}
+
+// A document around the store built straight from the text; null with *status set when there is none.
+zarnel_document *direct_document(const zrn_allocator *alloc, const char *text, uint64_t len,
+                                 const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
+  zrn_dom *store = build_store(alloc, text, len, options, presize_anchors, status);
+  if (!store || store->root_count == 0) {
+    if (store) *status = ZARNEL_OK;
+    zrn_dom_destroy(store);
+    return nullptr;
+  }
+  zarnel_document *doc = zrn_document_wrap(store, alloc);
+  if (!doc) {
+    zrn_dom_destroy(store);
+    *status = nomem_status();
+  }
+  return doc;
+}
+
 }  // namespace
+
+int zrn_parse_builder_init(zrn_dom_builder *builder, const zrn_allocator *alloc, const zrn_schema *schema,
+                           bool schema_by_directive, const char *text, uint64_t len) noexcept {
+  if (zrn_dom_builder_init(builder, alloc) < 0) return -1;
+  zrn_dom *store = &builder->store;
+  store->schema = schema;
+  store->schema_by_directive = schema_by_directive;
+  store->input_len = len;
+  store->source = text;
+  store->source_len = len;
+  // Texts hold one node per 10 to 40 bytes as a rule; denser ones grow the array.
+  zrn_dom_reserve(store, len / 8 + 64, len / 16 + 256);
+  return 0;
+}
+
+zrn_dom *zrn_parse_builder_settle(zrn_dom_builder *builder) noexcept {
+  end_parse_budget(&builder->store);
+  zrn_dom_trim(&builder->store);
+  return zrn_dom_builder_finish(builder);
+}
 
 zarnel_document *zrn_document_wrap(zrn_dom *store, const zrn_allocator *alloc) noexcept {
   auto *doc = static_cast<zarnel_document *>(zrn_alloc(alloc, sizeof(zarnel_document)));
@@ -132,12 +228,16 @@ zarnel_document *zrn_document_wrap(zrn_dom *store, const zrn_allocator *alloc) n
   doc->owned_input = nullptr;
   doc->owned_input_len = 0;
   doc->input = nullptr;
+  doc->tape = nullptr;
+  doc->tape_pool = nullptr;
+  doc->tape_text = nullptr;
+  doc->schema_by_directive = 0;
   return doc;
 }
 
 zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, uint64_t len,
-                                const zarnel_parse_options *options, bool skip_preparation,
-                                int *status) noexcept {
+                                const zarnel_parse_options *options, bool skip_preparation, int *status,
+                                zrn_parse_mode mode) noexcept {
   int ignored;
   if (!status) status = &ignored;
   if (!data && len) {
@@ -164,18 +264,12 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
     *status = st;
     return nullptr;
   }
-  zrn_dom *store = build_store(alloc, in.text, in.len, options, !skip_preparation, status);
-  if (!store || store->root_count == 0) {
-    if (store) *status = ZARNEL_OK;
-    zrn_dom_destroy(store);
-    zrn_release(alloc, in.owned);
-    return nullptr;
-  }
-  zarnel_document *doc = zrn_document_wrap(store, alloc);
+  const bool reads_positions = options && (options->flags & k_store_parse_flags);
+  zarnel_document *doc = mode == zrn_parse_mode::tape && !reads_positions
+                             ? tape_document(alloc, in.text, in.len, options, !skip_preparation, status)
+                             : direct_document(alloc, in.text, in.len, options, !skip_preparation, status);
   if (!doc) {
-    zrn_dom_destroy(store);
     zrn_release(alloc, in.owned);
-    *status = nomem_status();
     return nullptr;
   }
   doc->compat11 = options && options->schema == ZARNEL_SCHEMA_COMPAT11;
@@ -185,14 +279,6 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
   doc->input = data;
   *status = ZARNEL_OK;
   return doc;
-}
-
-zrn_dom *zrn_doc_dom(zarnel_document *doc) noexcept {
-  if (!doc) return nullptr;
-  pthread_mutex_lock(&doc->lock);
-  zrn_dom *store = doc->dom;
-  pthread_mutex_unlock(&doc->lock);
-  return store;
 }
 
 extern "C" {
@@ -210,6 +296,7 @@ ZARNEL_API void zarnel_document_free(zarnel_document *doc) {
   if (!doc) return;
   const zrn_allocator *alloc = doc->alloc;
   pthread_mutex_destroy(&doc->lock);
+  zrn_doc_drop_tape(doc);
   zrn_dom_destroy(doc->dom);
   zrn_release(alloc, doc->owned_input);
   zrn_release(alloc, doc);

@@ -11,6 +11,8 @@
 
 #include <vozarezaz.h>
 
+#include "doc/parse.h"
+
 namespace {
 
 std::string make_text() {
@@ -134,6 +136,49 @@ TEST(threads, one_handle_per_node_across_threads) {
   EXPECT_EQ(distinct.count(nullptr), 0u);
   EXPECT_EQ(value_of(seen[0][2 * pairs - 1]), "added2999");
   zarnel_document_free(doc);
+}
+
+// A document parsed in tape mode, its nodes asked for by many threads at
+// once: the store is built once (every thread gets the same root handle,
+// which a second store would not give) and every answer is the direct one.
+TEST(threads, lazy_document_builds_its_store_once) {
+  const std::string text = make_text();
+  zarnel_document *direct = zarnel_parse(text.data(), text.size(), nullptr);
+  ASSERT_NE(direct, nullptr);
+  const std::string expected = sorted_lines(read_all(direct, 0));
+  zarnel_document_free(direct);
+  for (int round = 0; round < 4; ++round) {
+    zarnel_document *doc = zrn_parse_impl(&zrn_system_allocator, text.data(), text.size(), nullptr, false,
+                                          nullptr, zrn_parse_mode::tape);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->dom, nullptr);
+    constexpr unsigned k_threads = 8;
+    std::vector<zarnel_node *> roots(k_threads);
+    std::vector<size_t> counts(k_threads);
+    std::atomic<int> mismatches{0};
+    std::atomic<unsigned> waiting{k_threads};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < k_threads; ++t) {
+      threads.emplace_back([&, t] {
+        waiting.fetch_sub(1);
+        while (waiting.load() != 0) std::this_thread::yield();
+        // Half ask for the count first, half for the root.
+        if (t % 2) counts[t] = zarnel_document_count(doc);
+        roots[t] = zarnel_document_root(doc, 0);
+        if (!(t % 2)) counts[t] = zarnel_document_count(doc);
+        if (sorted_lines(read_all(doc, t)) != expected) ++mismatches;
+      });
+    }
+    for (auto &th : threads) th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    for (unsigned t = 0; t < k_threads; ++t) {
+      EXPECT_NE(roots[t], nullptr);
+      EXPECT_EQ(roots[t], roots[0]) << "thread " << t;
+      EXPECT_EQ(counts[t], 1u) << "thread " << t;
+    }
+    EXPECT_EQ(doc->tape, nullptr);
+    zarnel_document_free(doc);
+  }
 }
 
 }  // namespace

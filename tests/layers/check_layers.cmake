@@ -11,6 +11,7 @@ set(layers
   scalar
   json
   engine
+  ytape
   "doc stream"
   emit)
 
