@@ -95,7 +95,6 @@ int props_record(zrn_dom_builder *b, event_fn on_event, reader &r, uint64_t head
 // A plain block-sequence entry; the sink declining it is a failure of the replay.
 int item(zrn_dom_builder *b, const zrn_slice &text, bool in_source) noexcept {
   zrn_block_value v{};
-  v.kind = 2;
   v.in_source = in_source;
   v.value = text;
   return dom_on_block_item(b, &v, &text) == 1 ? 0 : -1;
@@ -122,16 +121,45 @@ int scalar_record(zrn_dom_builder *b, reader &r, uint64_t head) noexcept {
              : 0;
 }
 
-int pair_record(zrn_dom_builder *b, reader &r, uint64_t head) noexcept {
+// A scalar event of a pair record, its tag resolved as the engine resolves it.
+zrn_event pair_scalar(const zrn_dom_builder *b, const zrn_slice &text, bool quoted, bool in_source) noexcept {
+  zrn_event ev{};
+  ev.kind = ZARNEL_EVENT_SCALAR;
+  ev.value = text;
+  ev.style = quoted ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_PLAIN;
+  ev.implicit = !quoted;
+  ev.in_source = in_source;
+  ev.tag_id = quoted ? uint8_t{ZARNEL_TAG_STR} : dom_resolve(&b->store, text.ptr, text.len);
+  return ev;
+}
+
+// A pair record (kind 2 a plain value, 3 an alias, 4 a plain value with an
+// anchor): the builder's pair slot takes plain values, the others go as the
+// key's and the value's events.
+int pair_record(zrn_dom_builder *b, event_fn on_event, reader &r, uint64_t head) noexcept {
+  const unsigned kind = head & 7u;
   zrn_block_value v{};
-  v.kind = head & 7u;
-  v.in_source = ((head >> 3) & 1u) || v.kind == 3;
+  v.in_source = ((head >> 3) & 1u) || kind == 3;
   v.key_quoted = (head >> 7) & 1u;
-  zrn_slice key;
-  if (v.kind < 2 || v.kind > 4 || !r.ref(&key) || !r.ref(&v.value) || !r.optional_ref(head, 4, &v.anchor) ||
-      !r.anchor_id(head, 6, &v.anchor_id))
+  zrn_slice key, anchor{};
+  uint32_t anchor_id = 0;
+  if (kind < 2 || kind > 4 || !r.ref(&key) || !r.ref(&v.value) || !r.optional_ref(head, 4, &anchor) ||
+      !r.anchor_id(head, 6, &anchor_id))
     return -1;
-  return dom_on_block_pair(b, &key, &v, 0, 0, 0) == 1 ? 0 : -1;
+  if (kind == 2 && !anchor.len && !anchor_id) return dom_on_block_pair(b, &key, &v, 0, 0, 0) == 1 ? 0 : -1;
+  zrn_event ev = pair_scalar(b, key, v.key_quoted != 0, true);
+  if (on_event(b, &ev) != 0) return -1;
+  if (kind == 3) {
+    ev = zrn_event{};
+    ev.kind = ZARNEL_EVENT_ALIAS;
+    ev.value = v.value;
+    ev.in_source = 1;
+  } else {
+    ev = pair_scalar(b, v.value, false, v.in_source != 0);
+    ev.anchor = anchor;
+  }
+  ev.anchor_id = anchor_id;
+  return on_event(b, &ev) == 0 ? 0 : -1;
 }
 
 int flow_record(zrn_dom_builder *b, reader &r, uint64_t head) noexcept {
@@ -175,7 +203,7 @@ int dom_from_ytape(zrn_dom_builder *b, const zrn_ytape *t) noexcept {
         break;
       }
       case ZRN_YT_PAIR:
-        result = pair_record(b, r, head);
+        result = pair_record(b, on_event, r, head);
         break;
       case ZRN_YT_OPEN: {
         zrn_slice key;

@@ -123,11 +123,11 @@ int yt_on_block_open(void *user, const zrn_slice *key, unsigned, unsigned, uint6
 int yt_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned, unsigned,
                      unsigned) noexcept {
   auto *t = static_cast<zrn_ytape *>(user);
-  // An alias's name is always the source's.
-  const bool value_short = value->in_source || value->kind == 3;
+  // The engine hands pairs with plain values only (kind 2).
+  const bool value_short = value->in_source != 0;
   // Most pairs are a plain key and a plain value in the source: three words written at once.
   uint64_t key_at, value_at;
-  if (value->kind == 2 && value_short && (key->len | value->value.len) <= ZRN_YT_SHORT_MAX &&
+  if (value_short && (key->len | value->value.len) <= ZRN_YT_SHORT_MAX &&
       t->cap - t->count >= 3 && yt_in_source(t, key->ptr, key->len, &key_at) &&
       yt_in_source(t, value->value.ptr, value->value.len, &value_at)) {
     uint64_t *w = t->words + t->count;
@@ -137,12 +137,9 @@ int yt_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *va
     t->count += 3;
     return 1;
   }
-  const uint64_t bits = (value->kind & 7u) | (uint64_t{value->in_source != 0} << 3) |
-                        yt_presence(t, value->anchor, 4) | (uint64_t{value->key_quoted != 0} << 7) |
-                        yt_anchor_bits(value->anchor_id, 6);
+  const uint64_t bits = 2 | (uint64_t{value->in_source != 0} << 3) | (uint64_t{value->key_quoted != 0} << 7);
   if (yt_put(t, head(ZRN_YT_PAIR, bits)) < 0 || yt_put_ref(t, key->ptr, key->len, true) < 0 ||
-      yt_put_ref(t, value->value.ptr, value->value.len, value_short) < 0 || yt_span_by_mode(t, value->anchor) < 0 ||
-      yt_put_anchor_id(t, value->anchor_id) < 0)
+      yt_put_ref(t, value->value.ptr, value->value.len, value_short) < 0)
     return nomem(t);
   return 1;
 }

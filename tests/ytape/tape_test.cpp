@@ -86,26 +86,29 @@ TEST_F(tape_fixture, an_empty_stream_records_its_start_and_end_alone) {
 
 TEST_F(tape_fixture, block_texts_take_the_compact_records) {
   ASSERT_EQ(record("- a\n- b\n"), 0);
-  // A plain entry at offset 2 is one word: kind 4, length 1, offset 2.
+  // The entry that opens the root sequence comes through the general path, as a scalar record
+  // referring to offset 2; an entry of the open sequence is one word: kind 4, length 1, offset 6.
   const std::vector<uint64_t> w = words();
-  ASSERT_EQ(w.size(), 12u);
-  EXPECT_EQ(w[5], 0x0400000100000002u);
-  EXPECT_EQ(w[6], 0x0400000100000006u);
+  ASSERT_EQ(w.size(), 13u);
+  EXPECT_EQ(kind(w[5]), ZRN_YT_SCALAR);
+  EXPECT_EQ(w[6], 0x0000000100000002u);
+  EXPECT_EQ(w[7], 0x0400000100000006u);
   // A collection's start and end have no texts: a head and a long reference of length 0 to nothing.
-  for (size_t at : {2u, 7u}) {
+  for (size_t at : {2u, 8u}) {
     EXPECT_EQ(kind(w[at]), ZRN_YT_PROPS);
     EXPECT_EQ(w[at + 1], uint64_t{0xFF} << 56);
     EXPECT_EQ(w[at + 2], 0u);
   }
-  EXPECT_EQ(w[7] & 0xF, unsigned{ZARNEL_EVENT_SEQUENCE_END});
+  EXPECT_EQ(w[8] & 0xF, unsigned{ZARNEL_EVENT_SEQUENCE_END});
   EXPECT_EQ(tape.documents, 1);
 
   ASSERT_EQ(record("top:\n  k: v\n  n: *x\n"), ZRN_FAIL);  // an alias to nothing fails in the engine
   ASSERT_EQ(record("top:\n  k: &x v\n  n: *x\n  \"q\": w\n"), 0);
-  // A mapping under "top:" opens with a pair line: its start is an event; the quoted key's pair is a pair too.
-  EXPECT_EQ(kinds(), (std::vector<unsigned>{ZRN_YT_EVENT, ZRN_YT_EVENT, ZRN_YT_OPEN, ZRN_YT_PROPS, ZRN_YT_PAIR,
-                                            ZRN_YT_PAIR, ZRN_YT_PAIR, ZRN_YT_PROPS, ZRN_YT_PROPS, ZRN_YT_EVENT,
-                                            ZRN_YT_EVENT}));
+  // The root mapping and its first key come as events, as do pairs whose values carry an anchor or
+  // are aliases; a plain pair of the open mapping, here with a quoted key, is a pair record.
+  EXPECT_EQ(kinds(), (std::vector<unsigned>{ZRN_YT_EVENT, ZRN_YT_EVENT, ZRN_YT_PROPS, ZRN_YT_SCALAR, ZRN_YT_PROPS,
+                                            ZRN_YT_SCALAR, ZRN_YT_SCALAR, ZRN_YT_SCALAR, ZRN_YT_PROPS, ZRN_YT_PAIR,
+                                            ZRN_YT_PROPS, ZRN_YT_PROPS, ZRN_YT_EVENT, ZRN_YT_EVENT}));
 }
 
 TEST_F(tape_fixture, records_of_each_path_have_their_kinds) {
@@ -140,7 +143,7 @@ TEST_F(tape_fixture, texts_outside_the_source_or_too_long_take_the_long_forms) {
   start(std::string(16777216 + 8, 'k'));
   const std::string made = "made";
   // A plain entry the engine made is the escape form with a long reference.
-  zrn_block_value item{2, 0, {made.data(), 4}, {}, 0, 0};
+  zrn_block_value item{0, {made.data(), 4}, 0};
   ASSERT_EQ(sink.on_block_item(&tape, &item, &item.value), 1);
   ASSERT_EQ(tape.count, 3u);
   EXPECT_EQ(tape.words[0], 0x0300000000100000u);
@@ -148,7 +151,7 @@ TEST_F(tape_fixture, texts_outside_the_source_or_too_long_take_the_long_forms) {
   EXPECT_EQ(tape.words[2], reinterpret_cast<uintptr_t>(made.data()));
 
   // Keys of 16,777,215 bytes are short, one byte more is long.
-  zrn_block_value value{2, 1, {text.data(), 1}, {}, 0, 0};
+  zrn_block_value value{1, {text.data(), 1}, 0};
   for (uint32_t len : {16777215u, 16777216u}) {
     tape.count = 0;
     const zrn_slice key{text.data() + 4, len};
