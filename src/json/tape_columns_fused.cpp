@@ -1,0 +1,35 @@
+// The fast strict tape of printable-ASCII text: the records of the record
+// walk, written straight into the columns.
+#include "json/tape_fused.h"
+
+namespace {
+
+struct tf_columns {
+  zarnel_tape *tape;
+  bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept {
+    tape->types[i] = type;
+    tape->starts[i] = static_cast<uint32_t>(start);
+    tape->lens[i] = static_cast<uint32_t>(len);
+    return true;
+  }
+  void link(uint32_t open, uint32_t close) noexcept { tape->starts[open] = close; }
+};
+
+}  // namespace
+
+int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
+                                zarnel_tape *tape) noexcept {
+  if (!zrn_tape_alloc(tape, len)) return ZRN_TAPE_NOMEM;
+  tf_columns out{tape};
+  uint64_t count = 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  if (tf_build<tf_columns, true, true>(kernels, p, len, start, out, &count) != ZRN_TAPE_BUILT) {
+    zrn_tape_release(tape);
+    return ZRN_TAPE_DECLINED;
+  }
+  tape->count = count;
+  tape->text = text;
+  tape->text_len = len;
+  tape->columns_ready = 1;
+  return ZRN_TAPE_BUILT;
+}
