@@ -29,9 +29,9 @@ bool zrn_tape_columns_ready(zarnel_tape *tape) noexcept;
 int zrn_tape_walk(const zrn_text_kernels *kernels, const char *text, size_t len, zarnel_tape *tape,
                   size_t *fail) noexcept;
 
-// The fast builder of printable-ASCII text whose root container opens at
-// start: the records of zrn_tape_walk in columns, or declined for anything
-// it does not handle (a tab among them).
+// The fast builder of the text whose root container opens at start: the
+// records of zrn_tape_walk in columns, or declined for anything it does not
+// handle.
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
                                 zarnel_tape *tape) noexcept;
 

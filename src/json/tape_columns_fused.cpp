@@ -1,5 +1,6 @@
-// The fast strict tape of printable-ASCII text: the records of the record
-// walk, written straight into the columns.
+// The fast strict tape: the records of the record walk, written straight
+// into the columns. String bytes of 0x80 and above pass unexamined, as in
+// the walk; UTF-8 is the parse's to check.
 #include "json/tape_fused.h"
 
 namespace {
@@ -23,7 +24,7 @@ int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *tex
   tf_columns out{tape};
   uint64_t count = 0;
   const auto *p = reinterpret_cast<const unsigned char *>(text);
-  if (tf_build<tf_columns, true, true>(kernels, p, len, start, out, &count) != ZRN_TAPE_BUILT) {
+  if (tf_build<tf_columns, true, false>(kernels, p, len, start, out, &count) != ZRN_TAPE_BUILT) {
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;
   }

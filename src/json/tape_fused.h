@@ -24,40 +24,14 @@ inline size_t tf_skip_ws(const unsigned char *p, size_t len, size_t i) noexcept 
   return i;
 }
 
-// Lanes of w that string content may not hold: bytes below 0x20, and with
-// high those of 0x80 and above.
-template <bool high>
-inline uint64_t tf_bad_lanes(uint64_t w) noexcept {
-  return swar_below_space(w) | (high ? w & k_swar_high : 0);
-}
-
-// Whether n bytes of string content at p hold a byte they may not.
-template <bool controls, bool high>
-inline bool tf_bad_content(const unsigned char *p, size_t n) noexcept {
+// Whether n bytes of string content at p hold one of 0x80 and above.
+inline bool tf_high_content(const unsigned char *p, size_t n) noexcept {
   size_t i = 0;
-  for (; n - i >= 8; i += 8) {
-    const uint64_t w = swar_load(p + i);
-    if ((controls ? swar_below_space(w) : 0) | (high ? w & k_swar_high : 0)) return true;
-  }
+  for (; n - i >= 8; i += 8)
+    if (swar_load(p + i) & k_swar_high) return true;
   for (; i < n; ++i)
-    if ((controls && p[i] < 0x20) || (high && p[i] >= 0x80)) return true;
+    if (p[i] >= 0x80) return true;
   return false;
-}
-
-// The closing quote of a string that the eight-byte test did not settle.
-template <bool check_strings>
-inline bool tf_long_string(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t quote,
-                           size_t *close) noexcept {
-  const size_t content = quote + 1;
-  int escaped = 0;
-  const ptrdiff_t hit = k->quote_scan(reinterpret_cast<const char *>(p) + content, len - content, '"', &escaped);
-  if (hit < 0 || escaped) {
-    uint32_t any_escape;
-    if (!js_string(k, p, len, quote, close, &any_escape)) return false;
-    return !check_strings || !tf_bad_content<false, true>(p + content, *close - content);
-  }
-  *close = content + static_cast<size_t>(hit);
-  return !tf_bad_content<true, check_strings>(p + content, static_cast<size_t>(hit));
 }
 
 // Bytes that may continue a number run recorded unchecked.
@@ -79,103 +53,117 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
   out.put(0, ZARNEL_TAPE_HEAD, 0, 0);
   out.put(1, root_object ? ZARNEL_TAPE_OBJECT : ZARNEL_TAPE_ARRAY, 0, 0);
   uint32_t n = 2;
-  uint8_t state = root_object ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
+  // Where the loop stands: before a key, before a value, or just after an
+  // opening bracket, where the closing one may come too.
+  bool key = root_object;
+  bool first = true;
   size_t i = start + 1;
   for (;;) {
     i = tf_skip_ws<!check_strings>(p, len, i);
     if (i >= len) return ZRN_TAPE_DECLINED;
     const unsigned char c = p[i];
-    if (c == ']' || c == '}') {
-      if (state != ZRN_JW_AFTER && state != ZRN_JW_ARRAY_FIRST && state != ZRN_JW_OBJECT_FIRST)
-        return ZRN_TAPE_DECLINED;
-      if ((c == '}') != (kinds[depth] == ZRN_JW_OBJECT)) return ZRN_TAPE_DECLINED;
+    if (key && c != '"') {
+      if (!(first && c == '}')) return ZRN_TAPE_DECLINED;
+    } else if (first && c == ']' && kinds[depth] == ZRN_JW_ARRAY) {
+    } else {
+      switch (c) {
+        case '"': {
+          // The strict scanner decides short strings by one word, and jumps
+          // through long ones to each quote, backslash or control byte.
+          size_t close;
+          uint32_t escaped;
+          if (!js_string(k, p, len, i, &close, &escaped)) return ZRN_TAPE_DECLINED;
+          if (check_strings && tf_high_content(p + i + 1, close - i - 1)) return ZRN_TAPE_DECLINED;
+          if (!out.put(n++, ZARNEL_TAPE_STRING, i + 1, close - i - 1)) return ZRN_TAPE_DECLINED;
+          i = close + 1;
+          if (key) {
+            // A key's colon follows at once, or after blanks.
+            if (i < len && p[i] == ':') {
+              ++i;
+            } else {
+              i = tf_skip_ws<!check_strings>(p, len, i);
+              if (i >= len || p[i] != ':') return ZRN_TAPE_DECLINED;
+              ++i;
+            }
+            key = first = false;
+            continue;
+          }
+          break;
+        }
+        case '[':
+        case '{':
+          if (depth == ZRN_JSON_TAPE_DEPTH_MAX) return ZRN_TAPE_DECLINED;
+          ++depth;
+          kinds[depth] = c == '{' ? ZRN_JW_OBJECT : ZRN_JW_ARRAY;
+          opens[depth] = n;
+          out.put(n++, c == '{' ? ZARNEL_TAPE_OBJECT : ZARNEL_TAPE_ARRAY, 0, 0);
+          key = c == '{';
+          first = true;
+          ++i;
+          continue;
+        case 't':
+        case 'f':
+        case 'n': {
+          const size_t word = js_literal_length(c);
+          if (js_literal(p, len, i, js_literal_word(c), word) != 1) return ZRN_TAPE_DECLINED;
+          const uint8_t type = c == 't' ? ZARNEL_TAPE_TRUE : c == 'f' ? ZARNEL_TAPE_FALSE : ZARNEL_TAPE_NULL;
+          out.put(n++, type, i, word);
+          i += word;
+          break;
+        }
+        default: {
+          size_t end;
+          uint8_t type;
+          if constexpr (check_numbers) {
+            js_number_facts facts;
+            if (!js_number<false>(p, len, i, &facts)) return ZRN_TAPE_DECLINED;
+            end = facts.end;
+            type = facts.is_float ? ZARNEL_TAPE_FLOAT : ZARNEL_TAPE_INT;
+          } else {
+            // A run of number bytes, which must at least begin as a number does.
+            end = i + (c == '-');
+            if (end >= len || !js_is(p[end], JS_DIGIT)) return ZRN_TAPE_DECLINED;
+            for (;;) {
+              end = js_skip_digits(p, len, end);
+              if (end == len || !tf_number_byte(p[end])) break;
+              ++end;
+            }
+            type = ZARNEL_TAPE_NUMBER;
+          }
+          if (!out.put(n++, type, i, end - i)) return ZRN_TAPE_DECLINED;
+          i = end;
+          break;
+        }
+      }
+      // A value ended: a comma or closing brackets follow.
+      i = tf_skip_ws<!check_strings>(p, len, i);
+      if (i >= len) return ZRN_TAPE_DECLINED;
+      if (p[i] == ',') {
+        ++i;
+        key = kinds[depth] == ZRN_JW_OBJECT;
+        first = false;
+        continue;
+      }
+    }
+    // Closing brackets, one after another while they come.
+    for (;;) {
+      const unsigned char close = p[i];
+      if (close != (kinds[depth] == ZRN_JW_OBJECT ? '}' : ']')) return ZRN_TAPE_DECLINED;
       const uint32_t partner = opens[depth--];
       out.link(partner, n);
       out.put(n++, ZARNEL_TAPE_END, partner, 0);
       ++i;
-      if (depth == 0) break;
-      state = ZRN_JW_AFTER;
-      continue;
-    }
-    if (state == ZRN_JW_AFTER) {
-      if (c != ',') return ZRN_TAPE_DECLINED;
-      state = kinds[depth] == ZRN_JW_OBJECT ? ZRN_JW_KEY : ZRN_JW_VALUE;
-      ++i;
-      continue;
-    }
-    if (state == ZRN_JW_COLON) {
-      if (c != ':') return ZRN_TAPE_DECLINED;
-      state = ZRN_JW_VALUE;
-      ++i;
-      continue;
-    }
-    const bool key = state == ZRN_JW_OBJECT_FIRST || state == ZRN_JW_KEY;
-    if (key && c != '"') return ZRN_TAPE_DECLINED;
-    switch (c) {
-      case '"': {
-        const size_t content = i + 1;
-        size_t close = 0;
-        bool settled = false;
-        // Most strings are short: one word decides them.
-        if (len - content >= 8) {
-          const uint64_t w = swar_load(p + content);
-          const uint64_t stops = swar_eq(w, '"') | swar_eq(w, '\\') | tf_bad_lanes<check_strings>(w);
-          if (stops) {
-            const size_t lane = swar_first_lane(stops);
-            settled = p[content + lane] == '"';
-            close = content + lane;
-          }
-        }
-        if (!settled && !tf_long_string<check_strings>(k, p, len, i, &close)) return ZRN_TAPE_DECLINED;
-        if (!out.put(n, ZARNEL_TAPE_STRING, content, close - content)) return ZRN_TAPE_DECLINED;
-        i = close + 1;
-        break;
+      if (depth == 0) {
+        if (tf_skip_ws<!check_strings>(p, len, i) != len) return ZRN_TAPE_DECLINED;
+        *count = n;
+        return ZRN_TAPE_BUILT;
       }
-      case '[':
-      case '{':
-        if (depth == ZRN_JSON_TAPE_DEPTH_MAX) return ZRN_TAPE_DECLINED;
-        ++depth;
-        kinds[depth] = c == '{' ? ZRN_JW_OBJECT : ZRN_JW_ARRAY;
-        opens[depth] = n;
-        out.put(n++, c == '{' ? ZARNEL_TAPE_OBJECT : ZARNEL_TAPE_ARRAY, 0, 0);
-        state = c == '{' ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
-        ++i;
-        continue;
-      case 't':
-      case 'f':
-      case 'n': {
-        const size_t word = js_literal_length(c);
-        if (js_literal(p, len, i, js_literal_word(c), word) != 1) return ZRN_TAPE_DECLINED;
-        const uint8_t type = c == 't' ? ZARNEL_TAPE_TRUE : c == 'f' ? ZARNEL_TAPE_FALSE : ZARNEL_TAPE_NULL;
-        out.put(n, type, i, word);
-        i += word;
-        break;
-      }
-      default: {
-        size_t end;
-        uint8_t type;
-        if constexpr (check_numbers) {
-          js_number_facts facts;
-          if (!js_number<false>(p, len, i, &facts)) return ZRN_TAPE_DECLINED;
-          end = facts.end;
-          type = facts.is_float ? ZARNEL_TAPE_FLOAT : ZARNEL_TAPE_INT;
-        } else {
-          // A run of number bytes, which must at least begin as a number does.
-          end = i + (c == '-');
-          if (end >= len || !js_is(p[end], JS_DIGIT)) return ZRN_TAPE_DECLINED;
-          end = js_skip_digits(p, len, end);
-          while (end < len && tf_number_byte(p[end])) ++end;
-          type = ZARNEL_TAPE_NUMBER;
-        }
-        if (!out.put(n, type, i, end - i)) return ZRN_TAPE_DECLINED;
-        i = end;
-        break;
-      }
+      i = tf_skip_ws<!check_strings>(p, len, i);
+      if (i >= len) return ZRN_TAPE_DECLINED;
+      if (p[i] == ',') break;
     }
-    ++n;
-    state = key ? ZRN_JW_COLON : ZRN_JW_AFTER;
+    ++i;
+    key = kinds[depth] == ZRN_JW_OBJECT;
+    first = false;
   }
-  if (tf_skip_ws<!check_strings>(p, len, i) != len) return ZRN_TAPE_DECLINED;
-  *count = n;
-  return ZRN_TAPE_BUILT;
 }

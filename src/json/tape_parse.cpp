@@ -70,14 +70,15 @@ int zrn_parse_json_tape_with(const zrn_text_kernels *k, const char *data, size_t
   const auto *p = reinterpret_cast<const unsigned char *>(data);
   const bool plain_ascii = !k->gate_scan(data, len);
   const size_t root = js_skip_ws(p, len, 0);
-  if (plain_ascii && root < len && (p[root] == '[' || p[root] == '{')) {
-    const int fast = zrn_tape_walk_columns_fused(k, data, len, root, tape);
-    if (fast != ZRN_TAPE_DECLINED) return tp_status(fast);
+  int built = ZRN_TAPE_DECLINED;
+  if (root < len && (p[root] == '[' || p[root] == '{')) built = zrn_tape_walk_columns_fused(k, data, len, root, tape);
+  // The walk takes scalar roots, and locates the fault of what the fast builder declined.
+  if (built == ZRN_TAPE_DECLINED) {
+    size_t fail = 0;
+    built = zrn_tape_walk(k, data, len, tape, &fail);
+    if (built == ZRN_TAPE_DECLINED) return tp_not_json(fail, "not strict JSON at byte %zu");
   }
-  size_t fail = 0;
-  const int walked = zrn_tape_walk(k, data, len, tape, &fail);
-  if (walked == ZRN_TAPE_DECLINED) return tp_not_json(fail, "not strict JSON at byte %zu");
-  if (walked != ZRN_TAPE_BUILT || plain_ascii) return tp_status(walked);
+  if (built != ZRN_TAPE_BUILT || plain_ascii) return tp_status(built);
   const ptrdiff_t fault = k->utf8_fault(data, len, 0);
   if (fault < 0) return ZARNEL_OK;
   zrn_tape_release(tape);

@@ -81,8 +81,7 @@ void check_text(const std::string &name, const std::string &bytes) {
     tape_holder h;
     const int r = build_tape(road, text.data(), text.size(), &h.tape);
     if (r < 0) continue;  // no container at the root
-    const bool checks_strings = road == tape_road::fused_columns || road == tape_road::words_checked ||
-                                road == tape_road::words_strings;
+    const bool checks_strings = road == tape_road::words_checked || road == tape_road::words_strings;
     // What a road must take: valid text, without the bytes and tabs it leaves to the walk.
     const bool must_build = valid && (checks_strings ? ascii && !has_tab(bytes) : true);
     if (must_build) {

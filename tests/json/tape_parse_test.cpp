@@ -96,8 +96,6 @@ TEST(TapeStrict, TabsAsIndentationGiveTheSameTape) {
   ASSERT_EQ(zarnel_parse_json_tape(spaces.data(), spaces.size(), &a.tape), ZARNEL_OK);
   ASSERT_EQ(zarnel_parse_json_tape(tabs.data(), tabs.size(), &b.tape), ZARNEL_OK);
   EXPECT_EQ(records_of(&a.tape), records_of(&b.tape));
-  EXPECT_EQ(a.tape.columns_ready, 1u);  // recorded by the fast builder
-  EXPECT_EQ(b.tape.columns_ready, 0u);  // by the record walk
 }
 
 // The tapes hold 256 levels whatever bytes the text holds.
