@@ -692,10 +692,10 @@ typedef struct zarnel_tape {
  * freed: free a filled tape before parsing into it again). Nesting is limited
  * to 256 collections. Returns ZARNEL_OK; ZARNEL_ERR_PARSE (not strict JSON,
  * an empty text included), ZARNEL_ERR_ENCODING (ill-formed UTF-8),
- * ZARNEL_ERR_NOMEM, ZARNEL_ERR_ARGUMENT (null tape, null text with len > 0,
- * text longer than ZARNEL_MAX_TEXT_LENGTH), ZARNEL_ERR_ABORTED (an internal
- * check failed); on failure the record is left cleared and the reason is in
- * the thread's error record. */
+ * ZARNEL_ERR_NOMEM, or ZARNEL_ERR_ARGUMENT (null tape, null text with
+ * len > 0, text longer than ZARNEL_MAX_TEXT_LENGTH); on failure the record is
+ * left cleared and the reason, with the byte offset, is in the thread's error
+ * record. Thread-safe: the tape is the caller's. */
 ZARNEL_API int zarnel_parse_json_tape(const char *data, size_t len, zarnel_tape *tape);
 
 /* Records text[0, len) into *tape in word form, checking less than
