@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/alloc.h"
@@ -15,28 +13,17 @@
 #include "doc/tape_dom.h"
 #include "json/json_tape.h"
 #include "text/kernels.h"
+#include "json_inputs.h"
 
 #if VOZAREZAZ_BENCH_RAPIDJSON
 #include <rapidjson/document.h>
 #endif
-#if VOZAREZAZ_BENCH_SIMDJSON
-#include <simdjson.h>
-#endif
 
 namespace {
 
-const char *const k_files[] = {"twitter.json", "citm_catalog.json", "canada.json", "gsoc-2018.json"};
-
-bool read_file(const std::string &path, std::string *out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-void count_bytes(benchmark::State &state, const std::string &text) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+using json_inputs::count_bytes;
+using json_inputs::k_files;
+using json_inputs::read_file;
 
 using tape_parse = int (*)(const zrn_text_kernels *, const char *, size_t, zarnel_tape *) noexcept;
 
@@ -89,21 +76,6 @@ void bm_rapidjson(benchmark::State &state, const std::string *text) {
 }
 #endif
 
-#if VOZAREZAZ_BENCH_SIMDJSON
-void bm_simdjson(benchmark::State &state, const std::string *text) {
-  simdjson::dom::parser parser;
-  simdjson::padded_string padded(*text);
-  for (auto _ : state) {
-    bool ok = parser.parse(padded).error() == simdjson::SUCCESS;
-    benchmark::DoNotOptimize(ok);
-    if (!ok) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
-}
-#endif
 
 }  // namespace
 
@@ -128,7 +100,7 @@ int main(int argc, char **argv) {
                                  zrn_parse_json_tape_lenient_with, portable);
     benchmark::RegisterBenchmark((name + "/lenient-store").c_str(), bm_tape_store, text);
 #if VOZAREZAZ_BENCH_SIMDJSON
-    benchmark::RegisterBenchmark((name + "/simdjson-dom").c_str(), bm_simdjson, text);
+    benchmark::RegisterBenchmark((name + "/simdjson-dom").c_str(), json_inputs::bm_simdjson_dom, text);
 #endif
 #if VOZAREZAZ_BENCH_RAPIDJSON
     benchmark::RegisterBenchmark((name + "/rapidjson-dom").c_str(), bm_rapidjson, text);

@@ -9,16 +9,6 @@
 // What a recorder is told, in document order: open(type) and close() for
 // brackets, scalar(type, start, length) for strings (their content), numbers
 // and literals, with the tape's record types.
-enum : uint8_t {
-  JG_NULL = 1,
-  JG_TRUE = 2,
-  JG_FALSE = 3,
-  JG_INT = 4,
-  JG_FLOAT = 5,
-  JG_STRING = 6,
-  JG_ARRAY = 7,
-  JG_OBJECT = 8,
-};
 
 // States in which the open collection may close: just opened, or after a value.
 inline constexpr bool k_jg_close_ok[] = {true, false, true, false, false, true};
@@ -32,10 +22,6 @@ inline bool jg_fail(size_t *fail, size_t at) noexcept {
 inline bool jg_rest_is_ws(const unsigned char *p, size_t len, size_t i, size_t *fail) noexcept {
   i = js_skip_ws(p, len, i);
   return i == len || jg_fail(fail, i);
-}
-
-inline uint8_t jg_literal_type(unsigned char first) noexcept {
-  return first == 'f' ? JG_FALSE : first == 't' ? JG_TRUE : JG_NULL;
 }
 
 // True when p[0, len) is one JSON value with whitespace around it and at most
@@ -87,7 +73,7 @@ bool jg_walk(const zrn_text_kernels *kernels, const unsigned char *p, size_t len
       case '[':
       case '{':
         if (depth == depth_max || key) return jg_fail(fail, t);
-        rec.open(ch == '{' ? JG_OBJECT : JG_ARRAY);
+        rec.open(ch == '{' ? ZARNEL_TAPE_OBJECT : ZARNEL_TAPE_ARRAY);
         ++depth;
         kinds[depth] = ch == '{' ? ZRN_JW_OBJECT : ZRN_JW_ARRAY;
         states[depth] = ch == '{' ? ZRN_JW_OBJECT_FIRST : ZRN_JW_ARRAY_FIRST;
@@ -97,7 +83,7 @@ bool jg_walk(const zrn_text_kernels *kernels, const unsigned char *p, size_t len
         size_t close;
         uint32_t escaped;
         if (!js_string(kernels, p, len, i, &close, &escaped)) return jg_fail(fail, t);
-        rec.scalar(JG_STRING, t + 1, close - t - 1);
+        rec.scalar(ZARNEL_TAPE_STRING, t + 1, close - t - 1);
         i = close + 1;
         break;
       }
@@ -116,7 +102,7 @@ bool jg_walk(const zrn_text_kernels *kernels, const unsigned char *p, size_t len
         if (!js_number<false>(p, len, i, &facts)) return jg_fail(fail, t);
         i = facts.end;
         if (key) return jg_fail(fail, i);
-        rec.scalar(facts.is_float ? JG_FLOAT : JG_INT, t, i - t);
+        rec.scalar(facts.is_float ? ZARNEL_TAPE_FLOAT : ZARNEL_TAPE_INT, t, i - t);
         break;
       }
       case 'f':
@@ -127,7 +113,7 @@ bool jg_walk(const zrn_text_kernels *kernels, const unsigned char *p, size_t len
         if (matched == 0) return jg_fail(fail, t);
         i += n;
         if (matched < 0 || key) return jg_fail(fail, i);
-        rec.scalar(jg_literal_type(ch), t, n);
+        rec.scalar(js_literal_tape_type(ch), t, n);
         break;
       }
       default:

@@ -16,6 +16,9 @@ enum : int { ZRN_TAPE_BUILT = 0, ZRN_TAPE_DECLINED = 1, ZRN_TAPE_NOMEM = 2 };
 // records in columns and words, count 0, flags clear. False when out of memory.
 bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len) noexcept;
 
+// Marks the tape filled: count records of text[0, len).
+void zrn_tape_finish(zarnel_tape *tape, const char *text, size_t len, uint64_t count) noexcept;
+
 // Frees the block and clears the record.
 void zrn_tape_release(zarnel_tape *tape) noexcept;
 

@@ -25,6 +25,12 @@ bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len) noexcept {
   return true;
 }
 
+void zrn_tape_finish(zarnel_tape *tape, const char *text, size_t len, uint64_t count) noexcept {
+  tape->count = count;
+  tape->text = text;
+  tape->text_len = len;
+}
+
 void zrn_tape_release(zarnel_tape *tape) noexcept {
   if (tape->block) zrn_release(&zrn_system_allocator, tape->block);
   std::memset(tape, 0, sizeof *tape);

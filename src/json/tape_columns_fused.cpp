@@ -28,9 +28,7 @@ int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *tex
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;
   }
-  tape->count = count;
-  tape->text = text;
-  tape->text_len = len;
+  zrn_tape_finish(tape, text, len, count);
   tape->columns_ready = 1;
   return ZRN_TAPE_BUILT;
 }

@@ -106,8 +106,7 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
         case 'n': {
           const size_t word = js_literal_length(c);
           if (js_literal(p, len, i, js_literal_word(c), word) != 1) return ZRN_TAPE_DECLINED;
-          const uint8_t type = c == 't' ? ZARNEL_TAPE_TRUE : c == 'f' ? ZARNEL_TAPE_FALSE : ZARNEL_TAPE_NULL;
-          out.put(n++, type, i, word);
+          out.put(n++, js_literal_tape_type(c), i, word);
           i += word;
           break;
         }

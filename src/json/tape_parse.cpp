@@ -39,7 +39,7 @@ int tp_lenient_scalar(const zrn_text_kernels *k, const char *data, size_t len, s
   if (c == 't' || c == 'f' || c == 'n') {
     length = js_literal_length(c);
     strict = js_literal(p, len, root, js_literal_word(c), length) == 1 && root + length == end;
-    type = c == 't' ? ZARNEL_TAPE_TRUE : c == 'f' ? ZARNEL_TAPE_FALSE : ZARNEL_TAPE_NULL;
+    type = js_literal_tape_type(c);
   } else if (c == '"') {
     size_t close = 0;
     uint32_t escaped;
@@ -55,9 +55,7 @@ int tp_lenient_scalar(const zrn_text_kernels *k, const char *data, size_t len, s
   tape->types[1] = type;
   tape->starts[1] = static_cast<uint32_t>(start);
   tape->lens[1] = static_cast<uint32_t>(length);
-  tape->count = 2;
-  tape->text = data;
-  tape->text_len = len;
+  zrn_tape_finish(tape, data, len, 2);
   return ZARNEL_OK;
 }
 

@@ -45,8 +45,6 @@ int zrn_tape_walk(const zrn_text_kernels *kernels, const char *text, size_t len,
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;
   }
-  tape->count = rec.n;
-  tape->text = text;
-  tape->text_len = len;
+  zrn_tape_finish(tape, text, len, rec.n);
   return ZRN_TAPE_BUILT;
 }

@@ -52,9 +52,7 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;
   }
-  tape->count = count;
-  tape->text = text;
-  tape->text_len = len;
+  zrn_tape_finish(tape, text, len, count);
   tape->fused = 1;
   tape->columns_ready = 0;
   tape->has_big = 0;
