@@ -5,34 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "json/json_scan.h"
 #include "text/kernels.h"
+#include "json_inputs.h"
 
 #if VOZAREZAZ_BENCH_RAPIDJSON
 #include <rapidjson/reader.h>
 #endif
-#if VOZAREZAZ_BENCH_SIMDJSON
-#include <simdjson.h>
-#endif
 
 namespace {
 
-const char *const k_files[] = {"twitter.json", "citm_catalog.json", "canada.json", "gsoc-2018.json"};
-
-bool read_file(const std::string &path, std::string *out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-void count_bytes(benchmark::State &state, const std::string &text) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+using json_inputs::count_bytes;
+using json_inputs::k_files;
+using json_inputs::read_file;
 
 // Validation with the kernel table chosen for this processor, or with the
 // portable one.
@@ -73,21 +60,6 @@ void bm_rapidjson(benchmark::State &state, const std::string *text) {
 }
 #endif
 
-#if VOZAREZAZ_BENCH_SIMDJSON
-void bm_simdjson(benchmark::State &state, const std::string *text) {
-  simdjson::dom::parser parser;
-  simdjson::padded_string padded(*text);
-  for (auto _ : state) {
-    bool ok = parser.parse(padded).error() == simdjson::SUCCESS;
-    benchmark::DoNotOptimize(ok);
-    if (!ok) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
-}
-#endif
 
 }  // namespace
 
@@ -106,7 +78,7 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((name + "/rapidjson").c_str(), bm_rapidjson, &texts[i]);
 #endif
 #if VOZAREZAZ_BENCH_SIMDJSON
-    benchmark::RegisterBenchmark((name + "/simdjson").c_str(), bm_simdjson, &texts[i]);
+    benchmark::RegisterBenchmark((name + "/simdjson").c_str(), json_inputs::bm_simdjson_dom, &texts[i]);
 #endif
   }
   benchmark::Initialize(&argc, argv);

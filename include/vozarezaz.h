@@ -9,6 +9,7 @@
 #ifndef VOZAREZAZ_H
 #define VOZAREZAZ_H
 
+#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -648,6 +649,114 @@ ZARNEL_API int zrn_json_literal(const char *text, size_t len, size_t *pos, const
  * text ends (*pos = len), or when *pos is already at or past len (nothing
  * written). */
 ZARNEL_API int zrn_json_ws(const char *text, size_t len, size_t *pos, uint32_t *saw_tab);
+
+/* MARK: - JSON tapes */
+
+/* Record types of a JSON tape. */
+typedef enum zarnel_tape_type {
+    ZARNEL_TAPE_HEAD = 0,   /* record 0 only; start and length 0 */
+    ZARNEL_TAPE_NULL = 1,   /* start: offset of the word; length 4 */
+    ZARNEL_TAPE_TRUE = 2,   /* start: offset of the word; length 4 */
+    ZARNEL_TAPE_FALSE = 3,  /* start: offset of the word; length 5 */
+    ZARNEL_TAPE_INT = 4,    /* a number without fraction or exponent: its offset and length */
+    ZARNEL_TAPE_FLOAT = 5,  /* a number with a fraction or an exponent: its offset and length */
+    ZARNEL_TAPE_STRING = 6, /* offset after the opening quote; bytes up to the closing one, escapes raw */
+    ZARNEL_TAPE_ARRAY = 7,  /* start: index of the matching close record; length 0 */
+    ZARNEL_TAPE_OBJECT = 8, /* start: index of the matching close record; length 0 */
+    ZARNEL_TAPE_END = 9,    /* start: index of the matching open record; length 0 */
+    ZARNEL_TAPE_NUMBER = 10 /* a number recorded unchecked by the lenient parse: offset and length */
+} zarnel_tape_type;
+
+/* A JSON text as flat records in document order: the head, then one record
+ * per scalar, per opening and per closing bracket; in an object keys (string
+ * records) and values alternate. An open record and its close record point
+ * at each other. The record is the caller's; the library fills it and
+ * zarnel_tape_free releases what it holds. Offsets point into `text`, the
+ * caller's buffer, which must outlive every use of the tape. */
+typedef struct zarnel_tape {
+    uint64_t count;          /* records, record 0 included */
+    uint8_t *types;          /* the type of each record (zarnel_tape_type) */
+    uint32_t *starts;        /* the start of each record */
+    uint32_t *lens;          /* the length of each record */
+    uint64_t *words;         /* word form: type in bits 0-7, length in 8-31, start in 32-63 */
+    uint32_t columns_ready;  /* 1 once the three columns hold the records */
+    uint32_t fused;          /* 1 when recorded in word form: the columns wait for zarnel_tape_columns */
+    uint64_t has_big;        /* set by zarnel_tape_convert on an integer beyond int64_t */
+    const char *text;        /* the JSON text the records point into */
+    uint64_t text_len;       /* its length */
+    void *block;             /* the one allocation behind the columns and words */
+} zarnel_tape;
+
+/* Records text[0, len), which must be strict JSON (RFC 8259, UTF-8), into
+ * *tape as columns. The record is cleared first (its previous block is not
+ * freed: free a filled tape before parsing into it again). Nesting is limited
+ * to 256 collections. Returns ZARNEL_OK; ZARNEL_ERR_PARSE (not strict JSON,
+ * an empty text included), ZARNEL_ERR_ENCODING (ill-formed UTF-8),
+ * ZARNEL_ERR_NOMEM, or ZARNEL_ERR_ARGUMENT (null tape, null text with
+ * len > 0, text longer than ZARNEL_MAX_TEXT_LENGTH); on failure the record is
+ * left cleared and the reason, with the byte offset, is in the thread's error
+ * record. Thread-safe: the tape is the caller's. */
+ZARNEL_API int zarnel_parse_json_tape(const char *data, size_t len, zarnel_tape *tape);
+
+/* Records text[0, len) into *tape in word form, checking less than
+ * zarnel_parse_json_tape: numbers are recorded as runs of number bytes
+ * (ZARNEL_TAPE_NUMBER) without their grammar, and a top-level text that is no
+ * container, string or literal is recorded whole as one number record. The
+ * structure, strings and literals are checked as strictly. Text holding a
+ * byte outside printable ASCII, tab, LF and CR is parsed by
+ * zarnel_parse_json_tape instead. Statuses as zarnel_parse_json_tape. */
+ZARNEL_API int zarnel_parse_json_tape_lenient(const char *data, size_t len, zarnel_tape *tape);
+
+/* Fills the columns of a word-form tape from its words (once; later calls do
+ * nothing). Call it before sharing such a tape between threads. Returns 0. */
+ZARNEL_API int zarnel_tape_columns(zarnel_tape *tape);
+
+/* Frees what the tape holds and clears every field; null is ignored. */
+ZARNEL_API void zarnel_tape_free(zarnel_tape *tape);
+
+/* Converts the number records (ZARNEL_TAPE_INT, _FLOAT, _NUMBER) among
+ * records [from, to): an integer that fits int64_t goes to ivals[i], any
+ * other number to dvals[i] as the correctly rounded double (entry i belongs
+ * to record i; either array may be null, and then those numbers are skipped;
+ * when ivals is null, integers are skipped too). An integer beyond int64_t
+ * sets has_big. Derives the columns of a word-form tape first. Returns the
+ * number of number records in the range, or -1: a null tape, a range outside
+ * the tape (with ZARNEL_ERR_ARGUMENT in the thread's error record), a record
+ * that is no JSON number or lies outside the text. Not thread-safe on a
+ * word-form tape whose columns are not yet derived. */
+ZARNEL_API int64_t zarnel_tape_convert(zarnel_tape *tape, uint64_t from, uint64_t to, int64_t *ivals,
+                                       double *dvals);
+
+/* MARK: - JSON structural indexing */
+
+/* The masks of one 64-byte block of JSON text; bit i is byte 64 * block + i,
+ * bits past the end of the text are 0. */
+typedef struct zrn_json_block_masks {
+    uint64_t quotes;      /* double quotes, escaped or not */
+    uint64_t backslashes; /* backslashes */
+    uint64_t operators;   /* , : [ ] { } */
+    uint64_t controls;    /* bytes below 0x20 */
+    uint64_t structural;  /* operators outside strings and the opening quote of every string */
+} zrn_json_block_masks;
+
+/* Flags or-ed into the caller's byte by the indexers (never cleared). */
+enum {
+    ZRN_JSON_FLAG_CONTROL_IN_STRING = 0x01, /* a byte below 0x20 lies inside a string */
+    ZRN_JSON_FLAG_BACKSLASH = 0x02          /* the text holds a backslash */
+};
+
+/* Writes the offsets of the structural bytes of data[0, len) in increasing
+ * order to positions (room for len entries suffices) and their number to
+ * *count, or-s the flags into *flags; true when the text ends outside every
+ * string. Escapes, numbers and the order of tokens are not checked. Portable
+ * code on every processor. Thread-safe. */
+ZARNEL_API bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
+                                       uint8_t *flags);
+
+/* The same, writing one zrn_json_block_masks per 64-byte block (room for
+ * (len + 63) / 64 records) and their number to *count. */
+ZARNEL_API bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks,
+                                             size_t *count, uint8_t *flags);
 
 #ifdef __cplusplus
 }

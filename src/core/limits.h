@@ -29,6 +29,10 @@ constexpr int ZRN_TAG_HANDLES_MAX = 8;
 // falls to the general paths, which have the nesting limit above.
 constexpr int ZRN_JSON_DEPTH_MAX = 255;
 
+// Collections a JSON tape holds open at once, the root included, whatever
+// bytes the text holds and whichever builder records it.
+constexpr int ZRN_JSON_TAPE_DEPTH_MAX = 256;
+
 // ZARNEL_OK when len is within the limit; otherwise records the failure in
 // the thread's error record and returns ZARNEL_ERR_ARGUMENT.
 int zrn_check_text_length(uint64_t len) noexcept;

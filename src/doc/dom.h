@@ -146,6 +146,11 @@ int dom_on_flow_build(void *builder, const char *text, uint64_t start, uint64_t 
                       uint64_t line_start, zrn_slice anchor, zrn_slice tag, unsigned anchor_id,
                       int depth_limit, uint64_t *end) noexcept;
 int dom_on_flow_commit(void *builder) noexcept;
+// The decoded text of the double-quoted content text[content, close) with
+// escapes, written straight to the arena's end: 1, 0 when the finisher
+// refuses an escape, or -1 when out of memory.
+int dom_decoded_string(zrn_dom *store, const char *text, uint64_t content, uint64_t close,
+                       zrn_span *out) noexcept;
 void dom_on_flow_rollback(void *builder) noexcept;
 
 // The builder's sink: every fast slot it offers, or only the generic

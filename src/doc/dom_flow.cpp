@@ -21,21 +21,6 @@ uint32_t flow_scalar(zrn_dom *s, unsigned style, bool implicit, uint8_t tag_id, 
   return dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_SCALAR, style, implicit, false), tag_id, 0, value);
 }
 
-// The decoded text of a string with escapes, written straight to the arena's end.
-int decoded_string(zrn_dom *s, const char *text, const zrn_json_token &t, zrn_span *out) noexcept {
-  uint64_t body = t.end - t.start - 2;
-  if (dom_str_room(s, body) < 0) return k_failed;
-  zrn_textbuf buf = zrn_textbuf_fixed(s->strings + s->strings_len, s->strings_cap - s->strings_len);
-  uint64_t bad = 0;
-  unsigned r = finish_double_body(text, static_cast<uint32_t>(t.start + 1), static_cast<uint32_t>(t.end - 1),
-                                  0, &buf, &bad);
-  // An escape JSON allows but the finisher refuses is the general path's to report.
-  if (r != 0 || buf.dropped) return k_declined;
-  *out = zrn_span_make(s->strings_len, buf.len, true);
-  s->strings_len += static_cast<uint32_t>(buf.len);
-  return k_built;
-}
-
 int token_node(zrn_dom_builder *b, const char *text, const zrn_json_token &t) noexcept {
   zrn_dom *s = &b->store;
   const char *p = text + t.start;
@@ -45,7 +30,7 @@ int token_node(zrn_dom_builder *b, const char *text, const zrn_json_token &t) no
   switch (t.type) {
     case '"':
       if (t.escaped) {
-        int r = decoded_string(s, text, t, &value);
+        int r = dom_decoded_string(s, text, t.start + 1, t.end - 1, &value);
         if (r != k_built) return r;
       } else if (dom_text_span(s, p + 1, len - 2, true, &value) < 0) {
         return k_failed;
@@ -111,6 +96,20 @@ int walk_children(zrn_dom_builder *b, const char *text, zrn_json_walker &w, uint
 }
 
 }  // namespace
+
+int dom_decoded_string(zrn_dom *s, const char *text, uint64_t content, uint64_t close, zrn_span *out) noexcept {
+  uint64_t body = close - content;
+  if (dom_str_room(s, body) < 0) return k_failed;
+  zrn_textbuf buf = zrn_textbuf_fixed(s->strings + s->strings_len, s->strings_cap - s->strings_len);
+  uint64_t bad = 0;
+  unsigned r = finish_double_body(text, static_cast<uint32_t>(content), static_cast<uint32_t>(close), 0, &buf,
+                                  &bad);
+  // An escape JSON allows but the finisher refuses is the general path's to report.
+  if (r != 0 || buf.dropped) return k_declined;
+  *out = zrn_span_make(s->strings_len, buf.len, true);
+  s->strings_len += static_cast<uint32_t>(buf.len);
+  return k_built;
+}
 
 int dom_on_flow_build(void *builder, const char *text, uint64_t start, uint64_t size, unsigned, uint64_t,
                       zrn_slice anchor, zrn_slice tag, unsigned anchor_id, int depth_limit,

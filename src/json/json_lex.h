@@ -255,6 +255,11 @@ inline const char *js_literal_word(unsigned char first) noexcept {
   return first == 'f' ? "false" : first == 't' ? "true" : "null";
 }
 
+// The tape's record type of the literal its first byte names.
+inline uint8_t js_literal_tape_type(unsigned char first) noexcept {
+  return first == 'f' ? ZARNEL_TAPE_FALSE : first == 't' ? ZARNEL_TAPE_TRUE : ZARNEL_TAPE_NULL;
+}
+
 // Offset of the first byte at or after i that is no JSON whitespace.
 inline size_t js_skip_ws(const unsigned char *p, size_t len, size_t i) noexcept {
   while (i < len && js_is(p[i], JS_WS)) ++i;

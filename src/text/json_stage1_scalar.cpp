@@ -94,12 +94,26 @@ struct portable_blocks {
 
 }  // namespace
 
-bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
+bool zrn_text_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
                             uint8_t *flags) noexcept {
   return zrn_json_index_positions<portable_blocks>(data, len, positions, count, flags);
 }
 
-bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
+bool zrn_text_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept {
   return zrn_json_index_masks<portable_blocks>(data, len, blocks, count, flags);
 }
+
+extern "C" {
+
+ZARNEL_API bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
+                                       uint8_t *flags) {
+  return zrn_text_json_stage1_scalar(data, len, positions, count, flags);
+}
+
+ZARNEL_API bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks,
+                                             size_t *count, uint8_t *flags) {
+  return zrn_text_json_stage1_masks_scalar(data, len, blocks, count, flags);
+}
+
+}  // extern "C"

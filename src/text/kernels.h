@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vozarezaz.h"
+
 // A set of byte values. The bitmap is the truth; the nibble tables describe
 // the same set for vector kernels: with pair_count k of 1 or 2, b is a member
 // when low[j][b & 15] & high[j][b >> 4] is non-zero for some j < k. With a
@@ -49,20 +51,7 @@ struct zrn_json_chunk {
   uint32_t valid;
 };
 
-// One record per 64-byte block; bit i describes byte 64 * block + i.
-struct zrn_json_block_masks {
-  uint64_t quotes;
-  uint64_t backslashes;
-  uint64_t operators;
-  uint64_t controls;
-  uint64_t structural;  // operators outside strings and opening quotes
-};
-
-// Or-ed into the caller's flags byte by the structural indexers.
-enum : uint8_t {
-  ZRN_JSON_FLAG_CONTROL_IN_STRING = 0x01,
-  ZRN_JSON_FLAG_BACKSLASH = 0x02,
-};
+// zrn_json_block_masks and the ZRN_JSON_FLAG_* bits of the indexers are public.
 
 // Index results are -1 when nothing is found. No kernel reads outside
 // data[0, len) or allocates.
@@ -116,9 +105,9 @@ ptrdiff_t zrn_text_qbc_find_scalar(const char *data, size_t len) noexcept;
 int zrn_text_gate_scan_scalar(const char *data, size_t len) noexcept;
 int zrn_text_line_facts_scalar(const char *data, size_t len, size_t pos, zrn_line_facts *facts) noexcept;
 zrn_json_chunk zrn_text_json_chunk_scalar(const char *data, size_t len) noexcept;
-bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
+bool zrn_text_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
                             uint8_t *flags) noexcept;
-bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
+bool zrn_text_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept;
 ptrdiff_t zrn_text_utf8_fault_scalar(const char *data, size_t len, int printable) noexcept;
 

@@ -1,0 +1,34 @@
+// The fast strict tape: the records of the record walk, written straight
+// into the columns. String bytes of 0x80 and above pass unexamined, as in
+// the walk; UTF-8 is the parse's to check.
+#include "json/tape_fused.h"
+
+namespace {
+
+struct tf_columns {
+  zarnel_tape *tape;
+  bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept {
+    tape->types[i] = type;
+    tape->starts[i] = static_cast<uint32_t>(start);
+    tape->lens[i] = static_cast<uint32_t>(len);
+    return true;
+  }
+  void link(uint32_t open, uint32_t close) noexcept { tape->starts[open] = close; }
+};
+
+}  // namespace
+
+int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
+                                zarnel_tape *tape) noexcept {
+  if (!zrn_tape_alloc(tape, len)) return ZRN_TAPE_NOMEM;
+  tf_columns out{tape};
+  uint64_t count = 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  if (tf_build<tf_columns, true, false>(kernels, p, len, start, out, &count) != ZRN_TAPE_BUILT) {
+    zrn_tape_release(tape);
+    return ZRN_TAPE_DECLINED;
+  }
+  zrn_tape_finish(tape, text, len, count);
+  tape->columns_ready = 1;
+  return ZRN_TAPE_BUILT;
+}
