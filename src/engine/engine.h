@@ -47,14 +47,6 @@ struct zrn_hold_level {
   uint32_t mark;
 };
 
-// A token of a JSON-shaped collection, recorded while the walker accepts it.
-struct zrn_flow_token {
-  uint32_t start, end;  // a string's quotes included
-  uint32_t line, column;
-  uint8_t type;  // '[' '{' ']' '}', '"' a string, '#' a number or literal
-  uint8_t escaped;
-};
-
 // State of incremental feeding, made by the first step of a feed.
 struct zrn_feed;
 

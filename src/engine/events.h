@@ -37,71 +37,51 @@ struct zrn_block_value {
   uint8_t key_quoted;
 };
 
-// A token of a simple flow collection, one of plain and simple
-// double-quoted scalars read in one pass: its tokens are handed to a sink
-// all at once where it offers the slot.
+// A token of a flow collection that a fast path read whole: its text
+// text[start, end) (a double-quoted scalar's quotes included; nothing for
+// the start and end of a single-pair mapping), where it starts, and whether
+// a double-quoted scalar holds escapes still to be undone.
+// Token types are the bytes that open their text where there is one, so
+// that the JSON walk records the byte it read.
 enum : uint8_t {
-  ZRN_ST_SEQ_START,
-  ZRN_ST_SEQ_END,
-  ZRN_ST_MAP_START,
-  ZRN_ST_MAP_END,
-  ZRN_ST_PAIR_START,
-  ZRN_ST_PAIR_END,
-  ZRN_ST_PLAIN,
-  ZRN_ST_QUOTED,
-  ZRN_ST_TYPES,
-  // No event: the collection goes on in the line starting at the token's start.
-  ZRN_ST_LINE = ZRN_ST_TYPES
+  ZRN_FT_SEQ_START = '[',
+  ZRN_FT_SEQ_END = ']',
+  ZRN_FT_MAP_START = '{',
+  ZRN_FT_MAP_END = '}',
+  ZRN_FT_PAIR_START = '(',  // of a single-pair mapping, empty
+  ZRN_FT_PAIR_END = ')',    // empty
+  ZRN_FT_PLAIN = '#',       // a plain scalar, or a JSON number or literal
+  ZRN_FT_QUOTED = '"',
 };
 
-struct zrn_simple_token {
-  // A plain scalar's text; a quoted one's opening and closing quotes; the offset of anything else.
+struct zrn_flow_token {
   uint32_t start, end;
+  uint32_t line, column;
   uint8_t type;
+  uint8_t escaped;
 };
 
-// The leading fields of each token type's event, where its value starts
-// past the token's start, and how far its end lies past the token's end.
-struct zrn_simple_head {
-  int32_t kind, style, flow, implicit;
-  uint32_t value_skip, end_past;
+// What each type of token becomes: the leading fields of its event, and
+// where its value lies in its text: past value_skip bytes and value_trim
+// bytes shorter (a token of no scalar holds none).
+struct zrn_flow_form {
+  uint8_t kind, style, flow, implicit, value_skip, value_trim;
 };
-inline constexpr zrn_simple_head zrn_simple_heads[ZRN_ST_TYPES] = {
-    {ZARNEL_EVENT_SEQUENCE_START, 0, 1, 0, 0, 1},
-    {ZARNEL_EVENT_SEQUENCE_END, 0, 0, 0, 0, 1},
-    {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 1},
-    {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 1},
-    {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 0},
-    {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 0},
-    {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0, 0},
-    {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1, 1},
-};
-
-// A token of a JSON-shaped flow collection, as its walk records it.
-struct zrn_flow_token;
-
-// What each type of such a token becomes, by the byte that names it: '['
-// '{' ']' '}', '"' a string, '#' a number or literal.
-struct zrn_json_form {
-  uint8_t kind;
-  uint8_t style;
-  uint8_t flow;
-  uint8_t implicit;
-  uint8_t quoted;  // the token's text holds its quotes
-};
-struct zrn_json_form_table {
-  zrn_json_form forms[256];
-  constexpr void set(char type, zrn_json_form form) { forms[static_cast<unsigned char>(type)] = form; }
-  constexpr zrn_json_form_table() : forms{} {
-    set('[', {ZARNEL_EVENT_SEQUENCE_START, 0, 1, 0, 0});
-    set('{', {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0});
-    set(']', {ZARNEL_EVENT_SEQUENCE_END, 0, 0, 0, 0});
-    set('}', {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0});
-    set('"', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1});
-    set('#', {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0});
+struct zrn_flow_form_table {
+  zrn_flow_form forms[256];
+  constexpr zrn_flow_form_table() : forms{} {
+    forms[ZRN_FT_SEQ_START] = {ZARNEL_EVENT_SEQUENCE_START, 0, 1, 0, 0, 1};
+    forms[ZRN_FT_SEQ_END] = {ZARNEL_EVENT_SEQUENCE_END, 0, 0, 0, 0, 1};
+    forms[ZRN_FT_MAP_START] = {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 1};
+    forms[ZRN_FT_MAP_END] = {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 1};
+    forms[ZRN_FT_PAIR_START] = {ZARNEL_EVENT_MAPPING_START, 0, 1, 0, 0, 0};
+    forms[ZRN_FT_PAIR_END] = {ZARNEL_EVENT_MAPPING_END, 0, 0, 0, 0, 0};
+    forms[ZRN_FT_PLAIN] = {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_PLAIN, 0, 1, 0, 0};
+    forms[ZRN_FT_QUOTED] = {ZARNEL_EVENT_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, 0, 0, 1, 2};
   }
 };
-inline constexpr zrn_json_form_table zrn_json_forms{};
+inline constexpr zrn_flow_form_table zrn_flow_forms{};
+
 
 // What a sink reads of the events: the engine works out nothing else.
 enum : uint8_t {
@@ -140,15 +120,10 @@ struct zrn_sink {
   // JSON-shaped path writes its events here when nothing is held.
   zarnel_push_callback on_public;
   void *public_user;
-  // The tokens of a simple flow collection, for a sink that takes engine
-  // events with their ends and settles nothing in them; the opening
-  // bracket's comes first unless it carries properties and went ahead as an
-  // event. The events they stand for start on line, whose first byte lies
-  // at text[line_start], and each ZRN_ST_LINE token moves on a line.
-  int (*on_simple_flow)(void *user, const char *text, const zrn_simple_token *tokens, uint32_t count,
-                        uint32_t line, uint64_t line_start) noexcept;
-  // Tokens of a JSON-shaped flow collection after its opening bracket, a
-  // run of them without escapes, each with its start position, for the
-  // same kind of sink.
-  int (*on_json_flow)(void *user, const char *text, const zrn_flow_token *tokens, uint32_t count) noexcept;
+  // The tokens of a flow collection a fast path read whole, for a sink
+  // that takes engine events with their ends and settles nothing in them:
+  // runs of them without escapes (a string with escapes comes between runs
+  // as an event). The opening bracket's token comes first unless it carries
+  // properties and went ahead as an event.
+  int (*on_flow_tokens)(void *user, const char *text, const zrn_flow_token *tokens, uint32_t count) noexcept;
 };

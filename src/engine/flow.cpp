@@ -4,7 +4,6 @@
 #include "engine/flow.h"
 #include "engine/chartype.h"
 #include "engine/engine.h"
-#include "engine/public_event.h"
 #include "text/charclass.h"
 
 namespace {
@@ -46,61 +45,6 @@ void end_here(const zrn_engine *e, zrn_event *ev, uint64_t offset) noexcept {
   ev->end_line = e->cur.line;
   ev->end_column = column_here(e, offset);
 }
-
-// Makes *ev an event of kind from start to end, both on the current line,
-// every other field empty.
-void event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start, uint64_t end) noexcept {
-  ev->kind = kind;
-  ev->value = ev->anchor = ev->tag = zrn_slice{nullptr, 0};
-  ev->style = ev->implicit = ev->flow = ev->multiline = ev->tag_id = ev->in_source = 0;
-  ev->anchor_id = 0;
-  ev->start_line = e->cur.line;
-  ev->start_column = column_here(e, start);
-  // A sink that reads no end positions finds them 0, as elsewhere.
-  ev->end_line = e->cfg.end_positions ? e->cur.line : 0;
-  ev->end_column = e->cfg.end_positions ? column_here(e, end) : 0;
-}
-
-// While nothing is held, a sink that takes public records gets them straight
-// away, sparing it the conversion of its generic callback.
-bool public_now(const zrn_engine *e) noexcept {
-  return e->cfg.to_public && e->hold.depth == 0;
-}
-
-int deliver(zrn_engine *e, zrn_event *ev) noexcept {
-  if (!public_now(e)) return emit_now(e, ev) < 0 ? ZRN_STOP : ZRN_OK;
-  zarnel_event out;
-  zrn_public_event(ev, &out);
-  return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
-}
-
-}  // namespace
-
-int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
-                zrn_slice tag, uint32_t anchor_id) noexcept {
-  if (public_now(e)) {
-    zarnel_event out;
-    out.kind = static_cast<int32_t>(kind);
-    out.style = out.explicit_ = out.implicit = 0;
-    out.flow = flow;
-    out.value = nullptr;
-    out.value_len = 0;
-    zrn_public_props(anchor, tag, &out);
-    out.start_line = e->cur.line;
-    out.start_column = column_here(e, start);
-    out.end_line = out.end_column = 0;
-    return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
-  }
-  zrn_event ev;
-  event_here(e, &ev, kind, start, end);
-  ev.flow = flow;
-  ev.anchor = anchor;
-  ev.tag = tag;
-  ev.anchor_id = anchor_id;
-  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
-}
-
-namespace {
 
 int deliver_end(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end) noexcept {
   return e_flow_mark(e, kind, start, end, 0, zrn_slice{}, zrn_slice{}, 0);
@@ -152,7 +96,7 @@ inline int flow_ws(zrn_engine *e) noexcept {
 int flow_empty(zrn_engine *e, uint8_t style, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
   zrn_event ev;
   e_empty_event(e, &ev, style, e->cur.pos, anchor, tag, anchor_id);
-  return deliver(e, &ev);
+  return e_flow_event(e, &ev);
 }
 
 // Bytes that may end a plain scalar in flow context.
@@ -319,7 +263,7 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
   }
   zrn_event local;
   zrn_event &ev = out ? *out : local;
-  event_here(e, &ev, ZARNEL_EVENT_SCALAR, n, n);
+  e_event_here(e, &ev, ZARNEL_EVENT_SCALAR, n, n);
   ev.anchor = anchor;
   ev.tag = tag;
   ev.anchor_id = anchor_id;
@@ -343,7 +287,7 @@ int flow_node(zrn_engine *e, int level, node_span *span, zrn_event *out = nullpt
     span->pending = true;
     return ZRN_OK;
   }
-  return deliver(e, &ev);
+  return e_flow_event(e, &ev);
 }
 
 // The value after a ':' (already stepped over), or an empty one.
@@ -431,11 +375,11 @@ int seq_entry(zrn_engine *e, int level) noexcept {
   if (span.pending) {
     e_hold_drop(e);
     if (pair && open_pair(e, span.start) < 0) return ZRN_STOP;
-    if (deliver(e, &key) < 0) return ZRN_STOP;
+    if (e_flow_event(e, &key) < 0) return ZRN_STOP;
   } else {
     if (pair) {
       zrn_event ev;
-      event_here(e, &ev, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
+      e_event_here(e, &ev, ZARNEL_EVENT_MAPPING_START, span.start, span.start);
       ev.flow = 1;
       if (e_hold_insert(e, &ev) < 0) return ZRN_STOP;
     }

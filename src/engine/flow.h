@@ -28,7 +28,8 @@ enum e_flow_place : uint8_t {
 int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
 
 // Flow collections of plain and simple double-quoted scalars, pos at '['
-// or '{', for a sink of public records while nothing is held: 1 when taken
+// or '{', for a sink that settles nothing in the events (or takes public
+// records) while nothing is held: 1 when taken
 // (pos past the closing bracket, the engine on its line), 0 when left to the
 // general parser, or ZRN_STOP.
 int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept;
@@ -67,11 +68,39 @@ int e_flow_node(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
 // the general node parser would, with nothing after it on the line.
 int e_flow_value(zrn_engine *e, uint32_t indent) noexcept;
 
+// MARK: delivery
+
+// Makes *ev an event of kind from start to end, both on the current line,
+// every other field empty; a sink that reads no end positions finds them 0.
+inline void e_event_here(const zrn_engine *e, zrn_event *ev, uint32_t kind, uint64_t start,
+                         uint64_t end) noexcept {
+  e_event_clear(ev, kind);
+  ev->start_line = e->cur.line;
+  ev->start_column = static_cast<uint32_t>(start - e->cur.line_start_offset + 1);
+  ev->end_line = e->cfg.end_positions ? e->cur.line : 0;
+  ev->end_column = e->cfg.end_positions ? static_cast<uint32_t>(end - e->cur.line_start_offset + 1) : 0;
+}
+
 // Delivers the start or end of a collection or of a single-pair mapping,
 // start and end on the engine's current line: to a sink of public records built as
 // one while nothing is held, else as an engine event. ZRN_STOP when stopped.
 int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint8_t flow, zrn_slice anchor,
                 zrn_slice tag, uint32_t anchor_id) noexcept;
+
+// Delivers an event of the general flow parser: as a public record while
+// nothing is held and the sink takes them, else through the engine.
+int e_flow_event(zrn_engine *e, zrn_event *ev) noexcept;
+
+// Delivers the tokens a fast path read, in the form the sink takes: public
+// records, runs of tokens, engine events, or through the engine's delivery
+// while events are held or the sink needs tags settled. ZRN_FAIL for an
+// escape that cannot be undone, ZRN_STOP when stopped. escapes: whether any
+// token may hold escapes.
+int e_flow_tokens(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, bool escapes) noexcept;
+
+// Whether e_flow_tokens hands the sink runs of tokens, which may then start
+// with the collection's opening token.
+bool e_flow_takes_runs(const zrn_engine *e) noexcept;
 
 // Checks a line inside a flow collection, pos at its start: no document
 // marker, and content indented past the enclosing block when that is checked.

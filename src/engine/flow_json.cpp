@@ -7,7 +7,6 @@
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
-#include "engine/public_event.h"
 #include "json/json_lex.h"
 #include "text/kernels.h"
 #include "text/stopsets.h"
@@ -78,18 +77,6 @@ void step_past(zrn_engine *e, const line_walk &lw, uint64_t close) noexcept {
   e_skip_blanks(e);
 }
 
-zrn_event token_event(uint32_t kind, const line_walk &lw, uint64_t start, uint64_t end) noexcept {
-  zrn_event ev;
-  ev.kind = kind;
-  ev.value = ev.anchor = ev.tag = zrn_slice{nullptr, 0};
-  ev.style = ev.implicit = ev.flow = ev.multiline = ev.tag_id = ev.in_source = 0;
-  ev.anchor_id = 0;
-  ev.start_line = ev.end_line = lw.line;
-  ev.start_column = static_cast<uint32_t>(start - lw.line_start + 1);
-  ev.end_column = static_cast<uint32_t>(end - lw.line_start + 1);
-  return ev;
-}
-
 // Bytes between the tokens of a collection the walker accepted: spaces,
 // line breaks, ',' and ':'.
 struct gap_table {
@@ -100,138 +87,20 @@ struct gap_table {
 };
 constexpr gap_table k_json_gap{};
 
-// The string token text[open, close], its quotes included.
-int string_value(zrn_engine *e, uint64_t open, uint64_t close, zrn_slice *value,
-                 uint8_t *in_source) noexcept {
-  auto start = static_cast<uint32_t>(open + 1), end = static_cast<uint32_t>(close);
-  // No JSON escape makes a text longer than its body.
-  zrn_textbuf out = zrn_textbuf_sized(e->pool, end - start);
-  uint64_t bad = 0;
-  unsigned err = finish_double_body(e->cur.text, start, end, 0, &out, &bad);
-  if (err == ZRN_ERR_ESCAPE) return e_fail(e, ZRN_ERR_ESCAPE, bad);
-  if (err) return e_fail(e, ZRN_ERR_NOMEM, open);
-  *value = zrn_slice{out.data ? out.data : e->cur.text + start, static_cast<uint32_t>(out.len)};
-  *in_source = 0;
-  return ZRN_OK;
-}
-
-// The leading fields of the public event of each token type.
-struct public_head_table {
-  zrn_public_head heads[256];
-  constexpr public_head_table() : heads{} {
-    for (int c = 0; c < 256; ++c) {
-      const zrn_json_form &f = zrn_json_forms.forms[c];
-      heads[c] = zrn_public_head{f.kind, f.style, f.flow, 0, f.implicit};
-    }
+// The token type of what starts with each byte in a collection the walker
+// accepted: a bracket, a string, else a number or a literal.
+struct token_type_table {
+  uint8_t types[256];
+  constexpr token_type_table() : types{} {
+    for (unsigned c = 0; c < 256; ++c) types[c] = ZRN_FT_PLAIN;
+    types['['] = ZRN_FT_SEQ_START;
+    types['{'] = ZRN_FT_MAP_START;
+    types[']'] = ZRN_FT_SEQ_END;
+    types['}'] = ZRN_FT_MAP_END;
+    types['"'] = ZRN_FT_QUOTED;
   }
 };
-constexpr public_head_table k_public_heads{};
-
-// The value of a scalar token text[start, end), a string's escapes undone.
-int token_value(zrn_engine *e, const zrn_json_form &f, uint32_t escaped, uint64_t start, uint64_t end,
-                zrn_slice *value, uint8_t *in_source) noexcept {
-  if (f.quoted && escaped) return string_value(e, start, end - 1, value, in_source);
-  value->ptr = e->cur.text + start + f.quoted;
-  value->len = static_cast<uint32_t>(end - start - 2u * f.quoted);
-  *in_source = 1;
-  return ZRN_OK;
-}
-
-// Delivers one token of an accepted collection: type as the walker names
-// it, text[start, end) with a string's quotes, on the line lw tells.
-int emit_token(zrn_engine *e, unsigned char type, uint32_t escaped, uint64_t start, uint64_t end,
-               const line_walk &lw) noexcept {
-  const zrn_json_form &f = zrn_json_forms.forms[type];
-  zrn_event ev = token_event(f.kind, lw, start, end);
-  ev.style = f.style;
-  ev.flow = f.flow;
-  ev.implicit = f.implicit;
-  if (f.kind == ZARNEL_EVENT_SCALAR && token_value(e, f, escaped, start, end, &ev.value, &ev.in_source) < 0)
-    return ZRN_FAIL;
-  return emit_now(e, &ev) < 0 ? ZRN_STOP : ZRN_OK;
-}
-
-// The recorded tokens, each made into the sink's record by put, which
-// answers non-zero to stop; last_line is left on the line of the last token.
-template <class Put>
-int deliver_tokens(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, line_walk *last_line,
-                   Put put) noexcept {
-  for (uint32_t i = 0; i < count; ++i) {
-    const zrn_flow_token &t = tokens[i];
-    const zrn_json_form &f = zrn_json_forms.forms[t.type];
-    zrn_slice value{};
-    uint8_t in_source = 0;
-    if (f.kind == ZARNEL_EVENT_SCALAR && token_value(e, f, t.escaped, t.start, t.end, &value, &in_source) < 0)
-      return ZRN_FAIL;
-    if (put(t, f, value, in_source)) return ZRN_STOP;
-  }
-  if (count) *last_line = token_line(tokens[count - 1]);
-  return ZRN_OK;
-}
-
-// Public events, straight to a sink that takes them.
-int deliver_public(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
-                   line_walk *last_line) noexcept {
-  zarnel_push_callback callback = e->sink->on_public;
-  void *user = e->sink->public_user;
-  zarnel_event out;
-  out.anchor = out.tag = nullptr;
-  out.anchor_len = out.tag_len = 0;
-  out.end_line = out.end_column = 0;
-  return deliver_tokens(
-      e, tokens, count, last_line,
-      [&](const zrn_flow_token &t, const zrn_json_form &, zrn_slice value, uint8_t) noexcept {
-        zrn_public_head_put(k_public_heads.heads[t.type], &out);
-        out.value = value.len ? value.ptr : nullptr;
-        out.value_len = value.len;
-        out.start_line = t.line;
-        out.start_column = t.column;
-        return callback(user, &out);
-      });
-}
-
-// Engine events to a sink that settles nothing in them, as emit_now would
-// hand each over, the fields no token sets written once.
-int deliver_engine(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
-                   line_walk *last_line) noexcept {
-  const zrn_sink *s = e->sink;
-  zrn_event ev;
-  ev.anchor = ev.tag = zrn_slice{nullptr, 0};
-  ev.multiline = ev.tag_id = 0;
-  ev.anchor_id = 0;
-  return deliver_tokens(
-      e, tokens, count, last_line,
-      [&](const zrn_flow_token &t, const zrn_json_form &f, zrn_slice value, uint8_t in_source) noexcept {
-        ev.kind = f.kind;
-        ev.style = f.style;
-        ev.flow = f.flow;
-        ev.implicit = f.implicit;
-        ev.value = value;
-        ev.in_source = in_source;
-        ev.start_line = ev.end_line = t.line;
-        ev.start_column = t.column;
-        ev.end_column = t.column + (t.end - t.start);
-        return s->on_event(s->user, &ev);
-      });
-}
-
-// The runs of tokens without escapes at once, to a sink that makes its own
-// records of them, and each string with escapes between them as an engine
-// event; last_line is left on the line of the last token.
-int deliver_batches(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
-                    line_walk *last_line) noexcept {
-  const zrn_sink *s = e->sink;
-  uint32_t run = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!tokens[i].escaped) continue;
-    if (i > run && s->on_json_flow(s->user, e->cur.text, tokens + run, i - run)) return ZRN_STOP;
-    if (int r = deliver_engine(e, tokens + i, 1, last_line)) return r;
-    run = i + 1;
-  }
-  if (count > run && s->on_json_flow(s->user, e->cur.text, tokens + run, count - run)) return ZRN_STOP;
-  if (count) *last_line = token_line(tokens[count - 1]);
-  return ZRN_OK;
-}
+constexpr token_type_table k_token_type{};
 
 // Delivers the events of the collection text[open, close], which the walker
 // accepted whole but whose tokens were not recorded. Being known good, it is
@@ -253,33 +122,22 @@ int deliver_rescan(zrn_engine *e, uint64_t open, uint64_t close, line_walk *last
     }
     uint64_t start = i;
     uint32_t escaped = 0;
-    unsigned char type = p[i];
-    if (type == '"') {
+    const uint8_t type = k_token_type.types[p[i]];
+    if (type == ZRN_FT_QUOTED) {
       size_t quote = 0;
       if (!js_string(kernels, p, e->cur.size, start, &quote, &escaped))
         return e_fail(e, ZRN_ERR_STATE, start);
       i = quote + 1;
-    } else if (type == '[' || type == '{' || type == ']' || type == '}') {
+    } else if (type != ZRN_FT_PLAIN) {
       ++i;
     } else {
       // A number or a literal, ended by a blank, a break, ',', ':', ']' or '}'.
       while (!js_is(p[i], JS_TERM)) ++i;
       if (i == start) return e_fail(e, ZRN_ERR_STATE, start);
-      type = '#';
     }
-    if (int r = emit_token(e, type, escaped, start, i, lw)) return r;
-  }
-  return ZRN_OK;
-}
-
-// Delivers the recorded tokens of an accepted collection and leaves last_line
-// on the line of its closing bracket, the last of them.
-int deliver_recorded(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count,
-                     line_walk *last_line) noexcept {
-  for (uint32_t i = 0; i < count; ++i) {
-    const zrn_flow_token &t = tokens[i];
-    *last_line = token_line(t);
-    if (int r = emit_token(e, t.type, t.escaped, t.start, t.end, *last_line)) return r;
+    const zrn_flow_token t{static_cast<uint32_t>(start), static_cast<uint32_t>(i), lw.line,
+                           static_cast<uint32_t>(start - lw.line_start + 1), type, static_cast<uint8_t>(escaped)};
+    if (int r = e_flow_tokens(e, &t, 1, escaped != 0)) return r;
   }
   return ZRN_OK;
 }
@@ -303,18 +161,16 @@ bool token_room(zrn_engine *e, uint32_t count) noexcept {
   return true;
 }
 
-// The events after the opening one, count recorded tokens or none: straight
-// to a sink of public events or of engine events, through the engine's
-// delivery while anything is held or settled there, or by a rescan.
+// The events after the opening one, count recorded tokens or none (then
+// cut again from the text); last_line is left on the closing bracket's line.
 constexpr uint32_t k_not_recorded = UINT32_MAX;
 
-int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, line_walk *lw) noexcept {
+int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, bool escapes,
+                 line_walk *lw) noexcept {
   if (count == k_not_recorded) return deliver_rescan(e, open, close, lw);
-  const zrn_sink *s = e->sink;
-  if (!s || e->hold.depth > 0) return deliver_recorded(e, e->tokens, count, lw);
-  if (s->on_public) return deliver_public(e, e->tokens, count, lw);
-  if (e->cfg.tag_ids || s->on_scalar) return deliver_recorded(e, e->tokens, count, lw);
-  return s->on_json_flow ? deliver_batches(e, e->tokens, count, lw) : deliver_engine(e, e->tokens, count, lw);
+  if (int r = e_flow_tokens(e, e->tokens, count, escapes)) return r;
+  if (count) *lw = token_line(e->tokens[count - 1]);
+  return ZRN_OK;
 }
 
 // The engine's own walk of a JSON-shaped collection, in one pass with its
@@ -323,6 +179,7 @@ int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, l
 struct walk_outcome {
   uint64_t close;  // offset of the closing bracket
   uint32_t count;  // tokens recorded, or k_not_recorded
+  bool escapes;    // a recorded string holds escapes
   // Fewest spaces before the first byte of a line after a break, lines of
   // spaces alone aside; UINT32_MAX while there is none.
   uint32_t min_indent;
@@ -466,6 +323,7 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
   // stays at the end and every later token stops at the check.
   zrn_flow_token *next = e->tokens, *room_end = e->tokens + e->token_cap;
   bool recording = true;
+  uint32_t escapes = 0;
   auto record = [&](unsigned char type, size_t start, size_t end, uint32_t escaped) noexcept {
     if (next == room_end) {
       auto count = static_cast<uint32_t>(next - e->tokens);
@@ -481,6 +339,7 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
     t.column = static_cast<uint32_t>(start - w.line_start + 1);
     t.type = type;
     t.escaped = static_cast<uint8_t>(escaped);
+    escapes |= escaped;
   };
   size_t i = open + 1;
   for (;;) {
@@ -494,6 +353,7 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
         if (--depth == 0) {
           out->close = i;
           out->count = recording ? static_cast<uint32_t>(next - e->tokens) : k_not_recorded;
+          out->escapes = escapes != 0;
           out->min_indent = w.min_indent;
           return true;
         }
@@ -520,13 +380,13 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
         uint32_t escaped;
         if (!js_string(kernels, w.p, w.len, i, &quote, &escaped)) return false;
         end = quote + 1;
-        record('"', i, end, escaped);
+        record(ZRN_FT_QUOTED, i, end, escaped);
         break;
       }
       case A_SCALAR:
         end = w.scalar_end(i);
         if (end == 0 || (state == S_OBJ_FIRST && !w.plain_key_separated(end))) return false;
-        record('#', i, end, 0);
+        record(ZRN_FT_PLAIN, i, end, 0);
         break;
       default:
         return false;
@@ -607,7 +467,7 @@ int e_flow_json(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_
   bool is_map = e->cur.text[open] == '{';
   int r = e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
                       anchor, tag, anchor_id);
-  if (r == 0) r = deliver_rest(e, open, close, walked.count, &lw);
+  if (r == 0) r = deliver_rest(e, open, close, walked.count, walked.escapes, &lw);
   if (r < 0) return r;
   step_past(e, lw, close);
   return 1;

@@ -66,12 +66,16 @@ struct simple_walk {
   int32_t depth_limit;
   // Content lines after a break must be indented by more spaces.
   uint32_t floor;
-  uint32_t count = 0;
-  // Lines entered, and where the last of them starts.
-  uint32_t lines = 0;
-  uint64_t last_line_start = 0;
-  // Left unset: only the recorded ones are read.
-  zrn_simple_token tokens[k_simple_tokens_max];
+  // The line the walk is on and where it starts, kept as the line and column
+  // of a token at offset 0, so that a token's pair of them is one addition
+  // away: line in the low half, column (offset - line start + 1) in the high.
+  uint64_t place_base;
+  uint64_t line_start;
+  // Left unset: only those before recorded are read.
+  zrn_flow_token tokens[k_simple_tokens_max];
+  zrn_flow_token *recorded = tokens;
+
+  uint32_t count() const noexcept { return static_cast<uint32_t>(recorded - tokens); }
 
   // The walk never passes the line break that ends the line it is on: every
   // scan stops there, and a line is entered only when one ends it.
@@ -79,7 +83,14 @@ struct simple_walk {
       : p(reinterpret_cast<const unsigned char *>(e->cur.text)),
         size(e->cur.size),
         depth_limit(e->cfg.depth_limit),
-        floor(e->floor_check ? e->floor_indent : 0) {}
+        floor(e->floor_check ? e->floor_indent : 0),
+        place_base(base_of(e->cur.line, e->cur.line_start_offset)),
+        line_start(e->cur.line_start_offset) {}
+
+  static uint64_t base_of(uint32_t line, uint64_t line_start) noexcept {
+    return uint64_t{line} - ((line_start - 1) << 32);
+  }
+  uint32_t line() const noexcept { return static_cast<uint32_t>(place_base); }
 
   uint64_t skip_spaces(uint64_t i) const noexcept {
     while (p[i] == ' ') ++i;
@@ -93,9 +104,8 @@ struct simple_walk {
     uint64_t j = *i + (p[*i] == '\r' && *i + 1 < size && p[*i + 1] == '\n' ? 2 : 1);
     // A '\n' ahead bounds every scan of the line: it ends there or at a '\r' before.
     if (j >= size || !std::memchr(p + j, '\n', size - j)) return false;
-    if (!put(ZRN_ST_LINE, j, j)) return false;
-    ++lines;
-    last_line_start = j;
+    place_base = base_of(line() + 1, j);
+    line_start = j;
     *i = skip_spaces(j);
     return zrn_is_break(p[*i]) || *i - j > floor;
   }
@@ -114,11 +124,15 @@ struct simple_walk {
   }
 
   bool put(uint8_t type, uint64_t start, uint64_t end) noexcept {
-    if (count == k_simple_tokens_max) return false;
-    zrn_simple_token &t = tokens[count++];
-    t.start = static_cast<uint32_t>(start);
-    t.end = static_cast<uint32_t>(end);
+    if (recorded == tokens + k_simple_tokens_max) return false;
+    // Two pairs of fields in a store each: the walk writes a token per node.
+    zrn_flow_token &t = *recorded++;
+    const uint64_t span = (end << 32) | static_cast<uint32_t>(start);
+    const uint64_t place = (start << 32) + place_base;
+    std::memcpy(&t.start, &span, sizeof span);
+    std::memcpy(&t.line, &place, sizeof place);
     t.type = type;
+    t.escaped = 0;
     return true;
   }
 
@@ -139,17 +153,17 @@ struct simple_walk {
     }
     *stop = i;
     while (p[i - 1] == ' ') --i;
-    return put(ZRN_ST_PLAIN, start, i);
+    return put(ZRN_FT_PLAIN, start, i);
   }
 
   // The double-quoted scalar at open, without escapes and closing on its
-  // line, recorded from its opening to its closing quote.
+  // line, recorded with its quotes; *close is its closing quote.
   bool quoted(uint64_t open, uint64_t *close) noexcept {
     uint64_t i = open + 1;
     while (!k_quote_stop.bits[p[i]]) ++i;
     if (p[i] != '"') return false;
     *close = i;
-    return put(ZRN_ST_QUOTED, open, i);
+    return put(ZRN_FT_QUOTED, open, i + 1);
   }
 
   // A scalar at i, recorded: *next is the byte after it, past spaces, and
@@ -191,15 +205,17 @@ struct simple_walk {
     bool keyed;
     if (!scalar(i, next, &keyed)) return false;
     if (!keyed) return true;
-    // A single-pair mapping: its start goes in front of the key, whose
+    // A single-pair mapping: its empty start goes in front of the key, whose
     // length counts a quoted key's quotes.
-    zrn_simple_token key = tokens[count - 1];
-    if (key.end + (key.type == ZRN_ST_QUOTED) - key.start > ZRN_KEY_LENGTH_MAX) return false;
-    tokens[count - 1].end = key.start;
-    tokens[count - 1].type = ZRN_ST_PAIR_START;
-    if (!put(key.type, key.start, key.end)) return false;
+    zrn_flow_token &start = recorded[-1];
+    const uint32_t key_start = start.start, key_end = start.end;
+    const uint8_t key_type = start.type;
+    if (key_end - key_start > ZRN_KEY_LENGTH_MAX) return false;
+    start.end = key_start;
+    start.type = ZRN_FT_PAIR_START;
+    if (!put(key_type, key_start, key_end)) return false;
     if (!value(skip_spaces(*next + 1), level, next)) return false;
-    return put(ZRN_ST_PAIR_END, *next, *next);
+    return put(ZRN_FT_PAIR_END, *next, *next);
   }
 
   // A mapping entry at i: a scalar key, ':' and a value.
@@ -214,7 +230,7 @@ struct simple_walk {
     const bool is_map = p[open] == '{';
     const unsigned char closer = is_map ? '}' : ']';
     if (level > depth_limit || level > k_simple_depth_max) return false;
-    if (!put(is_map ? ZRN_ST_MAP_START : ZRN_ST_SEQ_START, open, open)) return false;
+    if (!put(is_map ? ZRN_FT_MAP_START : ZRN_FT_SEQ_START, open, open + 1)) return false;
     uint64_t i = open + 1;
     if (!skip_gap(&i)) return false;
     while (p[i] != closer) {
@@ -230,117 +246,22 @@ struct simple_walk {
       i = after;
     }
     *close = i;
-    return put(is_map ? ZRN_ST_MAP_END : ZRN_ST_SEQ_END, i, i);
+    return put(is_map ? ZRN_FT_MAP_END : ZRN_FT_SEQ_END, i, i + 1);
   }
 };
 
-// The recorded tokens after the opening one, each with its head, its
-// value's length and its first column, made into the sink's event by put,
-// which answers non-zero to stop; the engine is left on the line of the last.
-template <class Put>
-int deliver_tokens(zrn_engine *e, const simple_walk &w, Put put) noexcept {
-  uint32_t line = e->cur.line;
-  uint64_t column_base = e->cur.line_start_offset - 1;
-  for (uint32_t n = 1; n < w.count; ++n) {
-    const zrn_simple_token &t = w.tokens[n];
-    if (t.type == ZRN_ST_LINE) {
-      ++line;
-      column_base = t.start - 1;
-      continue;
-    }
-    const zrn_simple_head &h = zrn_simple_heads[t.type];
-    if (put(t, h, t.end - t.start - h.value_skip, line, static_cast<uint32_t>(t.start - column_base)))
-      return ZRN_STOP;
-  }
-  e->cur.line = line;
-  e->cur.line_start_offset = column_base + 1;
-  return ZRN_OK;
-}
-
-// Public events, to the push parser's callback.
-int deliver_public(zrn_engine *e, const simple_walk &w) noexcept {
-  zarnel_push_callback callback = e->sink->on_public;
-  void *user = e->sink->public_user;
-  zarnel_event out;
-  out.explicit_ = 0;
-  out.anchor = out.tag = nullptr;
-  out.anchor_len = out.tag_len = 0;
-  out.end_line = out.end_column = 0;
-  return deliver_tokens(e, w,
-                        [&](const zrn_simple_token &t, const zrn_simple_head &h, uint32_t value_len,
-                            uint32_t line, uint32_t column) noexcept {
-                          out.kind = h.kind;
-                          out.style = h.style;
-                          out.flow = h.flow;
-                          out.implicit = h.implicit;
-                          out.value = value_len ? e->cur.text + t.start + h.value_skip : nullptr;
-                          out.value_len = value_len;
-                          out.start_line = line;
-                          out.start_column = column;
-                          return callback(user, &out);
-                        });
-}
-
-// Engine events with their ends, to a sink that settles nothing in them.
-int deliver_engine(zrn_engine *e, const simple_walk &w) noexcept {
+// Whether a sink takes a collection from this path: one that settles
+// nothing in the events, while nothing is held.
+bool taken_here(const zrn_engine *e) noexcept {
   const zrn_sink *s = e->sink;
-  zrn_event ev;
-  ev.anchor = ev.tag = zrn_slice{nullptr, 0};
-  ev.multiline = ev.tag_id = 0;
-  ev.anchor_id = 0;
-  return deliver_tokens(e, w,
-                        [&](const zrn_simple_token &t, const zrn_simple_head &h, uint32_t value_len,
-                            uint32_t line, uint32_t column) noexcept {
-                          ev.kind = static_cast<uint32_t>(h.kind);
-                          ev.style = static_cast<uint8_t>(h.style);
-                          ev.flow = static_cast<uint8_t>(h.flow);
-                          ev.implicit = static_cast<uint8_t>(h.implicit);
-                          ev.in_source = h.kind == ZARNEL_EVENT_SCALAR;
-                          ev.value = zrn_slice{e->cur.text + t.start + h.value_skip, value_len};
-                          ev.start_line = ev.end_line = line;
-                          ev.start_column = column;
-                          ev.end_column = column + (t.end - t.start) + h.end_past;
-                          return s->on_event(s->user, &ev);
-                        });
-}
-
-// The tokens from first on at once, to a sink that makes its own records of
-// them; the engine is left on the line of the last.
-int deliver_batch(zrn_engine *e, const simple_walk &w, uint32_t first) noexcept {
-  const zrn_sink *s = e->sink;
-  if (s->on_simple_flow(s->user, e->cur.text, w.tokens + first, w.count - first, e->cur.line,
-                        e->cur.line_start_offset))
-    return ZRN_STOP;
-  if (w.lines) {
-    e->cur.line += w.lines;
-    e->cur.line_start_offset = w.last_line_start;
-  }
-  return ZRN_OK;
-}
-
-// Which delivery a sink takes, or none: the public events of the push
-// parser, engine events a sink reads as they come, or the tokens whole to a
-// sink of engine events that takes them so.
-enum simple_target { TO_NONE, TO_PUBLIC, TO_ENGINE, TO_BATCH };
-
-simple_target target_of(const zrn_engine *e) noexcept {
-  const zrn_sink *s = e->sink;
-  if (e->cfg.general_only || e->hold.depth > 0 || !s) return TO_NONE;
-  if (e->cfg.to_public) return TO_PUBLIC;
-  if (e->cfg.tag_ids || s->on_scalar) return TO_NONE;
-  return s->on_simple_flow ? TO_BATCH : TO_ENGINE;
-}
-
-int deliver(zrn_engine *e, const simple_walk &w, simple_target target) noexcept {
-  if (target == TO_PUBLIC) return deliver_public(e, w);
-  return target == TO_BATCH ? deliver_batch(e, w, 1) : deliver_engine(e, w);
+  if (e->cfg.general_only || e->hold.depth > 0 || !s) return false;
+  return e->cfg.to_public || !(e->cfg.tag_ids || s->on_scalar);
 }
 
 }  // namespace
 
 int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id) noexcept {
-  const simple_target target = target_of(e);
-  if (target == TO_NONE) return 0;
+  if (!taken_here(e)) return 0;
   // Only from a line whose end is known and is a line break, which bounds the walk.
   const zrn_line_facts &f = e->cache.facts;
   if (!e_line_cache_covers(e, e->cur.pos, e->cur.pos) || f.line_end >= e->cur.size ||
@@ -349,16 +270,16 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   simple_walk w(e);
   uint64_t close;
   if (!w.collection(e->cur.pos, 1, &close)) return 0;
-  // A batch takes the opening bracket too, unless it carries properties.
-  if (target == TO_BATCH && (anchor.len | tag.len) == 0) {
-    if (deliver_batch(e, w, 0) < 0) return ZRN_STOP;
-  } else {
+  // A sink of runs takes the opening bracket too, unless it carries properties.
+  const uint32_t first = (anchor.len | tag.len) == 0 && e_flow_takes_runs(e) ? 0 : 1;
+  if (first == 1) {
     const uint32_t kind =
-        w.tokens[0].type == ZRN_ST_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
-    if (e_flow_mark(e, kind, e->cur.pos, e->cur.pos + 1, 1, anchor, tag, anchor_id) < 0 ||
-        deliver(e, w, target) < 0)
-      return ZRN_STOP;
+        w.tokens[0].type == ZRN_FT_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
+    if (e_flow_mark(e, kind, e->cur.pos, e->cur.pos + 1, 1, anchor, tag, anchor_id) < 0) return ZRN_STOP;
   }
+  if (e_flow_tokens(e, w.tokens + first, w.count() - first, false) < 0) return ZRN_STOP;
+  e->cur.line = w.line();
+  e->cur.line_start_offset = w.line_start;
   e->cur.pos = close + 1;
   return 1;
 }

@@ -334,24 +334,23 @@ int pull_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *
   return 1;
 }
 
-// What a record of each simple flow token type holds, from the events the
-// tokens stand for.
-struct simple_form {
+// What a record of each flow token type holds: its head, and where its
+// value lies in the token's text.
+struct token_form {
   uint16_t head;
-  uint8_t value_skip, end_past;
+  uint8_t value_skip, value_trim;
 };
-struct simple_form_table {
-  simple_form forms[ZRN_ST_TYPES];
-  constexpr simple_form_table() : forms{} {
-    for (unsigned type = 0; type < ZRN_ST_TYPES; ++type) {
-      const zrn_simple_head &h = zrn_simple_heads[type];
-      forms[type] = simple_form{head_code(static_cast<unsigned>(h.kind), h.flow != 0, h.implicit != 0,
-                                          static_cast<unsigned>(h.style)),
-                                static_cast<uint8_t>(h.value_skip), static_cast<uint8_t>(h.end_past)};
+struct token_form_table {
+  token_form forms[256];
+  constexpr token_form_table() : forms{} {
+    for (unsigned type = 0; type < 256; ++type) {
+      const zrn_flow_form &f = zrn_flow_forms.forms[type];
+      forms[type] = token_form{head_code(f.kind, f.flow != 0, f.implicit != 0, f.style), f.value_skip,
+                               f.value_trim};
     }
   }
 };
-constexpr simple_form_table k_simple_forms{};
+constexpr token_form_table k_token_forms{};
 
 // The record at r of a flow token on one line, its text text[value_off,
 // +value_len) kept by offset when the engine reads the caller's bytes, else
@@ -373,61 +372,11 @@ bool put_token(zarnel_pull *p, pull_rec *r, const char *text, bool in_source, ui
   return false;
 }
 
-// The tokens of a simple flow collection, recorded straight from them as
-// the engine's events would be: every token on its line, texts in the
-// parsed text, no props. The parsed text is the caller's bytes unless the
-// engine reads a copy of its own, whose texts go to the arena.
-int pull_on_simple_flow(void *user, const char *text, const zrn_simple_token *tokens, uint32_t count,
-                        uint32_t line, uint64_t line_start) noexcept {
-  auto *p = static_cast<zarnel_pull *>(user);
-  if (static_cast<size_t>(p->fill_end - p->fill) < count && !next_block(p, count)) [[unlikely]] {
-    p->rec.failed = 1;
-    return -1;
-  }
-  const bool in_source = text == p->rec.source;
-  uint64_t column_base = line_start - 1;
-  pull_rec *r = p->fill;
-  for (const zrn_simple_token *it = tokens, *end = tokens + count; it != end; ++it) {
-    // A copy: the stores to the record could otherwise alias the token.
-    const zrn_simple_token t = *it;
-    if (t.type == ZRN_ST_LINE) {
-      ++line;
-      column_base = t.start - 1;
-      continue;
-    }
-    const simple_form &f = k_simple_forms.forms[t.type];
-    const auto column = static_cast<uint32_t>(t.start - column_base);
-    if (!put_token(p, r++, text, in_source, f.head, line, column, column + (t.end - t.start) + f.end_past,
-                   t.start + f.value_skip, t.end - t.start - f.value_skip)) [[unlikely]]
-      return -1;
-  }
-  p->fill = r;
-  return 0;
-}
-
-// What a record of each JSON-shaped token type holds: its head, where its
-// value starts past the token's start and how much shorter than the token it
-// is. A bracket's token is the bracket alone, and holds no value.
-struct json_form {
-  uint16_t head;
-  uint8_t value_skip, value_trim;
-};
-struct json_form_table {
-  json_form forms[256];
-  constexpr json_form_table() : forms{} {
-    for (unsigned type = 0; type < 256; ++type) {
-      const zrn_json_form &f = zrn_json_forms.forms[type];
-      const bool scalar = f.kind == ZARNEL_EVENT_SCALAR;
-      forms[type] = json_form{head_code(f.kind, f.flow != 0, f.implicit != 0, f.style), f.quoted,
-                              static_cast<uint8_t>(scalar ? 2 * f.quoted : 1)};
-    }
-  }
-};
-constexpr json_form_table k_json_forms{};
-
-// Tokens of a JSON-shaped collection without escapes, recorded straight from
-// them as the engine's events would be, texts as for a simple collection.
-int pull_on_json_flow(void *user, const char *text, const zrn_flow_token *tokens, uint32_t count) noexcept {
+// The tokens of a flow collection without escapes, recorded straight from
+// them as the engine's events would be: every token on its line, texts in
+// the parsed text, no props. The parsed text is the caller's bytes unless
+// the engine reads a copy of its own, whose texts go to the arena.
+int pull_on_flow_tokens(void *user, const char *text, const zrn_flow_token *tokens, uint32_t count) noexcept {
   auto *p = static_cast<zarnel_pull *>(user);
   if (static_cast<size_t>(p->fill_end - p->fill) < count && !next_block(p, count)) [[unlikely]] {
     p->rec.failed = 1;
@@ -436,10 +385,12 @@ int pull_on_json_flow(void *user, const char *text, const zrn_flow_token *tokens
   const bool in_source = text == p->rec.source;
   pull_rec *r = p->fill;
   for (const zrn_flow_token *it = tokens, *end = tokens + count; it != end; ++it, ++r) {
+    // A copy: the stores to the record could otherwise alias the token.
     const zrn_flow_token t = *it;
-    const json_form &f = k_json_forms.forms[t.type];
-    if (!put_token(p, r, text, in_source, f.head, t.line, t.column, t.column + (t.end - t.start),
-                   t.start + f.value_skip, t.end - t.start - f.value_trim)) [[unlikely]]
+    const token_form &f = k_token_forms.forms[t.type];
+    const uint32_t width = t.end - t.start;
+    if (!put_token(p, r, text, in_source, f.head, t.line, t.column, t.column + width, t.start + f.value_skip,
+                   width - f.value_trim)) [[unlikely]]
       return -1;
   }
   p->fill = r;
@@ -505,8 +456,7 @@ int run(zarnel_pull *p, const char *data, size_t len) noexcept {
   sink.needs = k_stream_needs;
   sink.on_event = pull_on_event;
   sink.on_block_pair = pull_on_block_pair;
-  sink.on_simple_flow = pull_on_simple_flow;
-  sink.on_json_flow = pull_on_json_flow;
+  sink.on_flow_tokens = pull_on_flow_tokens;
   sink.user = p;
   // Texts in the prepared text are kept by offset: it lives as long as the pull parser.
   p->rec.source = data;
