@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/flow.h"
 #include "text/normalize.h"
 
 int e_drive(zrn_engine *e, int stream_end) noexcept;
@@ -58,6 +59,7 @@ void take_needs(zrn_engine_config *cfg, const zrn_sink *sink) noexcept {
   cfg->to_public = sink && sink->on_public;
   cfg->pair_slots[0] = sink ? sink->on_block_pair : nullptr;
   cfg->pair_slots[1] = (needs & ZRN_NEED_QUOTED_PAIRS) ? cfg->pair_slots[0] : nullptr;
+  cfg->flow_plain = e_flow_plain_delivery(cfg, sink);
 }
 
 void reset(zrn_engine *e, const zrn_sink *sink, uint32_t lines_before) noexcept {

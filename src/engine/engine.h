@@ -49,6 +49,7 @@ struct zrn_hold_level {
 
 // State of incremental feeding, made by the first step of a feed.
 struct zrn_feed;
+struct zrn_engine;
 
 // How an engine parses, fixed when it is made.
 struct zrn_engine_options {
@@ -82,6 +83,8 @@ struct zrn_engine_config {
   uint8_t to_public;          // the sink takes public event records, which fast paths then build directly
   // The sink's pair slot for a plain key and for a double-quoted one, or null where it takes none.
   decltype(zrn_sink::on_block_pair) pair_slots[2];
+  // How tokens without escapes go to the sink while nothing is held (e_flow_plain_delivery).
+  int (*flow_plain)(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count) noexcept;
 };
 
 // Where the engine reads.

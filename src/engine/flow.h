@@ -91,16 +91,19 @@ int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint
 // nothing is held and the sink takes them, else through the engine.
 int e_flow_event(zrn_engine *e, zrn_event *ev) noexcept;
 
+// The delivery of tokens without escapes while nothing is held, fixed for a
+// run by what the sink takes: public records, runs of tokens, or engine
+// events; null for a sink that needs the engine's own delivery (tag ids,
+// scalar slot), whose collections the simple path leaves to the general one.
+using zrn_flow_plain_fn = int (*)(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count) noexcept;
+zrn_flow_plain_fn e_flow_plain_delivery(const zrn_engine_config *cfg, const zrn_sink *sink) noexcept;
+
 // Delivers the tokens a fast path read, in the form the sink takes: public
 // records, runs of tokens, engine events, or through the engine's delivery
 // while events are held or the sink needs tags settled. ZRN_FAIL for an
 // escape that cannot be undone, ZRN_STOP when stopped. escapes: whether any
 // token may hold escapes.
 int e_flow_tokens(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, bool escapes) noexcept;
-
-// Whether e_flow_tokens hands the sink runs of tokens, which may then start
-// with the collection's opening token.
-bool e_flow_takes_runs(const zrn_engine *e) noexcept;
 
 // Checks a line inside a flow collection, pos at its start: no document
 // marker, and content indented past the enclosing block when that is checked.

@@ -129,9 +129,8 @@ int through_engine(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count) 
 
 // Runs of tokens without escapes at once, to a sink that makes its own
 // records of them, and each string with escapes between them as an event.
-int to_runs(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, bool escapes) noexcept {
+int runs_between_escapes(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count) noexcept {
   const zrn_sink *s = e->sink;
-  if (!escapes) return s->on_flow_tokens(s->user, e->cur.text, tokens, count) ? ZRN_STOP : ZRN_OK;
   uint32_t run = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (!tokens[i].escaped) continue;
@@ -180,11 +179,31 @@ bool e_flow_takes_runs(const zrn_engine *e) noexcept {
          e->hold.depth == 0;
 }
 
+namespace {
+
+// A whole run of tokens to a sink that makes its own records of them.
+int whole_run(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count) noexcept {
+  const zrn_sink *s = e->sink;
+  return s->on_flow_tokens(s->user, e->cur.text, tokens, count) ? ZRN_STOP : ZRN_OK;
+}
+
+}  // namespace
+
+zrn_flow_plain_fn e_flow_plain_delivery(const zrn_engine_config *cfg, const zrn_sink *sink) noexcept {
+  if (!sink) return nullptr;
+  if (cfg->to_public) return to_public<false>;
+  if (cfg->tag_ids || sink->on_scalar) return nullptr;
+  return sink->on_flow_tokens ? whole_run : to_events<false>;
+}
+
 int e_flow_tokens(zrn_engine *e, const zrn_flow_token *tokens, uint32_t count, bool escapes) noexcept {
   const zrn_sink *s = e->sink;
   if (!s || e->hold.depth > 0) return through_engine(e, tokens, count);
   if (e->cfg.to_public) return escapes ? to_public<true>(e, tokens, count) : to_public<false>(e, tokens, count);
   if (e->cfg.tag_ids || s->on_scalar) return through_engine(e, tokens, count);
-  if (s->on_flow_tokens) return to_runs(e, tokens, count, escapes);
+  if (s->on_flow_tokens) {
+    if (escapes) return runs_between_escapes(e, tokens, count);
+    return s->on_flow_tokens(s->user, e->cur.text, tokens, count) ? ZRN_STOP : ZRN_OK;
+  }
   return escapes ? to_events<true>(e, tokens, count) : to_events<false>(e, tokens, count);
 }

@@ -168,7 +168,9 @@ constexpr uint32_t k_not_recorded = UINT32_MAX;
 int deliver_rest(zrn_engine *e, uint64_t open, uint64_t close, uint32_t count, bool escapes,
                  line_walk *lw) noexcept {
   if (count == k_not_recorded) return deliver_rescan(e, open, close, lw);
-  if (int r = e_flow_tokens(e, e->tokens, count, escapes)) return r;
+  // Most collections hold no escapes and come while nothing is held: the run's own delivery.
+  const bool plain = !escapes && e->hold.depth == 0 && e->cfg.flow_plain;
+  if (int r = plain ? e->cfg.flow_plain(e, e->tokens, count) : e_flow_tokens(e, e->tokens, count, escapes)) return r;
   if (count) *lw = token_line(e->tokens[count - 1]);
   return ZRN_OK;
 }

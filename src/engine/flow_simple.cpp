@@ -253,9 +253,7 @@ struct simple_walk {
 // Whether a sink takes a collection from this path: one that settles
 // nothing in the events, while nothing is held.
 bool taken_here(const zrn_engine *e) noexcept {
-  const zrn_sink *s = e->sink;
-  if (e->cfg.general_only || e->hold.depth > 0 || !s) return false;
-  return e->cfg.to_public || !(e->cfg.tag_ids || s->on_scalar);
+  return !e->cfg.general_only && e->hold.depth == 0 && e->cfg.flow_plain;
 }
 
 }  // namespace
@@ -270,14 +268,14 @@ int e_flow_simple(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t ancho
   simple_walk w(e);
   uint64_t close;
   if (!w.collection(e->cur.pos, 1, &close)) return 0;
-  // A sink of runs takes the opening bracket too, unless it carries properties.
-  const uint32_t first = (anchor.len | tag.len) == 0 && e_flow_takes_runs(e) ? 0 : 1;
+  // The opening bracket goes with the tokens, unless it carries properties.
+  const uint32_t first = (anchor.len | tag.len) == 0 ? 0 : 1;
   if (first == 1) {
     const uint32_t kind =
         w.tokens[0].type == ZRN_FT_MAP_START ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START;
     if (e_flow_mark(e, kind, e->cur.pos, e->cur.pos + 1, 1, anchor, tag, anchor_id) < 0) return ZRN_STOP;
   }
-  if (e_flow_tokens(e, w.tokens + first, w.count() - first, false) < 0) return ZRN_STOP;
+  if (e->cfg.flow_plain(e, w.tokens + first, w.count() - first) < 0) return ZRN_STOP;
   e->cur.line = w.line();
   e->cur.line_start_offset = w.line_start;
   e->cur.pos = close + 1;
