@@ -4,6 +4,7 @@
 // the same events; everything else is left to that parser untouched.
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/chartype.h"
 #include "engine/flow.h"
@@ -92,12 +93,10 @@ constexpr gap_table k_json_gap{};
 struct token_type_table {
   uint8_t types[256];
   constexpr token_type_table() : types{} {
+    // The types of brackets and strings are the bytes that open them.
     for (unsigned c = 0; c < 256; ++c) types[c] = ZRN_FT_PLAIN;
-    types['['] = ZRN_FT_SEQ_START;
-    types['{'] = ZRN_FT_MAP_START;
-    types[']'] = ZRN_FT_SEQ_END;
-    types['}'] = ZRN_FT_MAP_END;
-    types['"'] = ZRN_FT_QUOTED;
+    for (uint8_t type : {ZRN_FT_SEQ_START, ZRN_FT_MAP_START, ZRN_FT_SEQ_END, ZRN_FT_MAP_END, ZRN_FT_QUOTED})
+      types[type] = type;
   }
 };
 constexpr token_type_table k_token_type{};
