@@ -145,10 +145,7 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
     *status = ZARNEL_OK;
   } else {
     // The tape refers to texts in the engine's pool and copy: they go with it.
-    out->pool = e->pool;
-    e->pool = nullptr;
-    out->text = e->norm_copy;
-    e->norm_copy = nullptr;
+    zrn_engine_hand_over_texts(e, &out->pool, &out->text);
     recorded_documents = 1;
   }
   zrn_engine_destroy(e);

@@ -36,6 +36,13 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_optio
   return e;
 }
 
+void zrn_engine_hand_over_texts(zrn_engine *e, zrn_pool **pool, char **copy) noexcept {
+  *pool = e->pool;
+  e->pool = nullptr;
+  *copy = e->norm_copy;
+  e->norm_copy = nullptr;
+}
+
 void zrn_engine_destroy(zrn_engine *e) noexcept {
   if (!e) return;
   const zrn_allocator *alloc = e->alloc;

@@ -187,6 +187,10 @@ int engine_run_impl(zrn_engine *engine, const char *text, uint64_t len, const zr
 inline const zrn_error *zrn_engine_failure(const zrn_engine *e) noexcept {
   return &e->error;
 }
+// Hands over what the last run's texts may lie in besides the caller's
+// bytes: the pool of finished texts and the copy with normalized breaks
+// (null when it made none). The engine is then fit only to be destroyed.
+void zrn_engine_hand_over_texts(zrn_engine *e, zrn_pool **pool, char **copy) noexcept;
 // Feeds the next piece of a text: complete documents are delivered as soon
 // as the next one starts, the rest with the final piece; a failure comes
 // with the final piece. Events and results are those of one run over the
