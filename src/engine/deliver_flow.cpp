@@ -1,7 +1,9 @@
 // Delivery of flow content: a collection's start and end, the events of the
 // general flow parser, and the tokens the fast paths read whole, each in the
 // form the sink takes: public records, engine events, runs of tokens, or
-// through the engine's own delivery where events are held or settled.
+// through the engine's own delivery where events are held or settled. The
+// one-line pairs and items are delivered by deliver_lines.h, events in
+// general and the held ones by deliver.cpp.
 #include "engine/finish.h"
 #include "engine/flow.h"
 #include "engine/public_event.h"
