@@ -156,15 +156,8 @@ int e_flow_mark(zrn_engine *e, uint32_t kind, uint64_t start, uint64_t end, uint
                 zrn_slice tag, uint32_t anchor_id) noexcept {
   if (public_now(e)) {
     zarnel_event out;
-    out.kind = static_cast<int32_t>(kind);
-    out.style = out.explicit_ = out.implicit = 0;
-    out.flow = flow;
-    out.value = nullptr;
-    out.value_len = 0;
-    zrn_public_props(anchor, tag, &out);
-    out.start_line = e->cur.line;
-    out.start_column = static_cast<uint32_t>(start - e->cur.line_start_offset + 1);
-    out.end_line = out.end_column = 0;
+    zrn_public_mark(kind, flow, anchor, tag, e->cur.line, static_cast<uint32_t>(start - e->cur.line_start_offset + 1),
+                    &out);
     return e->sink->on_public(e->sink->public_user, &out) ? ZRN_STOP : ZRN_OK;
   }
   zrn_event ev;

@@ -34,6 +34,35 @@ inline void zrn_public_props(const zrn_slice &anchor, const zrn_slice &tag, zarn
   zrn_public_span(tag, &out->tag, &out->tag_len);
 }
 
+// A plain scalar without properties, as the key or the value of a one-line pair.
+inline void zrn_public_plain(const zrn_slice &value, uint32_t line, uint32_t column, zarnel_event *out) noexcept {
+  out->kind = ZARNEL_EVENT_SCALAR;
+  out->style = ZARNEL_STYLE_PLAIN;
+  out->flow = 0;
+  out->explicit_ = 0;
+  out->implicit = 1;
+  zrn_public_span(value, &out->value, &out->value_len);
+  out->anchor = out->tag = nullptr;
+  out->anchor_len = out->tag_len = 0;
+  out->start_line = line;
+  out->start_column = column;
+  out->end_line = out->end_column = 0;
+}
+
+// The start or end of a collection or of a single-pair mapping.
+inline void zrn_public_mark(uint32_t kind, uint8_t flow, const zrn_slice &anchor, const zrn_slice &tag,
+                            uint32_t line, uint32_t column, zarnel_event *out) noexcept {
+  out->kind = static_cast<int32_t>(kind);
+  out->style = out->explicit_ = out->implicit = 0;
+  out->flow = flow;
+  out->value = nullptr;
+  out->value_len = 0;
+  zrn_public_props(anchor, tag, out);
+  out->start_line = line;
+  out->start_column = column;
+  out->end_line = out->end_column = 0;
+}
+
 // Every field is set one by one: zeroing the whole record first costs a slow
 // string store. End positions are never reported.
 inline void zrn_public_event(const zrn_event *ev, zarnel_event *out) noexcept {

@@ -20,33 +20,14 @@ int push_on_event(void *user, const zrn_event *ev) noexcept {
   return pu->callback(pu->user, &out);
 }
 
-// The key and the value of a one-line pair, built straight into public
-// events: the engine's own records of them are never copied.
-void pair_event(zarnel_event *out, int32_t kind, zrn_slice value, zrn_slice anchor, unsigned line,
-                unsigned column) noexcept {
-  bool scalar = kind == ZARNEL_EVENT_SCALAR;
-  out->kind = kind;
-  out->style = scalar ? ZARNEL_STYLE_PLAIN : 0;
-  out->flow = 0;
-  out->explicit_ = 0;
-  out->implicit = scalar;
-  zrn_public_span(value, &out->value, &out->value_len);
-  zrn_public_span(anchor, &out->anchor, &out->anchor_len);
-  out->tag = nullptr;
-  out->tag_len = 0;
-  out->start_line = line;
-  out->start_column = column;
-  out->end_line = 0;
-  out->end_column = 0;
-}
-
 int push_on_block_pair(void *user, const zrn_slice *key, const zrn_block_value *value, unsigned line,
                        unsigned indent, unsigned value_column) noexcept {
   auto *pu = static_cast<push_user *>(user);
   zarnel_event out;
-  pair_event(&out, ZARNEL_EVENT_SCALAR, *key, zrn_slice{}, line, indent + 1);
+  // Built straight into public events: the engine's own records of them are never made.
+  zrn_public_plain(*key, line, indent + 1, &out);
   if (pu->callback(pu->user, &out)) return -1;
-  pair_event(&out, ZARNEL_EVENT_SCALAR, value->value, zrn_slice{}, line, value_column + 1);
+  zrn_public_plain(value->value, line, value_column + 1, &out);
   return pu->callback(pu->user, &out) ? -1 : 1;
 }
 
