@@ -5,11 +5,14 @@
 #include "core/alloc.h"
 #include "json/json_tape.h"
 
-bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len) noexcept {
+bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len, bool with_words) noexcept {
   // Every record after the head takes at least one byte of text.
   const uint64_t records = len + 2;
   const uint64_t types_size = (len + 17) & ~uint64_t{15};
-  const uint64_t size = types_size + records * (4 + 4 + 8);
+  // A tape recorded in columns never reads words: leaving them out nearly
+  // halves the block, so that the allocator keeps larger ones for reuse
+  // instead of handing back fresh pages the kernel must clear.
+  const uint64_t size = types_size + records * (4 + 4 + (with_words ? 8 : 0));
   if (size > SIZE_MAX) return false;
   auto *block = static_cast<unsigned char *>(zrn_alloc(&zrn_system_allocator, static_cast<size_t>(size)));
   if (!block) return false;
@@ -17,7 +20,7 @@ bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len) noexcept {
   tape->types = block;
   tape->starts = reinterpret_cast<uint32_t *>(block + types_size);
   tape->lens = tape->starts + records;
-  tape->words = reinterpret_cast<uint64_t *>(tape->lens + records);
+  tape->words = with_words ? reinterpret_cast<uint64_t *>(tape->lens + records) : nullptr;
   tape->count = 0;
   tape->columns_ready = 0;
   tape->fused = 0;

@@ -36,7 +36,7 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
   const bool reused = reuse && tape->fused && tape->words && tape->block && tape->text_len >= uint64_t{len} + 2;
   if (!reused) {
     std::memset(tape, 0, sizeof *tape);
-    if (!zrn_tape_alloc(tape, len)) return ZRN_TAPE_NOMEM;
+    if (!zrn_tape_alloc(tape, len, true)) return ZRN_TAPE_NOMEM;
   }
   tf_words out{tape->words};
   uint64_t count = 0;
