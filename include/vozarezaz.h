@@ -675,10 +675,10 @@ typedef enum zarnel_tape_type {
  * caller's buffer, which must outlive every use of the tape. */
 typedef struct zarnel_tape {
     uint64_t count;          /* records, record 0 included */
-    uint8_t *types;          /* the type of each record (zarnel_tape_type) */
-    uint32_t *starts;        /* the start of each record */
-    uint32_t *lens;          /* the length of each record */
-    uint64_t *words;         /* word form: type in bits 0-7, length in 8-31, start in 32-63 */
+    uint8_t *types;          /* the type of each record (zarnel_tape_type); null in word form until zarnel_tape_columns */
+    uint32_t *starts;        /* the start of each record; null as types */
+    uint32_t *lens;          /* the length of each record; null as types */
+    uint64_t *words;         /* word form: type in bits 0-7, length in 8-31, start in 32-63; else null */
     uint32_t columns_ready;  /* 1 once the three columns hold the records */
     uint32_t fused;          /* 1 when recorded in word form: the columns wait for zarnel_tape_columns */
     uint64_t has_big;        /* set by zarnel_tape_convert on an integer beyond int64_t */
@@ -708,7 +708,9 @@ ZARNEL_API int zarnel_parse_json_tape(const char *data, size_t len, zarnel_tape 
 ZARNEL_API int zarnel_parse_json_tape_lenient(const char *data, size_t len, zarnel_tape *tape);
 
 /* Fills the columns of a word-form tape from its words (once; later calls do
- * nothing). Call it before sharing such a tape between threads. Returns 0. */
+ * nothing), growing the tape's block for them. Call it before sharing such a
+ * tape between threads. Returns 0, or ZARNEL_ERR_NOMEM (the tape is left in
+ * word form, its columns null). */
 ZARNEL_API int zarnel_tape_columns(zarnel_tape *tape);
 
 /* Frees what the tape holds and clears every field; null is ignored. */

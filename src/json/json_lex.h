@@ -165,8 +165,22 @@ struct js_number_facts {
 // Largest accumulated value that eight more digits cannot carry past 2^64 - 1.
 constexpr uint64_t k_js_eight_digit_room = 184467440736ull;
 
+// Lanes of w whose byte is no ASCII digit. Past xor with '0' a digit is a
+// byte below 10: bit 7 clear, and its low seven bits less 10 borrow (from a
+// bit 7 set first, so that no borrow leaves its lane).
+inline uint64_t js_nondigit_lanes(uint64_t w) noexcept {
+  const uint64_t y = w ^ (k_swar_ones * '0');
+  return (((y | k_swar_high) - k_swar_ones * 10) | y) & k_swar_high;
+}
+
+// Past the digits from i: the first byte that is no digit is found in the
+// word that holds it, not byte by byte.
 inline size_t js_skip_digits(const unsigned char *p, size_t len, size_t i) noexcept {
-  while (len - i >= 8 && js_eight_digits(swar_load(p + i))) i += 8;
+  while (len - i >= 8) {
+    const uint64_t other = js_nondigit_lanes(swar_load(p + i));
+    if (other) return i + swar_first_lane(other);
+    i += 8;
+  }
   while (i < len && js_is(p[i], JS_DIGIT)) ++i;
   return i;
 }

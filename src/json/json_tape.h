@@ -13,8 +13,9 @@ struct zrn_text_kernels;
 enum : int { ZRN_TAPE_BUILT = 0, ZRN_TAPE_DECLINED = 1, ZRN_TAPE_NOMEM = 2 };
 
 // Sets up the block of a tape for a text of len bytes: room for len + 2
-// records in columns and words, count 0, flags clear. False when out of memory.
-bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len) noexcept;
+// records in words when with_words (the columns null, laid when asked for),
+// else in columns (words null); count 0, flags clear. False when out of memory.
+bool zrn_tape_alloc(zarnel_tape *tape, uint64_t len, bool with_words) noexcept;
 
 // Marks the tape filled: count records of text[0, len).
 void zrn_tape_finish(zarnel_tape *tape, const char *text, size_t len, uint64_t count) noexcept;

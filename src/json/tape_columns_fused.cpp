@@ -20,7 +20,7 @@ struct tf_columns {
 
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
                                 zarnel_tape *tape) noexcept {
-  if (!zrn_tape_alloc(tape, len)) return ZRN_TAPE_NOMEM;
+  if (!zrn_tape_alloc(tape, len, false)) return ZRN_TAPE_NOMEM;
   tf_columns out{tape};
   uint64_t count = 0;
   const auto *p = reinterpret_cast<const unsigned char *>(text);

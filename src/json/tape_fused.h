@@ -11,15 +11,10 @@
 // Whitespace between tokens: space, LF, CR, and tab unless tabs decline.
 template <bool tab>
 inline size_t tf_skip_ws(const unsigned char *p, size_t len, size_t i) noexcept {
-  while (i < len) {
-    const unsigned char c = p[i];
-    if (c == ' ' || c == '\n' || c == '\r' || (tab && c == '\t')) {
-      ++i;
-      // Pretty-printed text indents each line with a run of spaces.
-      if (c == '\n') i = js_skip_spaces(p, len, i);
-      continue;
-    }
-    break;
+  constexpr uint8_t blank = tab ? JS_WS : JS_WALK_SPACE;
+  while (i < len && js_is(p[i], blank)) {
+    // Pretty-printed text indents each line with a run of spaces.
+    if (p[i++] == '\n') i = js_skip_spaces(p, len, i);
   }
   return i;
 }

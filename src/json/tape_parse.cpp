@@ -49,7 +49,7 @@ int tp_lenient_scalar(const zrn_text_kernels *k, const char *data, size_t len, s
     length = close - start;
   }
   if (!strict) return tp_not_json(root, "not strict JSON at byte %zu (lenient tape)");
-  if (!zrn_tape_alloc(tape, len)) return ZARNEL_ERR_NOMEM;
+  if (!zrn_tape_alloc(tape, len, false)) return ZARNEL_ERR_NOMEM;
   tape->types[0] = ZARNEL_TAPE_HEAD;
   tape->starts[0] = tape->lens[0] = 0;
   tape->types[1] = type;

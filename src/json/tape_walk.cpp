@@ -34,7 +34,7 @@ struct tw_columns {
 
 int zrn_tape_walk(const zrn_text_kernels *kernels, const char *text, size_t len, zarnel_tape *tape,
                   size_t *fail) noexcept {
-  if (!zrn_tape_alloc(tape, len)) return ZRN_TAPE_NOMEM;
+  if (!zrn_tape_alloc(tape, len, false)) return ZRN_TAPE_NOMEM;
   tw_columns rec;
   rec.tape = tape;
   rec.n = 0;

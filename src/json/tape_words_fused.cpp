@@ -34,9 +34,13 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
                                 zarnel_tape *tape, bool check_numbers, bool check_strings,
                                 bool reuse) noexcept {
   const bool reused = reuse && tape->fused && tape->words && tape->block && tape->text_len >= uint64_t{len} + 2;
-  if (!reused) {
+  if (reused) {
+    // Columns derived from the block's last tape are laid by that tape's count.
+    tape->types = nullptr;
+    tape->starts = tape->lens = nullptr;
+  } else {
     std::memset(tape, 0, sizeof *tape);
-    if (!zrn_tape_alloc(tape, len)) return ZRN_TAPE_NOMEM;
+    if (!zrn_tape_alloc(tape, len, true)) return ZRN_TAPE_NOMEM;
   }
   tf_words out{tape->words};
   uint64_t count = 0;

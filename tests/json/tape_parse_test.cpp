@@ -204,6 +204,24 @@ TEST(TapeLenient, WordFormUntilColumnsAreAsked) {
             (tape_records{{0, 0, 0}, {7, 4, 0}, {10, 1, 1}, {6, 5, 1}, {9, 1, 0}}));
 }
 
+// The columns of a word-form tape go after its words: in its block when
+// they fit there (few records for the text's length), else in the block
+// grown for them; either way the records are the strict tape's.
+TEST(TapeLenient, ColumnsInTheBlockOrGrownForThem) {
+  for (const std::string &s : {"[\"" + std::string(200, 'a') + "\"]", std::string("[[],[],{},[[]],[]]"),
+                              "{\"k\":[" + std::string(60, ' ') + "]}"}) {
+    SCOPED_TRACE(s);
+    exact_text text(s);
+    tape_holder strict, lenient;
+    ASSERT_EQ(zarnel_parse_json_tape(text.data(), text.size(), &strict.tape), ZARNEL_OK);
+    ASSERT_EQ(zarnel_parse_json_tape_lenient(text.data(), text.size(), &lenient.tape), ZARNEL_OK);
+    EXPECT_EQ(lenient.tape.types, nullptr);
+    EXPECT_EQ(strict.tape.words, nullptr);
+    EXPECT_EQ(records_of(&lenient.tape), records_of(&strict.tape));
+    EXPECT_EQ(lenient.tape.words, lenient.tape.block);
+  }
+}
+
 // Strings and numbers too long for a word's length are still recorded.
 TEST(TapeLenient, WordsTooLongForTheWordForm) {
   const size_t n = size_t{1} << 24;
@@ -281,6 +299,12 @@ TEST(TapeWords, ReuseKeepsTheBlock) {
   ASSERT_EQ(zrn_tape_walk_lenient_fused(k, second.data(), second.size(), 0, &tape, true, false, true), 0);
   EXPECT_EQ(tape.block, block);
   EXPECT_EQ(records_of(&tape), (tape_records{{0, 0, 0}, {7, 3, 0}, {4, 1, 1}, {9, 1, 0}}));
+  // Columns derived from the last tape are laid again by the new count.
+  tape.text_len = first.size() + 2;
+  ASSERT_EQ(zrn_tape_walk_lenient_fused(k, first.data(), first.size(), 0, &tape, true, false, true), 0);
+  EXPECT_EQ(tape.columns_ready, 0u);
+  EXPECT_EQ(records_of(&tape),
+            (tape_records{{0, 0, 0}, {7, 6, 0}, {4, 1, 1}, {4, 4, 1}, {4, 7, 1}, {4, 10, 1}, {9, 1, 0}}));
   // Too small a block is left to its caller, who frees it first.
   zarnel_tape_free(&tape);
   ASSERT_EQ(zrn_tape_walk_lenient_fused(k, longer.data(), longer.size(), 0, &tape, true, false, true), 0);
