@@ -4,7 +4,6 @@
 // also with the portable kernels alone.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "json/json_scan.h"
@@ -17,22 +16,13 @@
 
 namespace {
 
-using json_inputs::count_bytes;
 using json_inputs::k_files;
-using json_inputs::read_file;
+using json_inputs::measure;
 
 // Validation with the kernel table chosen for this processor, or with the
 // portable one.
 void bm_vozarezaz_with(benchmark::State &state, const std::string *text, const zrn_text_kernels *kernels) {
-  for (auto _ : state) {
-    int ok = zrn_json_document_with(kernels, text->data(), text->size(), nullptr);
-    benchmark::DoNotOptimize(ok);
-    if (!ok) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
+  measure(state, *text, [&] { return zrn_json_document_with(kernels, text->data(), text->size(), nullptr) != 0; });
 }
 
 void bm_vozarezaz(benchmark::State &state, const std::string *text) {
@@ -45,18 +35,12 @@ void bm_vozarezaz_portable(benchmark::State &state, const std::string *text) {
 
 #if VOZAREZAZ_BENCH_RAPIDJSON
 void bm_rapidjson(benchmark::State &state, const std::string *text) {
-  for (auto _ : state) {
+  measure(state, *text, [&] {
     rapidjson::Reader reader;
     rapidjson::BaseReaderHandler<> handler;
     rapidjson::StringStream stream(text->c_str());
-    bool ok = !reader.Parse(stream, handler).IsError();
-    benchmark::DoNotOptimize(ok);
-    if (!ok) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
+    return !reader.Parse(stream, handler).IsError();
+  });
 }
 #endif
 
@@ -65,12 +49,8 @@ void bm_rapidjson(benchmark::State &state, const std::string *text) {
 
 int main(int argc, char **argv) {
   static std::string texts[std::size(k_files)];
-  const std::string dir = std::string(VOZAREZAZ_TESTDATA) + "/json/";
   for (size_t i = 0; i < std::size(k_files); ++i) {
-    if (!read_file(dir + k_files[i], &texts[i])) {
-      std::fprintf(stderr, "skipping %s: not found in %s\n", k_files[i], dir.c_str());
-      continue;
-    }
+    if (!json_inputs::load_file(i, &texts[i])) continue;
     const std::string name = std::string("validate/") + k_files[i];
     benchmark::RegisterBenchmark((name + "/vozarezaz").c_str(), bm_vozarezaz, &texts[i]);
     benchmark::RegisterBenchmark((name + "/vozarezaz-portable").c_str(), bm_vozarezaz_portable, &texts[i]);

@@ -5,7 +5,6 @@
 // into a node store, against building the store from the text directly.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "core/alloc.h"
@@ -21,58 +20,41 @@
 
 namespace {
 
-using json_inputs::count_bytes;
 using json_inputs::k_files;
-using json_inputs::read_file;
+using json_inputs::measure;
 
 using tape_parse = int (*)(const zrn_text_kernels *, const char *, size_t, zarnel_tape *) noexcept;
 
 void bm_tape(benchmark::State &state, const std::string *text, tape_parse parse, const zrn_text_kernels *k) {
-  for (auto _ : state) {
+  measure(state, *text, [&] {
     zarnel_tape tape;
-    int status = parse(k, text->data(), text->size(), &tape);
+    const int status = parse(k, text->data(), text->size(), &tape);
     benchmark::DoNotOptimize(tape.count);
     zarnel_tape_free(&tape);
-    if (status != ZARNEL_OK) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
+    return status == ZARNEL_OK;
+  });
 }
 
 // A lenient tape, then its node store: what a document read through its tape pays in all.
 void bm_tape_store(benchmark::State &state, const std::string *text) {
-  for (auto _ : state) {
+  measure(state, *text, [&] {
     zarnel_tape tape;
-    if (zarnel_parse_json_tape_lenient(text->data(), text->size(), &tape) != ZARNEL_OK) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
+    if (zarnel_parse_json_tape_lenient(text->data(), text->size(), &tape) != ZARNEL_OK) return false;
     zrn_dom *store = zrn_dom_from_tape(&tape, &zrn_system_allocator);
     zarnel_tape_free(&tape);
-    if (!store) {
-      state.SkipWithError("no store from the tape");
-      return;
-    }
+    if (!store) return false;
     benchmark::DoNotOptimize(store->node_count);
     zrn_dom_destroy(store);
-  }
-  count_bytes(state, *text);
+    return true;
+  });
 }
 
 #if VOZAREZAZ_BENCH_RAPIDJSON
 void bm_rapidjson(benchmark::State &state, const std::string *text) {
-  for (auto _ : state) {
+  measure(state, *text, [&] {
     rapidjson::Document doc;
-    bool ok = !doc.Parse(text->c_str(), text->size()).HasParseError();
-    benchmark::DoNotOptimize(ok);
-    if (!ok) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
+    return !doc.Parse(text->c_str(), text->size()).HasParseError();
+  });
 }
 #endif
 
@@ -81,14 +63,10 @@ void bm_rapidjson(benchmark::State &state, const std::string *text) {
 
 int main(int argc, char **argv) {
   static std::string texts[std::size(k_files)];
-  const std::string dir = std::string(VOZAREZAZ_TESTDATA) + "/json/";
   const zrn_text_kernels *active = zrn_text_active();
   const zrn_text_kernels *portable = &zrn_text_kernels_scalar;
   for (size_t i = 0; i < std::size(k_files); ++i) {
-    if (!read_file(dir + k_files[i], &texts[i])) {
-      std::fprintf(stderr, "skipping %s: not found in %s\n", k_files[i], dir.c_str());
-      continue;
-    }
+    if (!json_inputs::load_file(i, &texts[i])) continue;
     const std::string name = std::string("tape/") + k_files[i];
     const std::string *text = &texts[i];
     benchmark::RegisterBenchmark((name + "/strict").c_str(), bm_tape, text, zrn_parse_json_tape_with, active);

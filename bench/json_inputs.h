@@ -1,11 +1,12 @@
 // What the JSON benchmarks share: the benchmark files, their reading, the
-// byte count of a run, and simdjson's DOM parse (its parser reused, as its
-// users do) where the build found it.
+// measuring loop, and simdjson's DOM parse (its parser reused, as its users
+// do) where the build found it.
 #ifndef VOZAREZAZ_BENCH_JSON_INPUTS_H
 #define VOZAREZAZ_BENCH_JSON_INPUTS_H
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,7 +26,26 @@ inline bool read_file(const std::string &path, std::string *out) {
   return true;
 }
 
-inline void count_bytes(benchmark::State &state, const std::string &text) {
+// Benchmark file i of the shared test data into out; false, saying so, when it is not there.
+inline bool load_file(size_t i, std::string *out) {
+  const std::string dir = std::string(VOZAREZAZ_TESTDATA) + "/json/";
+  if (read_file(dir + k_files[i], out)) return true;
+  std::fprintf(stderr, "skipping %s: not found in %s\n", k_files[i], dir.c_str());
+  return false;
+}
+
+// Runs parse once per iteration over text, counting its bytes; parse answers
+// whether it accepted the text, and a refusal ends the benchmark with an error.
+template <class Parse>
+void measure(benchmark::State &state, const std::string &text, Parse parse) {
+  for (auto _ : state) {
+    const bool ok = parse();
+    benchmark::DoNotOptimize(ok);
+    if (!ok) {
+      state.SkipWithError("rejected a valid file");
+      return;
+    }
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
@@ -33,15 +53,7 @@ inline void count_bytes(benchmark::State &state, const std::string &text) {
 inline void bm_simdjson_dom(benchmark::State &state, const std::string *text) {
   simdjson::dom::parser parser;
   simdjson::padded_string padded(*text);
-  for (auto _ : state) {
-    bool ok = parser.parse(padded).error() == simdjson::SUCCESS;
-    benchmark::DoNotOptimize(ok);
-    if (!ok) {
-      state.SkipWithError("rejected a valid file");
-      return;
-    }
-  }
-  count_bytes(state, *text);
+  measure(state, *text, [&] { return parser.parse(padded).error() == simdjson::SUCCESS; });
 }
 #endif
 

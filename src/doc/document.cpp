@@ -64,9 +64,9 @@ zrn_engine_options engine_options(const zarnel_parse_options *options, bool pres
 // The budget bounds what a text can make the parse build; later edits
 // through the building interface are the caller's to size. Nodes added
 // later, outside every parsed document's range, take the core schema.
-void end_parse_budget(zrn_dom *store) noexcept {
-  store->input_len = 0;
-  if (store->schema_by_directive) store->schema = &k_core12;
+void end_parse_budget(zrn_dom_builder *builder) noexcept {
+  builder->store.input_len = 0;
+  if (builder->schema_by_directive) builder->store.schema = &k_core12;
 }
 
 // Runs the engine over the prepared text into a new store; null with *status set on failure.
@@ -94,7 +94,7 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = report_run_failure(e, builder.failure);
     zrn_dom_builder_abandon(&builder);
   } else {
-    end_parse_budget(&builder.store);
+    end_parse_budget(&builder);
     if (flags && (*status = zrn_dom_apply_parse_flags(&builder.store, flags, len)) != ZARNEL_OK) {
       zrn_dom_builder_abandon(&builder);
     } else {
@@ -196,7 +196,7 @@ int zrn_parse_builder_init(zrn_dom_builder *builder, const zrn_allocator *alloc,
   if (zrn_dom_builder_init(builder, alloc) < 0) return -1;
   zrn_dom *store = &builder->store;
   store->schema = schema;
-  store->schema_by_directive = schema_by_directive;
+  builder->schema_by_directive = schema_by_directive;
   store->input_len = len;
   store->source = text;
   store->source_len = len;
@@ -206,7 +206,7 @@ int zrn_parse_builder_init(zrn_dom_builder *builder, const zrn_allocator *alloc,
 }
 
 zrn_dom *zrn_parse_builder_settle(zrn_dom_builder *builder) noexcept {
-  end_parse_budget(&builder->store);
+  end_parse_budget(builder);
   zrn_dom_trim(&builder->store);
   return zrn_dom_builder_finish(builder);
 }

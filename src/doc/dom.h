@@ -45,6 +45,9 @@ struct zrn_dom_builder {
   // Record code of the builder's refusal (out of memory, depth, or an event
   // it cannot take), so that the run's caller can report it; 0 when none.
   uint32_t failure;
+  // Each document read by the schema its %YAML directive chooses: while it
+  // is built, the store's schema is the document's.
+  uint8_t schema_by_directive;
   uint8_t flow_pending;       // a flow collection built ahead awaits commit or rollback
   uint32_t flow_saved_count;  // the node count before it was built
   uint32_t flow_saved_len;    // the arena's length before it

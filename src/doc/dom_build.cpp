@@ -209,7 +209,7 @@ zrn_sink zrn_dom_sink(zrn_dom_builder *builder, bool fast) noexcept {
   zrn_sink sink{};
   // The store keeps no positions: errors carry their own.
   sink.needs = ZRN_NEED_TAG_IDS | ZRN_NEED_QUOTED_PAIRS;
-  sink.on_event = builder->store.schema_by_directive ? dom_on_event_by_directive : zrn_dom_on_event;
+  sink.on_event = builder->schema_by_directive ? dom_on_event_by_directive : zrn_dom_on_event;
   sink.user = builder;
   if (fast) {
     sink.on_flow_build = dom_on_flow_build;

@@ -126,6 +126,7 @@ void zrn_dom_destroy(zrn_dom *s) noexcept {
 int zrn_dom_builder_init(zrn_dom_builder *b, const zrn_allocator *alloc) noexcept {
   if (dom_store_init(&b->store, alloc) < 0) return -1;
   b->failure = 0;
+  b->schema_by_directive = 0;
   b->flow_pending = 0;
   b->stack_depth = 0;
   b->slot[0] = DOM_SLOT_ROOT;

@@ -182,7 +182,7 @@ int flow_record(zrn_dom_builder *b, reader &r, uint64_t head) noexcept {
 
 int dom_from_ytape(zrn_dom_builder *b, const zrn_ytape *t) noexcept {
   if (!b || !t || (t->count && !t->words) || t->count > t->cap) return -1;
-  const event_fn on_event = b->store.schema_by_directive ? dom_on_event_by_directive : zrn_dom_on_event;
+  const event_fn on_event = b->schema_by_directive ? dom_on_event_by_directive : zrn_dom_on_event;
   reader r{t, 0};
   uint64_t head;
   while (r.word(&head)) {

@@ -110,7 +110,7 @@ uint64_t event_mark(zrn_dom *s, const zrn_event *ev) noexcept {
 int marking_on_event(void *builder, const zrn_event *ev) noexcept {
   auto *b = static_cast<zrn_dom_builder *>(builder);
   zrn_dom *s = &b->store;
-  const int r = s->schema_by_directive ? dom_on_event_by_directive(builder, ev) : zrn_dom_on_event(builder, ev);
+  const int r = b->schema_by_directive ? dom_on_event_by_directive(builder, ev) : zrn_dom_on_event(builder, ev);
   if (r) return r;
   if (s->node_count == s->mark_count) return 0;
   if (!marks_room(s, s->node_count)) return dom_fail(b, ZRN_ERR_NOMEM);

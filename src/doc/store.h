@@ -161,10 +161,8 @@ struct zrn_dom {
   uint32_t flow_anchor;
 
   const zrn_schema *schema;  // null: the YAML 1.2 core schema
-  // Schemas chosen by each document's %YAML directive: while building,
-  // schema is the document's; the documents read by the YAML 1.1 schema
-  // keep their nodes' range, in order.
-  uint8_t schema_by_directive;
+  // Documents read by the YAML 1.1 schema because their %YAML directive
+  // chose it: their nodes' ranges, in order.
   zrn_node_range *compat11_docs;
   uint32_t compat11_count;
   uint32_t compat11_cap;
