@@ -650,6 +650,8 @@ ZARNEL_API int zrn_json_literal(const char *text, size_t len, size_t *pos, const
  * written). */
 ZARNEL_API int zrn_json_ws(const char *text, size_t len, size_t *pos, uint32_t *saw_tab);
 
+/* MARK: - JSON documents */
+
 /* MARK: - JSON tapes */
 
 /* Record types of a JSON tape. */
@@ -759,6 +761,63 @@ ZARNEL_API bool zrn_json_stage1_scalar(const char *data, size_t len, uint32_t *p
  * (len + 63) / 64 records) and their number to *count. */
 ZARNEL_API bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks,
                                              size_t *count, uint8_t *flags);
+
+/* MARK: - CBOR */
+
+/* MARK: - Extraction: value records */
+
+/* Kinds of value records (zarnel_value.kind). */
+typedef enum zarnel_value_kind {
+    ZARNEL_VALUE_DOCUMENT = 0,  /* start of a document; no text */
+    ZARNEL_VALUE_NULL = 1,      /* a scalar tagged !!null */
+    ZARNEL_VALUE_BOOL = 2,      /* a scalar tagged !!bool; flag holds its value */
+    ZARNEL_VALUE_INT = 3,       /* a !!int scalar that converts; number holds it */
+    ZARNEL_VALUE_FLOAT = 4,     /* a !!float scalar that converts; number holds the double's bits */
+    ZARNEL_VALUE_STRING = 5,    /* any other scalar */
+    ZARNEL_VALUE_TIMESTAMP = 6, /* a scalar tagged !!timestamp */
+    ZARNEL_VALUE_SEQ_START = 7, /* start of a sequence; no text */
+    ZARNEL_VALUE_MAP_START = 8, /* start of a mapping; no text */
+    ZARNEL_VALUE_END = 9,       /* end of the innermost open collection; no text */
+    ZARNEL_VALUE_ALIAS = 10,    /* an alias; its name as text */
+    ZARNEL_VALUE_ANCHOR = 11    /* the anchor of the node whose record follows; its name as text */
+} zarnel_value_kind;
+
+/* One value record, in document order. Texts lie in a string buffer, each
+ * followed by a NUL; a record without text has str_off and str_len 0. */
+typedef struct zarnel_value {
+    uint8_t kind;     /* zarnel_value_kind */
+    uint8_t tag;      /* tag id of scalars and collection starts; 0 otherwise */
+    uint8_t is_key;   /* 1 for the 1st, 3rd, ... child of a collection (keys of a mapping) */
+    uint8_t flag;     /* booleans: the value; other scalars: 1 when written plain */
+    uint32_t str_off; /* offset of the text in the string buffer */
+    uint32_t str_len; /* its length without the NUL */
+    int64_t number;   /* INT: the integer; FLOAT: the double's bits; else 0 */
+} zarnel_value;
+
+/* The same records as parallel columns: element i of each is a field of
+ * record i. The columns share one allocation that begins with numbers. */
+typedef struct zarnel_value_columns {
+    uint64_t count;       /* number of records */
+    uint64_t strings_len; /* bytes used in strings, NULs included */
+    int64_t *numbers;
+    uint32_t *str_offs;
+    uint32_t *str_lens;
+    uint8_t *kinds;
+    uint8_t *tags;
+    uint8_t *is_key;
+    uint8_t *flags;
+    char *strings;
+} zarnel_value_columns;
+
+/* MARK: - Extraction: value drains */
+
+/* MARK: - Extraction: visitors */
+
+/* MARK: - Extraction: plans */
+
+/* MARK: - Extraction: schema descriptors */
+
+/* MARK: - Extraction: Marshal */
 
 #ifdef __cplusplus
 }

@@ -13,7 +13,8 @@ set(layers
   engine
   ytape
   "doc stream"
-  emit)
+  emit
+  "extract cbor")
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR '${SOURCE_DIR}' is not a folder")
