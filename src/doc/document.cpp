@@ -229,6 +229,7 @@ zarnel_document *zrn_document_wrap(zrn_dom *store, const zrn_allocator *alloc) n
   doc->tape_pool = nullptr;
   doc->tape_text = nullptr;
   doc->schema_by_directive = 0;
+  doc->json_tape = nullptr;
   return doc;
 }
 

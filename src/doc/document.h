@@ -11,6 +11,7 @@
 #include "doc/store.h"
 
 struct zrn_ytape;
+struct zarnel_tape;
 
 struct zarnel_document {
   zrn_dom *dom;
@@ -27,6 +28,9 @@ struct zarnel_document {
   zrn_pool *tape_pool;
   char *tape_text;
   uint8_t schema_by_directive;  // the tape's documents read by their %YAML directives
+  // A strict JSON text recorded as a JSON tape and not yet built into nodes
+  // (dom is then null); the tape refers to the caller's buffer.
+  zarnel_tape *json_tape;
   pthread_mutex_t lock;
 };
 
@@ -35,7 +39,7 @@ struct zarnel_document {
 // under its lock; null when that fails (the thread's record says why, and
 // a later call tries again).
 zrn_dom *zrn_doc_dom(zarnel_document *doc) noexcept;
-// Releases the tape of a document and what it refers to.
+// Releases the tape of a document (YAML or JSON) and what it refers to.
 void zrn_doc_drop_tape(zarnel_document *doc) noexcept;
 
 // A document around a store, which it then owns; null (store untouched) when

@@ -3,6 +3,8 @@
 #include "doc/document.h"
 #include "doc/dom_ytape.h"
 #include "doc/parse.h"
+#include "doc/tape_dom.h"
+#include "json/json_tape.h"
 
 namespace {
 
@@ -36,6 +38,18 @@ zrn_dom *materialize(zarnel_document *doc) noexcept {
   return store;
 }
 
+// Builds the store from the document's JSON tape, which a successful parse
+// recorded: only memory can fail it. The store refers to the caller's text.
+zrn_dom *materialize_json(zarnel_document *doc) noexcept {
+  zrn_dom *store = zrn_dom_from_tape(doc->json_tape, doc->alloc);
+  if (!store) {
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, "out of memory while building the nodes of a document");
+    return nullptr;
+  }
+  zrn_doc_drop_tape(doc);
+  return store;
+}
+
 }  // namespace
 
 void zrn_doc_drop_tape(zarnel_document *doc) noexcept {
@@ -46,12 +60,16 @@ void zrn_doc_drop_tape(zarnel_document *doc) noexcept {
   doc->tape = nullptr;
   doc->tape_pool = nullptr;
   doc->tape_text = nullptr;
+  if (doc->json_tape) zrn_tape_release(doc->json_tape);
+  zrn_release(doc->alloc, doc->json_tape);
+  doc->json_tape = nullptr;
 }
 
 zrn_dom *zrn_doc_dom(zarnel_document *doc) noexcept {
   if (!doc) return nullptr;
   pthread_mutex_lock(&doc->lock);
   if (!doc->dom && doc->tape) doc->dom = materialize(doc);
+  if (!doc->dom && doc->json_tape) doc->dom = materialize_json(doc);
   zrn_dom *store = doc->dom;
   pthread_mutex_unlock(&doc->lock);
   return store;

@@ -1,0 +1,137 @@
+// The direct JSON builder: the strict grammar walks the text once and hands
+// each token to a recorder that writes its node, so that validating and
+// building are one pass.
+#include "doc/json_store.h"
+
+#include <cstring>
+
+#include "core/error.h"
+#include "core/limits.h"
+#include "doc/dom.h"
+#include "json/json_grammar.h"
+
+namespace {
+
+// Tag ids of the scalar record types up to ZARNEL_TAPE_FLOAT, as the core
+// schema resolves their texts (a string's is its own).
+constexpr uint8_t k_jb_scalar_tags[] = {
+    0, ZARNEL_TAG_NULL, ZARNEL_TAG_BOOL, ZARNEL_TAG_BOOL, ZARNEL_TAG_INT, ZARNEL_TAG_FLOAT, ZARNEL_TAG_STR,
+};
+
+constexpr uint8_t k_jb_plain = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
+constexpr uint8_t k_jb_string = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
+
+// Why the recorder stopped writing nodes; the grammar walks on regardless.
+enum class jb_fault : uint8_t { none, nomem, refused };
+
+struct jb_recorder {
+  zrn_dom_builder *b;
+  const char *text;
+  jb_fault fault = jb_fault::none;
+  size_t refused_at = 0;
+
+  void open(uint8_t type) noexcept {
+    if (fault != jb_fault::none) [[unlikely]]
+      return;
+    const unsigned kind = type == ZARNEL_TAPE_ARRAY ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
+    zrn_dom *s = &b->store;
+    const uint32_t node = dom_append(s, kind);
+    if (node == ZRN_NONE || dom_place(b, node) < 0) [[unlikely]] {
+      fault = jb_fault::nomem;
+      return;
+    }
+    s->nodes[node].flags |= ZRN_NODE_FLOW;
+    dom_push_kind(b, node, kind);
+  }
+
+  void close() noexcept {
+    if (fault == jb_fault::none) [[likely]]
+      --b->stack_depth;
+  }
+
+  void scalar(uint8_t type, size_t start, size_t len) noexcept {
+    if (fault != jb_fault::none) [[unlikely]]
+      return;
+    zrn_dom *s = &b->store;
+    // Texts are at most ZRN_TEXT_LIMIT bytes, so every offset fits a span.
+    zrn_span value = len ? zrn_span_make(start, len, false) : 0;
+    if (type == ZARNEL_TAPE_STRING && len && std::memchr(text + start, '\\', len)) {
+      const int decoded = dom_decoded_string(s, text, start, start + len, &value);
+      if (decoded != 1) [[unlikely]] {
+        fault = decoded < 0 ? jb_fault::nomem : jb_fault::refused;
+        refused_at = start - 1;
+        return;
+      }
+    }
+    const uint32_t node =
+        dom_append_leaf(s, type == ZARNEL_TAPE_STRING ? k_jb_string : k_jb_plain, k_jb_scalar_tags[type], 0, value);
+    if (node == ZRN_NONE || dom_place(b, node) < 0) [[unlikely]]
+      fault = jb_fault::nomem;
+  }
+};
+
+int jb_not_json(size_t offset) noexcept {
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, offset, "not strict JSON at byte %zu", offset);
+  return ZARNEL_ERR_PARSE;
+}
+
+int jb_nomem() noexcept {
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, "out of memory while building the nodes of a JSON text");
+  return ZARNEL_ERR_NOMEM;
+}
+
+// ZARNEL_OK, or ZARNEL_ERR_ENCODING with the first ill-formed sequence recorded.
+int jb_utf8(const zrn_text_kernels *k, const char *text, size_t len) noexcept {
+  if (!k->gate_scan(text, len)) return ZARNEL_OK;
+  const ptrdiff_t fault = k->utf8_fault(text, len, 0);
+  if (fault < 0) return ZARNEL_OK;
+  const auto at = static_cast<size_t>(fault);
+  zrn_error_set(zrn_tls_error(), ZRN_ERR_ENCODING, 0, 0, at, "ill-formed UTF-8 at byte %zu", at);
+  return ZARNEL_ERR_ENCODING;
+}
+
+// Walks and builds; the status of the text, with the reason recorded.
+int jb_build(const zrn_text_kernels *k, zrn_dom_builder *b, const char *text, size_t len) noexcept {
+  jb_recorder rec{b, text};
+  size_t fail = 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  // The tape road's limit, so that both roads take the same texts.
+  if (!jg_walk<ZRN_JSON_TAPE_DEPTH_MAX>(k, p, len, rec, &fail)) return jb_not_json(fail);
+  if (int status = jb_utf8(k, text, len)) return status;
+  if (rec.fault == jb_fault::nomem) return jb_nomem();
+  if (rec.fault == jb_fault::refused) {
+    zrn_error_set(zrn_tls_error(), ZRN_ERR_INTERNAL, 0, 0, rec.refused_at,
+                  "internal error: the JSON builder refused the valid string at byte %zu", rec.refused_at);
+    return ZARNEL_ERR_ABORTED;
+  }
+  return ZARNEL_OK;
+}
+
+}  // namespace
+
+int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn_dom **out) noexcept {
+  *out = nullptr;
+  if (!text && len) return ZARNEL_ERR_ARGUMENT;
+  if (int status = zrn_check_text_length(len)) return status;
+  if (!text) return jb_not_json(0);
+  // The builder's levels take some 9 KB that only the build needs: on the stack.
+  zrn_dom_builder builder;
+  if (zrn_dom_builder_init(&builder, alloc) < 0) return jb_nomem();
+  zrn_dom *s = &builder.store;
+  s->source = text;
+  s->source_len = len;
+  s->input_len = len;
+  // JSON texts hold one node per 6 to 30 bytes as a rule; denser ones grow the array.
+  zrn_dom_reserve(s, len / 8 + 64, 0);
+  dom_child_cache_drop(s);
+  const int status = jb_build(zrn_text_active(), &builder, text, len);
+  if (status != ZARNEL_OK) {
+    zrn_dom_builder_abandon(&builder);
+    return status;
+  }
+  // The budget bounds what the text could make the build do; later edits are the caller's to size.
+  s->input_len = 0;
+  zrn_dom_trim(s);
+  *out = zrn_dom_builder_finish(&builder);
+  return *out ? ZARNEL_OK : jb_nomem();
+}

@@ -1,0 +1,20 @@
+// Strict JSON straight into a node store, without the YAML engine: the
+// builder behind zarnel_parse_json's direct road, and the store the value
+// drains read strict JSON through.
+#pragma once
+
+#include <cstddef>
+
+#include "core/alloc.h"
+#include "doc/store.h"
+
+// The node store of the strict JSON text[0, len) (RFC 8259, UTF-8, at most
+// ZRN_JSON_TAPE_DEPTH_MAX collections open, the same limit as the tape road):
+// ZARNEL_OK with the store in *out, or with *out null ZARNEL_ERR_PARSE (not
+// strict JSON), ZARNEL_ERR_ENCODING (ill-formed UTF-8), ZARNEL_ERR_NOMEM,
+// ZARNEL_ERR_ARGUMENT (null text with len > 0, text over the length limit)
+// or ZARNEL_ERR_ABORTED (the builder refused text the grammar took: an
+// internal fault), the reason in the thread's error record. Strings without
+// escapes, numbers and literals refer to the text, which must outlive the
+// store; escaped strings are decoded into its arena.
+int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn_dom **out) noexcept;
