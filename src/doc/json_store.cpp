@@ -9,6 +9,7 @@
 #include "core/limits.h"
 #include "doc/dom.h"
 #include "json/json_grammar.h"
+#include "json/json_unescape.h"
 
 namespace {
 
@@ -20,6 +21,18 @@ constexpr uint8_t k_jb_scalar_tags[] = {
 
 constexpr uint8_t k_jb_plain = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
 constexpr uint8_t k_jb_string = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
+
+// The decoding of the string content text[0, len) whose first backslash is
+// at backslash, in the arena: 1, 0 for an invalid escape, -1 when the arena
+// cannot grow.
+int jb_decode(zrn_dom *s, const char *text, size_t len, const char *backslash, zrn_span *out) noexcept {
+  if (dom_str_room(s, len) < 0) return -1;
+  const int64_t n = zrn_json_unescape(text, len, static_cast<size_t>(backslash - text), s->strings + s->strings_len);
+  if (n < 0) return 0;
+  *out = zrn_span_make(s->strings_len, static_cast<uint64_t>(n), true);
+  s->strings_len += static_cast<uint32_t>(n);
+  return 1;
+}
 
 // Why the recorder stopped writing nodes; the grammar walks on regardless.
 enum class jb_fault : uint8_t { none, nomem, refused };
@@ -55,12 +68,15 @@ struct jb_recorder {
     zrn_dom *s = &b->store;
     // Texts are at most ZRN_TEXT_LIMIT bytes, so every offset fits a span.
     zrn_span value = len ? zrn_span_make(start, len, false) : 0;
-    if (type == ZARNEL_TAPE_STRING && len && std::memchr(text + start, '\\', len)) {
-      const int decoded = dom_decoded_string(s, text, start, start + len, &value);
-      if (decoded != 1) [[unlikely]] {
-        fault = decoded < 0 ? jb_fault::nomem : jb_fault::refused;
-        refused_at = start - 1;
-        return;
+    if (type == ZARNEL_TAPE_STRING && len) {
+      const void *backslash = std::memchr(text + start, '\\', len);
+      if (backslash) {
+        const int decoded = jb_decode(s, text + start, len, static_cast<const char *>(backslash), &value);
+        if (decoded != 1) [[unlikely]] {
+          fault = decoded < 0 ? jb_fault::nomem : jb_fault::refused;
+          refused_at = start - 1;
+          return;
+        }
       }
     }
     const uint32_t node =
@@ -109,6 +125,12 @@ int jb_build(const zrn_text_kernels *k, zrn_dom_builder *b, const char *text, si
 
 }  // namespace
 
+int zrn_json_string_span(zrn_dom *store, const char *content, size_t len, zrn_span *out) noexcept {
+  const void *backslash = len ? std::memchr(content, '\\', len) : nullptr;
+  if (!backslash) return dom_text_span(store, content, static_cast<uint32_t>(len), true, out) < 0 ? -1 : 1;
+  return jb_decode(store, content, len, static_cast<const char *>(backslash), out);
+}
+
 int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn_dom **out) noexcept {
   *out = nullptr;
   if (!text && len) return ZARNEL_ERR_ARGUMENT;
@@ -121,8 +143,9 @@ int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn
   s->source = text;
   s->source_len = len;
   s->input_len = len;
-  // JSON texts hold one node per 6 to 30 bytes as a rule; denser ones grow the array.
-  zrn_dom_reserve(s, len / 8 + 64, 0);
+  // JSON texts hold one node per 6 to 30 bytes as a rule; denser ones grow
+  // the array, and texts with many escapes the arena.
+  zrn_dom_reserve(s, len / 8 + 64, len / 16 + 256);
   dom_child_cache_drop(s);
   const int status = jb_build(zrn_text_active(), &builder, text, len);
   if (status != ZARNEL_OK) {

@@ -18,3 +18,9 @@
 // escapes, numbers and literals refer to the text, which must outlive the
 // store; escaped strings are decoded into its arena.
 int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn_dom **out) noexcept;
+
+// The span of the JSON string content text[0, len): the text in place (or
+// copied when it lies outside the store's source) when it holds no escape,
+// else its decoding in the arena. 1; 0 when an escape is no JSON escape;
+// -1 when the arena cannot grow.
+int zrn_json_string_span(zrn_dom *store, const char *content, size_t len, zrn_span *out) noexcept;

@@ -3,9 +3,8 @@
 // before it is read.
 #include "doc/tape_dom.h"
 
-#include <cstring>
-
 #include "doc/dom.h"
+#include "doc/json_store.h"
 #include "json/json_tape.h"
 
 namespace {
@@ -46,11 +45,7 @@ int td_string(td_run &r, uint64_t start, uint32_t len) noexcept {
   zrn_dom *s = &r.b->store;
   const char *text = r.tape->text;
   zrn_span value;
-  if (std::memchr(text + start, '\\', len)) {
-    if (dom_decoded_string(s, text, start, start + len, &value) != 1) return td_failed;
-  } else if (dom_text_span(s, text + start, len, true, &value) < 0) {
-    return td_failed;
-  }
+  if (zrn_json_string_span(s, text + start, len, &value) != 1) return td_failed;
   const uint32_t node = dom_append_leaf(
       s, zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false), ZARNEL_TAG_STR, 0, value);
   return node == ZRN_NONE || dom_place(r.b, node) < 0 ? td_failed : td_ok;
