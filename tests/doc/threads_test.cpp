@@ -138,18 +138,18 @@ TEST(threads, one_handle_per_node_across_threads) {
   zarnel_document_free(doc);
 }
 
-// A document parsed in tape mode, its nodes asked for by many threads at
-// once: the store is built once (every thread gets the same root handle,
-// which a second store would not give) and every answer is the direct one.
-TEST(threads, lazy_document_builds_its_store_once) {
-  const std::string text = make_text();
+// A document whose nodes wait for the first query, asked for them by many
+// threads at once: the store is built once (every thread gets the same root
+// handle, which a second store would not give) and every answer is the
+// direct one.
+template <class Make>
+void expect_store_built_once(const std::string &text, Make make) {
   zarnel_document *direct = zarnel_parse(text.data(), text.size(), nullptr);
   ASSERT_NE(direct, nullptr);
   const std::string expected = sorted_lines(read_all(direct, 0));
   zarnel_document_free(direct);
   for (int round = 0; round < 4; ++round) {
-    zarnel_document *doc = zrn_parse_impl(&zrn_system_allocator, text.data(), text.size(), nullptr, false,
-                                          nullptr, zrn_parse_mode::tape);
+    zarnel_document *doc = make();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->dom, nullptr);
     constexpr unsigned k_threads = 8;
@@ -177,8 +177,30 @@ TEST(threads, lazy_document_builds_its_store_once) {
       EXPECT_EQ(counts[t], 1u) << "thread " << t;
     }
     EXPECT_EQ(doc->tape, nullptr);
+    EXPECT_EQ(doc->json_tape, nullptr);
     zarnel_document_free(doc);
   }
+}
+
+TEST(threads, lazy_document_builds_its_store_once) {
+  const std::string text = make_text();
+  expect_store_built_once(text, [&] {
+    return zrn_parse_impl(&zrn_system_allocator, text.data(), text.size(), nullptr, false, nullptr,
+                          zrn_parse_mode::tape);
+  });
+}
+
+// The same document as strict JSON, read through its JSON tape.
+TEST(threads, json_document_builds_its_store_once) {
+  std::string text = "{";
+  for (int i = 0; i < 200; ++i) {
+    text += (i ? ",\n\"key" : "\"key") + std::to_string(i) + "\": {\"name\": \"item " + std::to_string(i) +
+            "\", \"list\": [";
+    for (int j = 0; j < 4; ++j) text += (j ? ", " : "") + std::to_string(i * 10 + j);
+    text += "]}";
+  }
+  text += "}";
+  expect_store_built_once(text, [&] { return zarnel_parse_json(text.data(), text.size(), nullptr); });
 }
 
 }  // namespace
