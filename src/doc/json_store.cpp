@@ -1,6 +1,8 @@
-// The direct JSON builder: the strict grammar walks the text once and hands
-// each token to a recorder that writes its node, so that validating and
-// building are one pass.
+// The direct JSON builder: validating and building are one pass. A text
+// whose root is a container goes through the loop of the tape's one-pass
+// builder, handing each record to a recorder that writes its node; the
+// strict grammar walk, with the same recorder, takes the other texts and
+// those the loop declines, and locates the fault of a text that is no JSON.
 #include "doc/json_store.h"
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "core/limits.h"
 #include "doc/dom.h"
 #include "json/json_grammar.h"
+#include "json/tape_fused.h"
 #include "json/json_unescape.h"
 
 namespace {
@@ -84,7 +87,23 @@ struct jb_recorder {
     if (node == ZRN_NONE || dom_place(b, node) < 0) [[unlikely]]
       fault = jb_fault::nomem;
   }
+
+  // The one-pass loop's records; each call site passes a constant type, so
+  // the choice folds away. False stops the loop.
+  bool put(uint32_t, uint8_t type, size_t start, size_t len) noexcept {
+    if (type == ZARNEL_TAPE_ARRAY || type == ZARNEL_TAPE_OBJECT)
+      open(type);
+    else if (type == ZARNEL_TAPE_END)
+      close();
+    else if (type != ZARNEL_TAPE_HEAD)
+      scalar(type, start, len);
+    return fault == jb_fault::none;
+  }
+  void link(uint32_t, uint32_t) noexcept {}
 };
+
+// A build that did not finish the text, which the grammar walk then takes.
+constexpr int k_jb_declined = -1;
 
 int jb_not_json(size_t offset) noexcept {
   zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, offset, "not strict JSON at byte %zu", offset);
@@ -106,13 +125,8 @@ int jb_utf8(const zrn_text_kernels *k, const char *text, size_t len) noexcept {
   return ZARNEL_ERR_ENCODING;
 }
 
-// Walks and builds; the status of the text, with the reason recorded.
-int jb_build(const zrn_text_kernels *k, zrn_dom_builder *b, const char *text, size_t len) noexcept {
-  jb_recorder rec{b, text};
-  size_t fail = 0;
-  const auto *p = reinterpret_cast<const unsigned char *>(text);
-  // The tape road's limit, so that both roads take the same texts.
-  if (!jg_walk<ZRN_JSON_TAPE_DEPTH_MAX>(k, p, len, rec, &fail)) return jb_not_json(fail);
+// The status of a text the grammar took, from what the recorder met.
+int jb_finish(const zrn_text_kernels *k, const jb_recorder &rec, const char *text, size_t len) noexcept {
   if (int status = jb_utf8(k, text, len)) return status;
   if (rec.fault == jb_fault::nomem) return jb_nomem();
   if (rec.fault == jb_fault::refused) {
@@ -121,6 +135,41 @@ int jb_build(const zrn_text_kernels *k, zrn_dom_builder *b, const char *text, si
     return ZARNEL_ERR_ABORTED;
   }
   return ZARNEL_OK;
+}
+
+// The container at text[root] through the one-pass loop: the status, or k_jb_declined.
+int jb_build_fused(const zrn_text_kernels *k, zrn_dom_builder *b, const char *text, size_t len,
+                   size_t root) noexcept {
+  jb_recorder rec{b, text};
+  uint64_t records = 0;
+  const int built =
+      tf_build<jb_recorder, true, false>(k, reinterpret_cast<const unsigned char *>(text), len, root, rec, &records);
+  if (rec.fault == jb_fault::nomem) return jb_nomem();
+  return built == ZRN_TAPE_BUILT ? jb_finish(k, rec, text, len) : k_jb_declined;
+}
+
+// The whole text through the grammar walk: the status, the reason recorded.
+int jb_build_walk(const zrn_text_kernels *k, zrn_dom_builder *b, const char *text, size_t len) noexcept {
+  jb_recorder rec{b, text};
+  size_t fail = 0;
+  // The tape's limit, which the one-pass loop has too.
+  if (!jg_walk<ZRN_JSON_TAPE_DEPTH_MAX>(k, reinterpret_cast<const unsigned char *>(text), len, rec, &fail))
+    return jb_not_json(fail);
+  return jb_finish(k, rec, text, len);
+}
+
+// A builder over an empty store for the text; 0, or -1 when out of memory.
+int jb_setup(zrn_dom_builder *b, const zrn_allocator *alloc, const char *text, size_t len) noexcept {
+  if (zrn_dom_builder_init(b, alloc) < 0) return -1;
+  zrn_dom *s = &b->store;
+  s->source = text;
+  s->source_len = len;
+  s->input_len = len;
+  // JSON texts hold one node per 6 to 30 bytes as a rule; denser ones grow
+  // the array, and texts with many escapes the arena.
+  zrn_dom_reserve(s, len / 8 + 64, len / 16 + 256);
+  dom_child_cache_drop(s);
+  return 0;
 }
 
 }  // namespace
@@ -138,20 +187,23 @@ int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn
   if (!text) return jb_not_json(0);
   // The builder's levels take some 9 KB that only the build needs: on the stack.
   zrn_dom_builder builder;
-  if (zrn_dom_builder_init(&builder, alloc) < 0) return jb_nomem();
-  zrn_dom *s = &builder.store;
-  s->source = text;
-  s->source_len = len;
-  s->input_len = len;
-  // JSON texts hold one node per 6 to 30 bytes as a rule; denser ones grow
-  // the array, and texts with many escapes the arena.
-  zrn_dom_reserve(s, len / 8 + 64, len / 16 + 256);
-  dom_child_cache_drop(s);
-  const int status = jb_build(zrn_text_active(), &builder, text, len);
+  if (jb_setup(&builder, alloc, text, len) < 0) return jb_nomem();
+  const zrn_text_kernels *k = zrn_text_active();
+  const size_t root = js_skip_ws(reinterpret_cast<const unsigned char *>(text), len, 0);
+  int status = k_jb_declined;
+  if (root < len && (text[root] == '[' || text[root] == '{')) {
+    status = jb_build_fused(k, &builder, text, len, root);
+    if (status == k_jb_declined) {
+      zrn_dom_builder_abandon(&builder);
+      if (jb_setup(&builder, alloc, text, len) < 0) return jb_nomem();
+    }
+  }
+  if (status == k_jb_declined) status = jb_build_walk(k, &builder, text, len);
   if (status != ZARNEL_OK) {
     zrn_dom_builder_abandon(&builder);
     return status;
   }
+  zrn_dom *s = &builder.store;
   // The budget bounds what the text could make the build do; later edits are the caller's to size.
   s->input_len = 0;
   zrn_dom_trim(s);
