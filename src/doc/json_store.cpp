@@ -11,16 +11,10 @@
 #include "core/limits.h"
 #include "doc/dom.h"
 #include "json/json_grammar.h"
-#include "json/tape_fused.h"
 #include "json/json_unescape.h"
+#include "json/tape_fused.h"
 
 namespace {
-
-// Tag ids of the scalar record types up to ZARNEL_TAPE_FLOAT, as the core
-// schema resolves their texts (a string's is its own).
-constexpr uint8_t k_jb_scalar_tags[] = {
-    0, ZARNEL_TAG_NULL, ZARNEL_TAG_BOOL, ZARNEL_TAG_BOOL, ZARNEL_TAG_INT, ZARNEL_TAG_FLOAT, ZARNEL_TAG_STR,
-};
 
 constexpr uint8_t k_jb_plain = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
 constexpr uint8_t k_jb_string = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
@@ -37,7 +31,8 @@ int jb_decode(zrn_dom *s, const char *text, size_t len, const char *backslash, z
   return 1;
 }
 
-// Why the recorder stopped writing nodes; the grammar walks on regardless.
+// Why the recorder stopped writing nodes: the one-pass loop then stops, the
+// grammar walk goes on to the end of the text regardless.
 enum class jb_fault : uint8_t { none, nomem, refused };
 
 struct jb_recorder {
@@ -83,7 +78,7 @@ struct jb_recorder {
       }
     }
     const uint32_t node =
-        dom_append_leaf(s, type == ZARNEL_TAPE_STRING ? k_jb_string : k_jb_plain, k_jb_scalar_tags[type], 0, value);
+        dom_append_leaf(s, type == ZARNEL_TAPE_STRING ? k_jb_string : k_jb_plain, zrn_json_scalar_tag(type), 0, value);
     if (node == ZRN_NONE || dom_place(b, node) < 0) [[unlikely]]
       fault = jb_fault::nomem;
   }

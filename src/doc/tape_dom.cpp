@@ -11,11 +11,6 @@ namespace {
 
 enum : int { td_failed = -1, td_ok = 0 };
 
-// Tag ids of the scalar record types up to ZARNEL_TAPE_FLOAT (the head has none).
-constexpr uint8_t k_td_scalar_tags[] = {
-    0, ZARNEL_TAG_NULL, ZARNEL_TAG_BOOL, ZARNEL_TAG_BOOL, ZARNEL_TAG_INT, ZARNEL_TAG_FLOAT,
-};
-
 struct td_run {
   zrn_dom_builder *b;
   const zarnel_tape *tape;
@@ -27,7 +22,7 @@ int td_scalar(td_run &r, uint8_t type, const char *text, uint32_t len) noexcept 
   zrn_dom *s = &r.b->store;
   uint8_t tag;
   if (type != ZARNEL_TAPE_NUMBER) {
-    tag = k_td_scalar_tags[type];
+    tag = zrn_json_scalar_tag(type);
   } else {
     size_t pos = 0;
     uint32_t is_float = 0;
