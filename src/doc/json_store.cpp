@@ -19,6 +19,19 @@ namespace {
 constexpr uint8_t k_jb_plain = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
 constexpr uint8_t k_jb_string = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
 
+// The first backslash of text[0, len), or null. Most strings are short:
+// those are read a word at a time here, the long ones by memchr.
+inline const char *jb_backslash(const char *text, size_t len) noexcept {
+  if (len > 32) return static_cast<const char *>(std::memchr(text, '\\', len));
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  size_t i = 0;
+  for (; len - i >= 8; i += 8)
+    if (const uint64_t hit = swar_eq_lowest(swar_load(p + i), '\\')) return text + i + swar_first_lane(hit);
+  for (; i < len; ++i)
+    if (p[i] == '\\') return text + i;
+  return nullptr;
+}
+
 // The decoding of the string content text[0, len) whose first backslash is
 // at backslash, in the arena: 1, 0 for an invalid escape, -1 when the arena
 // cannot grow.
@@ -67,9 +80,9 @@ struct jb_recorder {
     // Texts are at most ZRN_TEXT_LIMIT bytes, so every offset fits a span.
     zrn_span value = len ? zrn_span_make(start, len, false) : 0;
     if (type == ZARNEL_TAPE_STRING && len) {
-      const void *backslash = std::memchr(text + start, '\\', len);
+      const char *backslash = jb_backslash(text + start, len);
       if (backslash) {
-        const int decoded = jb_decode(s, text + start, len, static_cast<const char *>(backslash), &value);
+        const int decoded = jb_decode(s, text + start, len, backslash, &value);
         if (decoded != 1) [[unlikely]] {
           fault = decoded < 0 ? jb_fault::nomem : jb_fault::refused;
           refused_at = start - 1;
@@ -170,9 +183,9 @@ int jb_setup(zrn_dom_builder *b, const zrn_allocator *alloc, const char *text, s
 }  // namespace
 
 int zrn_json_string_span(zrn_dom *store, const char *content, size_t len, zrn_span *out) noexcept {
-  const void *backslash = len ? std::memchr(content, '\\', len) : nullptr;
+  const char *backslash = jb_backslash(content, len);
   if (!backslash) return dom_text_span(store, content, static_cast<uint32_t>(len), true, out) < 0 ? -1 : 1;
-  return jb_decode(store, content, len, static_cast<const char *>(backslash), out);
+  return jb_decode(store, content, len, backslash, out);
 }
 
 int zrn_json_store(const char *text, size_t len, const zrn_allocator *alloc, zrn_dom **out) noexcept {
