@@ -656,18 +656,22 @@ ZARNEL_API int zrn_json_ws(const char *text, size_t len, size_t *pos, uint32_t *
  * mark, nothing transcoded, at most 256 collections open at once, as in a JSON
  * tape) into a document of one root, without the YAML reader. The document
  * refers to data, which must stay unchanged until the document is freed. Its
- * nodes are those zarnel_parse gives the same text: strings double-quoted and
- * tagged str (escapes decoded), numbers and the words true, false and null
- * plain and tagged int, float, bool and null by the YAML 1.2 core schema,
- * arrays and objects in flow style, repeated keys kept in order. A text whose
- * root is an array or an object may be recorded first and its nodes built on
- * the first query. status (may be null) receives ZARNEL_OK;
- * ZARNEL_ERR_PARSE when the text is not strict JSON or nests deeper (an empty
- * text included; the error record holds "not strict JSON at byte N" with the
+ * nodes are those zarnel_parse builds from the same text (which, unlike this
+ * call, refuses keys over 1024 bytes and characters YAML does not allow, and
+ * reads U+2028 and U+2029 as line breaks): strings double-quoted and tagged
+ * str, escapes decoded; numbers and the words true, false and null plain and
+ * tagged int, float, bool and null as the YAML 1.2 core schema reads them;
+ * arrays and objects in flow style; repeated keys kept in order. The nodes of
+ * a text whose root is an array or an object may be built on the first query
+ * that needs them, which answers as for no node when memory runs out (a
+ * later query tries again). status (may be null) receives ZARNEL_OK;
+ * ZARNEL_ERR_PARSE when the text is not strict JSON or nests deeper, an empty
+ * text included ("not strict JSON at byte N" in the error record, with the
  * offset where the text went wrong); ZARNEL_ERR_ENCODING for ill-formed UTF-8
- * ("ill-formed UTF-8 at byte N"); ZARNEL_ERR_NOMEM; ZARNEL_ERR_ARGUMENT for
- * null data with len > 0 or a text longer than ZARNEL_MAX_TEXT_LENGTH.
- * Thread-safe. */
+ * ("ill-formed UTF-8 at byte N", the first byte that cannot stand where it
+ * does); ZARNEL_ERR_NOMEM; ZARNEL_ERR_ARGUMENT for null data with len > 0 or
+ * a text longer than ZARNEL_MAX_TEXT_LENGTH; ZARNEL_ERR_ABORTED when an
+ * internal check fails. Thread-safe. */
 ZARNEL_API zarnel_document *zarnel_parse_json(const char *data, size_t len, int *status);
 
 /* MARK: - JSON tapes */

@@ -10,14 +10,9 @@ namespace {
 struct ju_letters {
   char v[256];
   constexpr ju_letters() : v{} {
-    v['"'] = '"';
-    v['\\'] = '\\';
-    v['/'] = '/';
-    v['b'] = '\b';
-    v['f'] = '\f';
-    v['n'] = '\n';
-    v['r'] = '\r';
-    v['t'] = '\t';
+    const char *letters = "\"\\/bfnrt";
+    const char *meanings = "\"\\/\b\f\n\r\t";
+    for (int i = 0; letters[i]; ++i) v[static_cast<unsigned char>(letters[i])] = meanings[i];
   }
 };
 constexpr ju_letters k_ju_letters{};
