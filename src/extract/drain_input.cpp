@@ -1,5 +1,9 @@
 // Text into value records: strict JSON through a node store, everything else
-// through the event engine, whose events become records as they come.
+// through the event engine, whose events become records as they come. JSON
+// is read as JSON reads it: a UTF-8 mark is skipped and the UTF-8 checked,
+// but its characters are not held to YAML's printable set and a line
+// separator inside a string stays one; every other text is prepared as
+// parsing prepares it.
 #include "extract/drain_input.h"
 
 #include <cstdlib>
@@ -7,7 +11,10 @@
 #include "core/error.h"
 #include "engine/engine.h"
 #include "extract/drain_json_store.h"
+#include "text/byte_order_mark.h"
 #include "text/prepare.h"
+#include "text/transcode.h"
+#include "text/utf8_validate.h"
 
 namespace {
 
@@ -74,7 +81,9 @@ int run_failure(const zrn_engine *e, const zrn_value_walk *w) noexcept {
 // 1 with *status set when the text was strict JSON and has been read; 0 when
 // it is to be read as YAML.
 int from_json(const char *text, uint64_t len, zrn_value_walk *w, int *status) noexcept {
-  if (!looks_like_json(text, len) || !zrn_json_document(text, len, nullptr)) return 0;
+  if (!looks_like_json(text, len) || !zrn_json_document(text, len, nullptr) ||
+      !zrn_utf8_validate(text, len, nullptr, 0))
+    return 0;
   zrn_dom *store = zrn_extract_json_store(text, len, status);
   if (!store) return 1;
   zrn_walk_store(w, store);
@@ -107,17 +116,24 @@ int from_yaml(const char *text, uint64_t len, bool compat11, zrn_value_walk *w) 
 
 int zrn_values_from_input(const char *data, size_t len, bool compat11, zrn_values *out) noexcept {
   *out = zrn_values{};
-  zrn_prepared prepared;
-  int status = zrn_prepare_input(&zrn_system_allocator, data ? data : "", len, &prepared);
-  if (status != ZARNEL_OK) return status;
+  if (!data) data = "";
+  if (int status = zrn_check_text_length(len)) return status;
   auto *w = static_cast<zrn_value_walk *>(std::malloc(sizeof(zrn_value_walk)));
   if (!w) {
-    zrn_release(&zrn_system_allocator, prepared.owned);
     zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
     return ZARNEL_ERR_NOMEM;
   }
   zrn_walk_init(w, compat11);
-  if (!from_json(prepared.text, prepared.len, w, &status)) status = from_yaml(prepared.text, prepared.len, compat11, w);
+  int status = ZARNEL_OK;
+  zrn_prepared prepared{};
+  const zrn_byte_order_mark &mark = zrn_detect_mark(data, len);
+  const bool utf8_json = mark.encoding == ZRN_ENC_UTF8 && from_json(data + mark.length, len - mark.length, w, &status);
+  if (!utf8_json) {
+    status = zrn_prepare_input(&zrn_system_allocator, data, len, &prepared);
+    // A UTF-16 or UTF-32 text is JSON only once it is UTF-8.
+    if (status == ZARNEL_OK && (mark.encoding == ZRN_ENC_UTF8 || !from_json(prepared.text, prepared.len, w, &status)))
+      status = from_yaml(prepared.text, prepared.len, compat11, w);
+  }
   if (status == ZARNEL_OK || w->failed)
     status = zrn_walk_finish(w, out);
   else

@@ -235,6 +235,11 @@ TEST(ValueDrain, InputPreparationAndFailureStatuses) {
   ASSERT_EQ(d.status, ZARNEL_OK);
   EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, seq_start(0), str("a", 1), str("b", 0), k_end}));
 
+  // JSON keeps its own characters: a line separator and a DEL inside a string.
+  d = drain("[\"a\xe2\x80\xa8" "b\x7f\"]");
+  ASSERT_EQ(d.status, ZARNEL_OK);
+  EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, seq_start(0), str("a\xe2\x80\xa8" "b\x7f", 1, 0), k_end}));
+
   EXPECT_EQ(drain(std::string("\xff\xfe" "a\0:", 5)).status, ZARNEL_ERR_ENCODING);
   EXPECT_EQ(drain("a: \xc3\x28").status, ZARNEL_ERR_ENCODING);
   EXPECT_EQ(drain("[\"\xff\"]").status, ZARNEL_ERR_ENCODING);
