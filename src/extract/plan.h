@@ -17,6 +17,7 @@ struct zrn_plan_column {
 struct zarnel_plan {
   zrn_plan_column *columns;
   size_t column_count;
+  uint64_t name_lengths;  // bit n for a name of n bytes, bit 63 for 63 and more
   char *path_text;  // the path's keys one after the other, NUL-terminated
   size_t path_len;
   uint32_t *path_offs;
@@ -51,8 +52,12 @@ zarnel_plan_result *plan_result_carve(const zarnel_plan *plan, uint64_t rows, zr
                                       int *status) noexcept;
 
 // The first column whose name is exactly key[0, len), or -1. Lengths are
-// compared first: most keys differ from most names by length.
+// compared first, all at once: most keys differ from every name by length.
+inline uint64_t zrn_plan_length_bit(size_t len) noexcept {
+  return uint64_t{1} << (len < 63 ? len : 63);
+}
 inline long zrn_plan_find(const zarnel_plan *plan, const char *key, size_t len) noexcept {
+  if (!(plan->name_lengths & zrn_plan_length_bit(len))) return -1;
   for (size_t c = 0; c < plan->column_count; ++c) {
     const zrn_plan_column &col = plan->columns[c];
     if (col.name_len == len && std::memcmp(col.name, key, len) == 0) return static_cast<long>(c);

@@ -103,6 +103,7 @@ bool read_column(reader *r, uint32_t object, zrn_plan_column *col) noexcept {
       col->name = copy_text(zrn_dom_text(r->s, v.value), zrn_span_len(v.value));
       if (!col->name) return fail(r, ZARNEL_ERR_NOMEM);
       col->name_len = zrn_span_len(v.value);
+      r->plan->name_lengths |= zrn_plan_length_bit(col->name_len);
     } else if (text_is(*r, k, "kind")) {
       has_kind = false;
       for (const word_kind &w : k_column_kinds)

@@ -202,4 +202,49 @@ zarnel_visitor tracing_visitor_without_documents() {
   return v;
 }
 
+std::string plan_cell(const zarnel_plan_result *r, size_t c, uint64_t row, const char *tape_text) {
+  if (zarnel_plan_result_nulls(r, c)[row]) return "-";
+  switch (zarnel_plan_result_kind(r, c)) {
+    case ZARNEL_PLAN_FLOAT: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", zarnel_plan_result_floats(r, c)[row]);
+      return buf;
+    }
+    case ZARNEL_PLAN_STR:
+      if (const zarnel_plan_str *s = zarnel_plan_result_strs(r, c)) return std::string(s[row].ptr, s[row].len);
+      return std::string(tape_text + zarnel_plan_result_str_offs(r, c)[row], zarnel_plan_result_str_lens(r, c)[row]);
+    default:
+      return std::to_string(zarnel_plan_result_ints(r, c)[row]);
+  }
+}
+
+namespace {
+
+bool escaped_cell(const zarnel_plan_result *tape_r, size_t c, uint64_t row, const char *text) {
+  const uint32_t *offs = zarnel_plan_result_str_offs(tape_r, c);
+  if (!offs || zarnel_plan_result_nulls(tape_r, c)[row]) return false;
+  return std::memchr(text + offs[row], '\\', zarnel_plan_result_str_lens(tape_r, c)[row]) != nullptr;
+}
+
+}  // namespace
+
+std::string plan_results_differ(const zarnel_plan_result *tape_r, const zarnel_plan_result *doc_r,
+                                const char *text, const char *doc_text) {
+  if (!tape_r || !doc_r) return "a walk gave no result";
+  if (zarnel_plan_result_rows(tape_r) != zarnel_plan_result_rows(doc_r)) return "row counts differ";
+  for (size_t c = 0; zarnel_plan_result_kind(tape_r, c) >= 0 || zarnel_plan_result_kind(doc_r, c) >= 0; ++c) {
+    if (zarnel_plan_result_kind(tape_r, c) != zarnel_plan_result_kind(doc_r, c)) return "column kinds differ";
+    for (uint64_t row = 0; row < zarnel_plan_result_rows(tape_r); ++row) {
+      if (!doc_text && escaped_cell(tape_r, c, row, text)) continue;
+      const std::string a = plan_cell(tape_r, c, row, text), b = plan_cell(doc_r, c, row, doc_text);
+      const double *tf = zarnel_plan_result_floats(tape_r, c), *df = zarnel_plan_result_floats(doc_r, c);
+      const bool float_bits_differ = tf && a != "-" && std::memcmp(&tf[row], &df[row], sizeof(double)) != 0;
+      if (a != b || float_bits_differ)
+        return "column " + std::to_string(c) + " row " + std::to_string(row) + ": tape '" + text_of(a) +
+               "', other '" + text_of(b) + "'";
+    }
+  }
+  return "";
+}
+
 }  // namespace extract_test

@@ -41,4 +41,17 @@ zarnel_visitor tracing_visitor();
 // The same without on_document.
 zarnel_visitor tracing_visitor_without_documents();
 
+// One cell of a plan result as text: "-" for a null cell, else its value
+// (a string cell of a tape walk read from tape_text).
+std::string plan_cell(const zarnel_plan_result *r, size_t column, uint64_t row, const char *tape_text);
+
+// Where the result of a tape walk over text and that of a document walk of
+// the same plan differ, or "" when they give the same columns: the same
+// rows, kinds, null marks and cells (floats to the bit), except string cells
+// whose raw tape text holds an escape, which the document decodes. With
+// doc_text the second result is of a tape walk over doc_text too, and every
+// cell counts.
+std::string plan_results_differ(const zarnel_plan_result *tape_r, const zarnel_plan_result *doc_r,
+                                const char *text, const char *doc_text = nullptr);
+
 }  // namespace extract_test

@@ -77,29 +77,12 @@ TEST(PlanCompile, AcceptsTheDesignedForms) {
   }
 }
 
-// One cell as text: "-" for a null cell, else the value.
-std::string cell(const zarnel_plan_result *r, size_t c, uint64_t row, const char *tape_text) {
-  if (zarnel_plan_result_nulls(r, c)[row]) return "-";
-  switch (zarnel_plan_result_kind(r, c)) {
-    case ZARNEL_PLAN_FLOAT: {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", zarnel_plan_result_floats(r, c)[row]);
-      return buf;
-    }
-    case ZARNEL_PLAN_STR:
-      if (const zarnel_plan_str *s = zarnel_plan_result_strs(r, c)) return std::string(s[row].ptr, s[row].len);
-      return std::string(tape_text + zarnel_plan_result_str_offs(r, c)[row], zarnel_plan_result_str_lens(r, c)[row]);
-    default:
-      return std::to_string(zarnel_plan_result_ints(r, c)[row]);
-  }
-}
-
 // Rows as "cell|cell|...", the result freed.
 std::vector<std::string> rows_of(zarnel_plan_result *r, const char *tape_text = nullptr) {
   std::vector<std::string> rows;
   for (uint64_t i = 0; i < zarnel_plan_result_rows(r); ++i) {
     std::string row;
-    for (size_t c = 0; zarnel_plan_result_kind(r, c) >= 0; ++c) row += (c ? "|" : "") + cell(r, c, i, tape_text);
+    for (size_t c = 0; zarnel_plan_result_kind(r, c) >= 0; ++c) row += (c ? "|" : "") + plan_cell(r, c, i, tape_text);
     rows.push_back(row);
   }
   zarnel_plan_result_free(r);
@@ -245,10 +228,13 @@ TEST(DocumentPlanWalk, ArgumentsAndAccessors) {
   zarnel_plan_free(plan);
 }
 
+const std::string k_long_names = R"({"kind": "seq", "children": [{"name": ")" + std::string(70, 'n') +
+                                  R"(", "kind": "int"}, {"name": ")" + std::string(63, 'n') + R"(", "kind": "int"}]})";
+
 TEST(TapePlanWalk, DesignedCasesAndTheKeyTrack) {
   struct tape_case {
     const char *name;
-    const char *plan;
+    std::string plan;
     std::string json;
     int status;
     std::vector<std::string> rows;
@@ -277,6 +263,10 @@ TEST(TapePlanWalk, DesignedCasesAndTheKeyTrack) {
       {"a missing path key", k_id_name, R"({"other": []})", ZARNEL_ERR_PARSE, {}},
       {"a path to a scalar", k_id_name, R"({"items": 1})", ZARNEL_ERR_PARSE, {}},
       {"a scalar root", k_four, "1", ZARNEL_ERR_PARSE, {}},
+      {"names of 63 bytes and more", k_long_names,
+       "[{\"" + std::string(70, 'n') + "\": 1, \"" + std::string(64, 'n') + "\": 2, \"" + std::string(63, 'n') +
+           "\": 3}]",
+       ZARNEL_OK, {"1|3"}},
   };
   for (const tape_case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,31 +363,6 @@ std::vector<plan_on_text> differential_inputs() {
   return inputs;
 }
 
-// A string cell of a tape walk holds raw bytes: one with an escape differs
-// from the decoded text of a document walk by design.
-bool escaped(const zarnel_plan_result *tape_r, size_t c, uint64_t row, const char *text) {
-  const uint32_t *offs = zarnel_plan_result_str_offs(tape_r, c);
-  if (!offs || zarnel_plan_result_nulls(tape_r, c)[row]) return false;
-  return std::memchr(text + offs[row], '\\', zarnel_plan_result_str_lens(tape_r, c)[row]) != nullptr;
-}
-
-void expect_same_columns(zarnel_plan_result *tape_r, zarnel_plan_result *doc_r, const char *text) {
-  ASSERT_NE(tape_r, nullptr);
-  ASSERT_NE(doc_r, nullptr);
-  ASSERT_EQ(zarnel_plan_result_rows(tape_r), zarnel_plan_result_rows(doc_r));
-  for (size_t c = 0; zarnel_plan_result_kind(tape_r, c) >= 0; ++c) {
-    ASSERT_EQ(zarnel_plan_result_kind(tape_r, c), zarnel_plan_result_kind(doc_r, c));
-    for (uint64_t row = 0; row < zarnel_plan_result_rows(tape_r); ++row) {
-      if (escaped(tape_r, c, row, text)) continue;
-      ASSERT_EQ(cell(tape_r, c, row, text), cell(doc_r, c, row, nullptr)) << "column " << c << " row " << row;
-      const double *tf = zarnel_plan_result_floats(tape_r, c);
-      if (tf && !zarnel_plan_result_nulls(tape_r, c)[row]) {
-        ASSERT_EQ(std::memcmp(&tf[row], &zarnel_plan_result_floats(doc_r, c)[row], sizeof(double)), 0);
-      }
-    }
-  }
-}
-
 TEST(PlanWalks, TapeAndDocumentGiveTheSameColumns) {
   for (const plan_on_text &in : differential_inputs()) {
     SCOPED_TRACE(in.name);
@@ -412,7 +377,8 @@ TEST(PlanWalks, TapeAndDocumentGiveTheSameColumns) {
     zarnel_document *doc = zarnel_parse(in.json.data(), in.json.size(), &status);
     ASSERT_EQ(status, ZARNEL_OK);
     zarnel_plan_result *doc_r = zarnel_document_plan_walk(doc, plan, &status);
-    expect_same_columns(tape_r, doc_r, in.json.data());
+    ASSERT_EQ(status, ZARNEL_OK);
+    EXPECT_EQ(plan_results_differ(tape_r, doc_r, in.json.data()), "");
     zarnel_plan_result_free(doc_r);
     zarnel_document_free(doc);
     zarnel_plan_result_free(tape_r);
