@@ -14,7 +14,6 @@
 #include "text/byte_order_mark.h"
 #include "text/prepare.h"
 #include "text/transcode.h"
-#include "text/utf8_validate.h"
 
 namespace {
 
@@ -81,11 +80,10 @@ int run_failure(const zrn_engine *e, const zrn_value_walk *w) noexcept {
 // 1 with *status set when the text was strict JSON and has been read; 0 when
 // it is to be read as YAML.
 int from_json(const char *text, uint64_t len, zrn_value_walk *w, int *status) noexcept {
-  if (!looks_like_json(text, len) || !zrn_json_document(text, len, nullptr) ||
-      !zrn_utf8_validate(text, len, nullptr, 0))
-    return 0;
-  zrn_dom *store = zrn_extract_json_store(text, len, status);
-  if (!store) return 1;
+  if (!looks_like_json(text, len)) return 0;
+  // The tape checks the grammar and the UTF-8 as it goes.
+  zrn_dom *store = zrn_extract_json_store(text, len, true, status);
+  if (!store) return *status == ZARNEL_ERR_PARSE || *status == ZARNEL_ERR_ENCODING ? 0 : 1;
   zrn_walk_store(w, store);
   zrn_dom_destroy(store);
   *status = ZARNEL_OK;

@@ -5,10 +5,15 @@
 #include "core/error.h"
 #include "doc/tape_dom.h"
 
-zrn_dom *zrn_extract_json_store(const char *text, size_t len, int *status) noexcept {
+zrn_dom *zrn_extract_json_store(const char *text, size_t len, bool quiet, int *status) noexcept {
   zarnel_tape tape{};
+  zrn_error before;
+  if (quiet) before = *zrn_tls_error();
   *status = zarnel_parse_json_tape(text, len, &tape);
-  if (*status != ZARNEL_OK) return nullptr;
+  if (*status != ZARNEL_OK) {
+    if (quiet && (*status == ZARNEL_ERR_PARSE || *status == ZARNEL_ERR_ENCODING)) *zrn_tls_error() = before;
+    return nullptr;
+  }
   zrn_dom *store = zrn_dom_from_tape(&tape, &zrn_system_allocator);
   zarnel_tape_free(&tape);
   if (!store) {

@@ -129,7 +129,34 @@ void zrn_walk_scalar(zrn_value_walk *w, uint8_t tag, bool plain, const char *tex
   scalar_record(w, tag, zrn_walk_toggle(w), plain, text, len);
 }
 
+namespace {
+
+// Room for the records and texts of the whole store at once, so that a large
+// walk copies nothing while it grows: every node gives a record (two for a
+// collection, three with an anchor), every text its bytes and a NUL.
+void reserve_for(zrn_value_walk *w, const zrn_dom *s) noexcept {
+  uint64_t records = s->root_count, bytes = 1;
+  for (uint32_t i = 0; i < s->node_count; ++i) {
+    const zrn_node &n = s->nodes[i];
+    records += zrn_node_is_collection(n) ? 2 : 1;
+    if (const uint32_t len = zrn_span_len(zrn_node_text(n))) bytes += uint64_t{len} + 1;
+    if (n.props != ZRN_NONE) {
+      const uint32_t len = zrn_span_len(zrn_node_anchor(s, n));
+      records += len != 0;
+      bytes += len ? uint64_t{len} + 1 : 0;
+    }
+  }
+  void *items = w->records;
+  if (records > w->cap && grow(&items, &w->cap, records, sizeof(zarnel_value))) w->records = static_cast<zarnel_value *>(items);
+  items = w->strings;
+  if (bytes > w->strings_cap && bytes <= k_strings_max && grow(&items, &w->strings_cap, bytes, 1))
+    w->strings = static_cast<char *>(items);
+}
+
+}  // namespace
+
 void zrn_walk_store(zrn_value_walk *w, const zrn_dom *store) noexcept {
+  reserve_for(w, store);
   for (uint32_t r = 0; r < store->root_count && !w->failed; ++r) {
     const uint32_t root = store->roots[r];
     w->compat11 = zrn_dom_node_schema(store, root) == &k_compat11;

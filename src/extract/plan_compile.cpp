@@ -174,7 +174,7 @@ ZARNEL_API zarnel_plan *zarnel_plan_compile(const char *json, size_t len, int *s
     return nullptr;
   }
   int parsed;
-  zrn_dom *store = zrn_extract_json_store(json ? json : "", len, &parsed);
+  zrn_dom *store = zrn_extract_json_store(json ? json : "", len, false, &parsed);
   if (!store) {
     zrn_plan_fail(status, parsed);
     return nullptr;

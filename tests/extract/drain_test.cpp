@@ -251,6 +251,17 @@ TEST(ValueDrain, InputPreparationAndFailureStatuses) {
   EXPECT_EQ(d.records.size(), 2001u);
 }
 
+TEST(ValueDrain, JsonLookingYamlLeavesTheThreadsErrorAlone) {
+  ASSERT_EQ(zarnel_parse("a: [", 4, nullptr), nullptr);
+  const std::string before = zarnel_last_error(nullptr, nullptr);
+  ASSERT_FALSE(before.empty());
+  for (const char *text : {"[1, 2,]", "{a: 1}", "[\"\xc3\xa9\", 1,]"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(drain(text).status, ZARNEL_OK);
+    EXPECT_EQ(before, zarnel_last_error(nullptr, nullptr));
+  }
+}
+
 // The drain reads each valid case as node queries read its document.
 TEST(ValueDrain, AgreesWithNodeQueriesOverTheSuite) {
   const auto cases = suite_cases();
