@@ -36,14 +36,16 @@ std::string plan_of(const char *kind, const char *path, const std::vector<std::s
 
 // A list of flat records in block YAML, about size bytes.
 std::string make_records(size_t size) {
-  static const char *const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+  static const char *const words[] = {"alpha", "bravo",   "charlie", "delta",
+                                      "echo",  "foxtrot", "golf",    "hotel"};
   document_inputs::lcg r;
   std::string out;
   for (uint32_t n = 0; out.size() < size; ++n) {
-    out += "- id: " + std::to_string(n) + "\n  name: " + words[r.next(8)] + "-" + std::to_string(r.next(1000)) +
-           "\n  score: " + std::to_string(r.next(100000)) + "." + std::to_string(r.next(100)) +
-           "\n  active: " + (r.next(2) ? "true" : "false") + "\n  note: \"record " + std::to_string(n) +
-           "\"\n  tags: [" + words[r.next(8)] + ", " + words[r.next(8)] + "]\n";
+    out += "- id: " + std::to_string(n) + "\n  name: " + words[r.next(8)] + "-" +
+           std::to_string(r.next(1000)) + "\n  score: " + std::to_string(r.next(100000)) + "." +
+           std::to_string(r.next(100)) + "\n  active: " + (r.next(2) ? "true" : "false") +
+           "\n  note: \"record " + std::to_string(n) + "\"\n  tags: [" + words[r.next(8)] + ", " +
+           words[r.next(8)] + "]\n";
   }
   return out;
 }
@@ -61,9 +63,10 @@ std::vector<plan_input> inputs() {
                               column("favorited", "bool"), column("lang", "str")}),
                      true});
     if (name == "citm_catalog.json")
-      out.push_back({name, text,
-                     plan_of("map", "events", {column("id", "int"), column("name", "str"), column("logo", "str")}),
-                     true});
+      out.push_back(
+          {name, text,
+           plan_of("map", "events", {column("id", "int"), column("name", "str"), column("logo", "str")}),
+           true});
     if (name == "canada.json")
       out.push_back({name, text, plan_of("seq", "features", {column("type", "str")}), true});
     if (name == "gsoc-2018.json")
@@ -103,7 +106,8 @@ void bm_drain_columns(benchmark::State &state, const plan_input *in) {
 
 struct plan_holder {
   zarnel_plan *plan;
-  explicit plan_holder(const std::string &text) : plan(zarnel_plan_compile(text.data(), text.size(), nullptr)) {}
+  explicit plan_holder(const std::string &text)
+      : plan(zarnel_plan_compile(text.data(), text.size(), nullptr)) {}
   ~plan_holder() { zarnel_plan_free(plan); }
 };
 
@@ -192,7 +196,8 @@ void bm_query_walk(benchmark::State &state, const plan_input *in) {
     if (!doc) return false;
     std::vector<std::vector<zarnel_node *>> levels;
     size_t sum = 0;
-    for (size_t i = 0; i < zarnel_document_count(doc); ++i) sum += query_walk(zarnel_document_root(doc, i), levels, 0);
+    for (size_t i = 0; i < zarnel_document_count(doc); ++i)
+      sum += query_walk(zarnel_document_root(doc, i), levels, 0);
     benchmark::DoNotOptimize(sum);
     zarnel_document_free(doc);
     return sum > 0;

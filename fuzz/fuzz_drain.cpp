@@ -35,7 +35,8 @@ void check_records(const zarnel_value *values, size_t count, const char *strings
       require(v.str_off == 0);
       continue;
     }
-    require(v.str_off == at && uint64_t{v.str_off} + v.str_len < strings_len && strings[v.str_off + v.str_len] == 0);
+    require(v.str_off == at && uint64_t{v.str_off} + v.str_len < strings_len &&
+            strings[v.str_off + v.str_len] == 0);
     at = uint64_t{v.str_off} + v.str_len + 1;
   }
   require(open == 0 && at == strings_len);
@@ -46,7 +47,8 @@ void check_columns(const std::string &text, int schema, int status, const zarnel
   zarnel_value_columns c;
   require(zarnel_value_drain_columns(text.data(), text.size(), schema, &c) == status);
   if (status != ZARNEL_OK) return;
-  require(c.count == count && c.strings_len == strings_len && std::memcmp(c.strings, strings, strings_len) == 0);
+  require(c.count == count && c.strings_len == strings_len &&
+          std::memcmp(c.strings, strings, strings_len) == 0);
   for (size_t i = 0; i < count; ++i) {
     const zarnel_value &v = values[i];
     require(c.kinds[i] == v.kind && c.tags[i] == v.tag && c.is_key[i] == v.is_key && c.flags[i] == v.flag &&
@@ -63,7 +65,8 @@ void check_against_queries(const std::string &text, int schema, const zarnel_val
   require(values != nullptr || count == 0);
   require(expected.size() == count);
   for (size_t i = 0; i < count; ++i)
-    require(extract_test::describe(values[i], strings) == extract_test::describe(expected[i], expected_strings.data()));
+    require(extract_test::describe(values[i], strings) ==
+            extract_test::describe(expected[i], expected_strings.data()));
 }
 
 void check_visitors(const std::string &text, int schema, int status) {
@@ -80,7 +83,8 @@ void check_visitors(const std::string &text, int schema, int status) {
     return;
   require(status == ZARNEL_OK);
   zarnel_tape tape{};
-  if (zarnel_parse_json_tape(text.data(), text.size(), &tape) != ZARNEL_OK) return;  // deeper than the tape holds
+  if (zarnel_parse_json_tape(text.data(), text.size(), &tape) != ZARNEL_OK)
+    return;  // deeper than the tape holds
   zarnel_tape_convert(&tape, 0, tape.count, nullptr, nullptr);
   const bool big = tape.has_big != 0;
   zarnel_tape_free(&tape);
@@ -96,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zarnel_value *values = nullptr;
   size_t count = 0, strings_len = 0;
   char *strings = nullptr;
-  const int status = zarnel_value_drain(text.data(), text.size(), schema, &values, &count, &strings, &strings_len);
+  const int status =
+      zarnel_value_drain(text.data(), text.size(), schema, &values, &count, &strings, &strings_len);
   if (status == ZARNEL_OK) {
     require(strings != nullptr);
     check_records(values, count, strings, strings_len);

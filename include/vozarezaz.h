@@ -844,19 +844,28 @@ ZARNEL_API void zarnel_value_free_columns(zarnel_value_columns *columns);
  * stops the visit. Texts are not NUL-terminated and are valid only during
  * the call. */
 typedef struct zarnel_visitor {
-    int (*on_null)(void *user);                               /* a !!null scalar; JSON null */
-    int (*on_bool)(void *user, int value);                    /* a !!bool scalar; JSON true, false */
-    int (*on_int)(void *user, int64_t value);                 /* a !!int scalar that fits int64_t; a JSON integer that does */
-    int (*on_float)(void *user, double value);                /* a !!float scalar; a JSON fraction, exponent or integer beyond int64_t */
-    int (*on_string)(void *user, const char *text, size_t len); /* every other scalar; keys without on_key */
-    int (*on_seq_start)(void *user);                          /* start of a sequence */
-    int (*on_seq_end)(void *user);                            /* end of a sequence */
-    int (*on_map_start)(void *user);                          /* start of a mapping */
-    int (*on_map_end)(void *user);                            /* end of a mapping */
-    int (*on_key)(void *user, const char *text, size_t len);  /* a mapping key (see each visitor) */
-    int (*on_document)(void *user);                           /* start of each document (zarnel_visit only) */
-    int (*on_anchor)(void *user, const char *name, size_t len); /* the anchor of the node that follows */
-    int (*on_alias)(void *user, const char *name, size_t len);  /* an alias; its target is not visited */
+    /* a !!null scalar; JSON null */
+    int (*on_null)(void *user);
+    /* a !!bool scalar; JSON true and false */
+    int (*on_bool)(void *user, int value);
+    /* a !!int scalar that fits int64_t; a JSON integer that does */
+    int (*on_int)(void *user, int64_t value);
+    /* a !!float scalar; a JSON fraction, exponent or integer beyond int64_t */
+    int (*on_float)(void *user, double value);
+    /* every other scalar; a key when on_key is null or does not apply */
+    int (*on_string)(void *user, const char *text, size_t len);
+    int (*on_seq_start)(void *user);
+    int (*on_seq_end)(void *user);
+    int (*on_map_start)(void *user);
+    int (*on_map_end)(void *user);
+    /* a mapping key (which keys, each visitor says) */
+    int (*on_key)(void *user, const char *text, size_t len);
+    /* the start of each document (zarnel_visit only) */
+    int (*on_document)(void *user);
+    /* the anchor name of the node whose callbacks follow */
+    int (*on_anchor)(void *user, const char *name, size_t len);
+    /* an alias by its name; its target is not visited */
+    int (*on_alias)(void *user, const char *name, size_t len);
 } zarnel_visitor;
 
 /* Reads data[0, len) as zarnel_value_drain does and calls back for each

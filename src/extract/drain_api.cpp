@@ -46,8 +46,8 @@ bool split_columns(const zrn_values &v, zarnel_value_columns *c) noexcept {
 
 extern "C" {
 
-ZARNEL_API int zarnel_value_drain(const char *data, size_t len, int schema, zarnel_value **values, size_t *count,
-                                  char **strings, size_t *strings_len) {
+ZARNEL_API int zarnel_value_drain(const char *data, size_t len, int schema, zarnel_value **values,
+                                  size_t *count, char **strings, size_t *strings_len) {
   if (values) *values = nullptr;
   if (count) *count = 0;
   if (strings) *strings = nullptr;
@@ -68,7 +68,8 @@ ZARNEL_API void zarnel_value_free(zarnel_value *values, char *strings) {
   std::free(strings);
 }
 
-ZARNEL_API int zarnel_value_drain_columns(const char *data, size_t len, int schema, zarnel_value_columns *columns) {
+ZARNEL_API int zarnel_value_drain_columns(const char *data, size_t len, int schema,
+                                          zarnel_value_columns *columns) {
   if (columns) std::memset(columns, 0, sizeof *columns);
   if (!columns || !drain_text_ok(data, len)) return ZARNEL_ERR_ARGUMENT;
   zrn_values v;

@@ -34,7 +34,8 @@ inline uint32_t text_len(const zrn_slice &s) noexcept {
 
 int on_event(void *user, const zrn_event *ev) noexcept {
   auto *w = static_cast<zrn_value_walk *>(user);
-  if (ev->kind != ZARNEL_EVENT_ALIAS && text_len(ev->anchor)) zrn_walk_anchor(w, ev->anchor.ptr, ev->anchor.len);
+  if (ev->kind != ZARNEL_EVENT_ALIAS && text_len(ev->anchor))
+    zrn_walk_anchor(w, ev->anchor.ptr, ev->anchor.len);
   switch (ev->kind) {
     case ZARNEL_EVENT_DOCUMENT_START:
       zrn_walk_document(w);
@@ -125,11 +126,13 @@ int zrn_values_from_input(const char *data, size_t len, bool compat11, zrn_value
   int status = ZARNEL_OK;
   zrn_prepared prepared{};
   const zrn_byte_order_mark &mark = zrn_detect_mark(data, len);
-  const bool utf8_json = mark.encoding == ZRN_ENC_UTF8 && from_json(data + mark.length, len - mark.length, w, &status);
+  const bool utf8_json =
+      mark.encoding == ZRN_ENC_UTF8 && from_json(data + mark.length, len - mark.length, w, &status);
   if (!utf8_json) {
     status = zrn_prepare_input(&zrn_system_allocator, data, len, &prepared);
     // A UTF-16 or UTF-32 text is JSON only once it is UTF-8.
-    if (status == ZARNEL_OK && (mark.encoding == ZRN_ENC_UTF8 || !from_json(prepared.text, prepared.len, w, &status)))
+    if (status == ZARNEL_OK &&
+        (mark.encoding == ZRN_ENC_UTF8 || !from_json(prepared.text, prepared.len, w, &status)))
       status = from_yaml(prepared.text, prepared.len, compat11, w);
   }
   if (status == ZARNEL_OK || w->failed)

@@ -79,8 +79,10 @@ void walk_node(zrn_value_walk *w, const zrn_dom *s, uint32_t i) noexcept {
                       zrn_span_len(n.value));
       return;
     default:
-      zrn_walk_open(w, kind == ZARNEL_NODE_SEQUENCE ? ZARNEL_VALUE_SEQ_START : ZARNEL_VALUE_MAP_START, n.tag_id);
-      for (uint32_t c = n.kids.first; c != ZRN_NONE && !w->failed; c = s->nodes[c].next_sibling) walk_node(w, s, c);
+      zrn_walk_open(w, kind == ZARNEL_NODE_SEQUENCE ? ZARNEL_VALUE_SEQ_START : ZARNEL_VALUE_MAP_START,
+                    n.tag_id);
+      for (uint32_t c = n.kids.first; c != ZRN_NONE && !w->failed; c = s->nodes[c].next_sibling)
+        walk_node(w, s, c);
       zrn_walk_close(w);
       return;
   }
@@ -147,7 +149,8 @@ void reserve_for(zrn_value_walk *w, const zrn_dom *s) noexcept {
     }
   }
   void *items = w->records;
-  if (records > w->cap && grow(&items, &w->cap, records, sizeof(zarnel_value))) w->records = static_cast<zarnel_value *>(items);
+  if (records > w->cap && grow(&items, &w->cap, records, sizeof(zarnel_value)))
+    w->records = static_cast<zarnel_value *>(items);
   items = w->strings;
   if (bytes > w->strings_cap && bytes <= k_strings_max && grow(&items, &w->strings_cap, bytes, 1))
     w->strings = static_cast<char *>(items);
@@ -172,7 +175,8 @@ int zrn_walk_finish(zrn_value_walk *w, zrn_values *out) noexcept {
     const bool too_long = w->failed == ZRN_WALK_TOO_LONG;
     zrn_walk_release(w);
     if (too_long) {
-      zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0, "value texts exceed the 4 GiB of 32-bit offsets");
+      zrn_error_set(zrn_tls_error(), ZRN_ERR_STATE, 0, 0, 0,
+                    "value texts exceed the 4 GiB of 32-bit offsets");
       return ZARNEL_ERR_ARGUMENT;
     }
     zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);

@@ -26,9 +26,9 @@ struct zrn_value_walk {
   char *strings;
   uint64_t strings_len;
   uint64_t strings_cap;
-  uint8_t failed;  // ZRN_WALK_*, 0 while the walk goes on
+  uint8_t failed;    // ZRN_WALK_*, 0 while the walk goes on
   uint8_t compat11;  // integers read by the YAML 1.1 rules
-  uint32_t depth;  // containers open
+  uint32_t depth;    // containers open
   uint8_t toggles[ZRN_WALK_TOGGLE_DEPTH];
 };
 

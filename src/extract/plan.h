@@ -18,7 +18,7 @@ struct zarnel_plan {
   zrn_plan_column *columns;
   size_t column_count;
   uint64_t name_lengths;  // bit n for a name of n bytes, bit 63 for 63 and more
-  char *path_text;  // the path's keys one after the other, NUL-terminated
+  char *path_text;        // the path's keys one after the other, NUL-terminated
   size_t path_len;
   uint32_t *path_offs;
   uint32_t *path_lens;

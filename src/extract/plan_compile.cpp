@@ -11,8 +11,10 @@ struct word_kind {
   const char *word;
   uint32_t kind;
 };
-constexpr word_kind k_column_kinds[] = {
-    {"int", ZARNEL_PLAN_INT}, {"float", ZARNEL_PLAN_FLOAT}, {"str", ZARNEL_PLAN_STR}, {"bool", ZARNEL_PLAN_BOOL}};
+constexpr word_kind k_column_kinds[] = {{"int", ZARNEL_PLAN_INT},
+                                        {"float", ZARNEL_PLAN_FLOAT},
+                                        {"str", ZARNEL_PLAN_STR},
+                                        {"bool", ZARNEL_PLAN_BOOL}};
 
 struct reader {
   const zrn_dom *s;
@@ -67,7 +69,8 @@ bool read_path(reader *r, uint32_t value) noexcept {
   uint64_t total = 0;
   for (uint32_t k = 0, c = list ? list[0] : v.kids.first; k < count; ++k, c = node(*r, c).next_sibling) {
     const zrn_node &item = node(*r, c);
-    if (zrn_node_kind(item) != ZARNEL_NODE_SCALAR || item.tag_id != ZARNEL_TAG_STR || zrn_span_len(item.value) == 0)
+    if (zrn_node_kind(item) != ZARNEL_NODE_SCALAR || item.tag_id != ZARNEL_TAG_STR ||
+        zrn_span_len(item.value) == 0)
       return fail(r, ZARNEL_ERR_ARGUMENT);
     total += zrn_span_len(item.value);
   }

@@ -118,8 +118,8 @@ void fill_row(const doc_walk &w, zarnel_plan_result *out, uint64_t r, uint32_t r
 
 }  // namespace
 
-extern "C" ZARNEL_API zarnel_plan_result *zarnel_document_plan_walk(zarnel_document *doc, const zarnel_plan *plan,
-                                                                    int *status) {
+extern "C" ZARNEL_API zarnel_plan_result *zarnel_document_plan_walk(zarnel_document *doc,
+                                                                    const zarnel_plan *plan, int *status) {
   if (!doc || !plan) return zrn_plan_fail(status, ZARNEL_ERR_ARGUMENT);
   const zrn_dom *s = zrn_doc_dom(doc);
   if (!s || s->root_count == 0) return zrn_plan_fail(status, ZARNEL_ERR_ARGUMENT);

@@ -34,6 +34,13 @@ const zrn_plan_cells *cells(const zarnel_plan_result *r, size_t column) noexcept
   return r && column < r->column_count ? &r->columns[column] : nullptr;
 }
 
+// One of a column's arrays, null when the column is out of range or has none.
+template <typename T, T *zrn_plan_cells::*array>
+const T *array_of(const zarnel_plan_result *r, size_t column) noexcept {
+  const zrn_plan_cells *c = cells(r, column);
+  return c ? c->*array : nullptr;
+}
+
 }  // namespace
 
 zarnel_plan_result *plan_result_carve(const zarnel_plan *plan, uint64_t rows, zrn_plan_text text,
@@ -88,33 +95,27 @@ ZARNEL_API int zarnel_plan_result_kind(const zarnel_plan_result *result, size_t 
 }
 
 ZARNEL_API const int64_t *zarnel_plan_result_ints(const zarnel_plan_result *result, size_t column) {
-  const zrn_plan_cells *c = cells(result, column);
-  return c ? c->ints : nullptr;
+  return array_of<int64_t, &zrn_plan_cells::ints>(result, column);
 }
 
 ZARNEL_API const double *zarnel_plan_result_floats(const zarnel_plan_result *result, size_t column) {
-  const zrn_plan_cells *c = cells(result, column);
-  return c ? c->floats : nullptr;
+  return array_of<double, &zrn_plan_cells::floats>(result, column);
 }
 
 ZARNEL_API const uint8_t *zarnel_plan_result_nulls(const zarnel_plan_result *result, size_t column) {
-  const zrn_plan_cells *c = cells(result, column);
-  return c ? c->nulls : nullptr;
+  return array_of<uint8_t, &zrn_plan_cells::nulls>(result, column);
 }
 
 ZARNEL_API const zarnel_plan_str *zarnel_plan_result_strs(const zarnel_plan_result *result, size_t column) {
-  const zrn_plan_cells *c = cells(result, column);
-  return c ? c->strs : nullptr;
+  return array_of<zarnel_plan_str, &zrn_plan_cells::strs>(result, column);
 }
 
 ZARNEL_API const uint32_t *zarnel_plan_result_str_offs(const zarnel_plan_result *result, size_t column) {
-  const zrn_plan_cells *c = cells(result, column);
-  return c ? c->str_offs : nullptr;
+  return array_of<uint32_t, &zrn_plan_cells::str_offs>(result, column);
 }
 
 ZARNEL_API const uint32_t *zarnel_plan_result_str_lens(const zarnel_plan_result *result, size_t column) {
-  const zrn_plan_cells *c = cells(result, column);
-  return c ? c->str_lens : nullptr;
+  return array_of<uint32_t, &zrn_plan_cells::str_lens>(result, column);
 }
 
 ZARNEL_API void zarnel_plan_result_free(zarnel_plan_result *result) {

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/limits.h"
+#include "extract/visit.h"
 #include "text/utf8_validate.h"
 #include "vozarezaz.h"
 
@@ -29,7 +30,7 @@ struct zrn_json_visit {
 
 template <typename... A>
 int call(int (*fn)(void *, A...), void *user, A... args) noexcept {
-  return fn && fn(user, args...) ? k_stopped : k_ok;
+  return zrn_visit_call(fn, user, args...) ? k_stopped : k_ok;
 }
 
 bool skip_blanks(zrn_json_visit *v) noexcept {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "extract/drain_input.h"
+#include "extract/visit.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ namespace {
 constexpr size_t k_stack_depth = 1024;
 
 // A callback's answer; a null slot goes on.
-template <typename... A>
-int call(int (*fn)(void *, A...), void *user, A... args) noexcept {
-  return fn ? fn(user, args...) : 0;
-}
-
 int replay(const zrn_values &v, const zarnel_visitor *vis, void *user) noexcept {
   bool is_map[k_stack_depth];
   size_t depth = 0;  // may pass k_stack_depth: those levels are not kept
@@ -25,21 +21,21 @@ int replay(const zrn_values &v, const zarnel_visitor *vis, void *user) noexcept 
     int stop = 0;
     switch (r.kind) {
       case ZARNEL_VALUE_DOCUMENT:
-        stop = call(vis->on_document, user);
+        stop = zrn_visit_call(vis->on_document, user);
         break;
       case ZARNEL_VALUE_NULL:
-        stop = call(vis->on_null, user);
+        stop = zrn_visit_call(vis->on_null, user);
         break;
       case ZARNEL_VALUE_BOOL:
-        stop = call(vis->on_bool, user, static_cast<int>(r.flag));
+        stop = zrn_visit_call(vis->on_bool, user, static_cast<int>(r.flag));
         break;
       case ZARNEL_VALUE_INT:
-        stop = call(vis->on_int, user, r.number);
+        stop = zrn_visit_call(vis->on_int, user, r.number);
         break;
       case ZARNEL_VALUE_FLOAT: {
         double d;
         std::memcpy(&d, &r.number, sizeof d);
-        stop = call(vis->on_float, user, d);
+        stop = zrn_visit_call(vis->on_float, user, d);
         break;
       }
       case ZARNEL_VALUE_STRING:
@@ -47,7 +43,7 @@ int replay(const zrn_values &v, const zarnel_visitor *vis, void *user) noexcept 
         const bool in_map = depth > 0 && depth <= k_stack_depth && is_map[depth - 1];
         const size_t len = r.str_len;
         stop = in_map && r.is_key && vis->on_key ? vis->on_key(user, text, len)
-                                                  : call(vis->on_string, user, text, len);
+                                                 : zrn_visit_call(vis->on_string, user, text, len);
         break;
       }
       case ZARNEL_VALUE_SEQ_START:
@@ -55,20 +51,21 @@ int replay(const zrn_values &v, const zarnel_visitor *vis, void *user) noexcept 
         const bool map = r.kind == ZARNEL_VALUE_MAP_START;
         if (depth < k_stack_depth) is_map[depth] = map;
         ++depth;
-        stop = map ? call(vis->on_map_start, user) : call(vis->on_seq_start, user);
+        stop = map ? zrn_visit_call(vis->on_map_start, user) : zrn_visit_call(vis->on_seq_start, user);
         break;
       }
       case ZARNEL_VALUE_END:
         if (depth == 0) break;
         --depth;
         if (depth < k_stack_depth)
-          stop = is_map[depth] ? call(vis->on_map_end, user) : call(vis->on_seq_end, user);
+          stop =
+              is_map[depth] ? zrn_visit_call(vis->on_map_end, user) : zrn_visit_call(vis->on_seq_end, user);
         break;
       case ZARNEL_VALUE_ALIAS:
-        stop = call(vis->on_alias, user, text, static_cast<size_t>(r.str_len));
+        stop = zrn_visit_call(vis->on_alias, user, text, static_cast<size_t>(r.str_len));
         break;
       case ZARNEL_VALUE_ANCHOR:
-        stop = call(vis->on_anchor, user, text, static_cast<size_t>(r.str_len));
+        stop = zrn_visit_call(vis->on_anchor, user, text, static_cast<size_t>(r.str_len));
         break;
       default:
         break;
@@ -80,8 +77,8 @@ int replay(const zrn_values &v, const zarnel_visitor *vis, void *user) noexcept 
 
 }  // namespace
 
-extern "C" ZARNEL_API int zarnel_visit(const char *data, size_t len, int schema, const zarnel_visitor *visitor,
-                                       void *user) {
+extern "C" ZARNEL_API int zarnel_visit(const char *data, size_t len, int schema,
+                                       const zarnel_visitor *visitor, void *user) {
   if (!visitor || (!data && len)) return ZARNEL_ERR_ARGUMENT;
   zrn_values v;
   const int status = zrn_values_from_input(data, len, schema == ZARNEL_SCHEMA_COMPAT11, &v);

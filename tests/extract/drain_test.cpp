@@ -132,14 +132,18 @@ TEST(ValueDrain, RecordsOfTheDesignedCases) {
       {"JSON road",
        "[1, 2.5, \"x\", true, null]",
        0,
-       {k_doc, seq_start(0), int_("1", 1, 1), rec(ZARNEL_VALUE_FLOAT, ZARNEL_TAG_FLOAT, 0, 1, bits(2.5), "2.5"),
-        str("x", 1, 0), rec(ZARNEL_VALUE_BOOL, ZARNEL_TAG_BOOL, 0, 1, 0, "true"),
+       {k_doc, seq_start(0), int_("1", 1, 1),
+        rec(ZARNEL_VALUE_FLOAT, ZARNEL_TAG_FLOAT, 0, 1, bits(2.5), "2.5"), str("x", 1, 0),
+        rec(ZARNEL_VALUE_BOOL, ZARNEL_TAG_BOOL, 0, 1, 0, "true"),
         rec(ZARNEL_VALUE_NULL, ZARNEL_TAG_NULL, 1, 1, 0, "null"), k_end}},
       {"not strict JSON is YAML",
        "[1, 2,]",
        0,
        {k_doc, seq_start(0), int_("1", 1, 1), int_("2", 2, 0), k_end}},
-      {"an int tag on no integer", "x: !!int abc", 0, {k_doc, map_start(0), str("x", 1), str("abc", 0, 1, 1), k_end}},
+      {"an int tag on no integer",
+       "x: !!int abc",
+       0,
+       {k_doc, map_start(0), str("x", 1), str("abc", 0, 1, 1), k_end}},
       {"anchor and alias",
        "a: &k v\nb: *k",
        0,
@@ -167,13 +171,13 @@ TEST(ValueDrain, RecordsOfTheDesignedCases) {
       {"nested keys toggle per level",
        "{a: [x, y], b: c}",
        0,
-       {k_doc, map_start(0), str("a", 1), seq_start(0), str("x", 1), str("y", 0), k_end, str("b", 1), str("c", 0),
-        k_end}},
+       {k_doc, map_start(0), str("a", 1), seq_start(0), str("x", 1), str("y", 0), k_end, str("b", 1),
+        str("c", 0), k_end}},
       {"a timestamp under YAML 1.1",
        "t: 2001-12-14",
        1,
-       {k_doc, map_start(0), str("t", 1), rec(ZARNEL_VALUE_TIMESTAMP, ZARNEL_TAG_TIMESTAMP, 0, 1, 0, "2001-12-14"),
-        k_end}},
+       {k_doc, map_start(0), str("t", 1),
+        rec(ZARNEL_VALUE_TIMESTAMP, ZARNEL_TAG_TIMESTAMP, 0, 1, 0, "2001-12-14"), k_end}},
   };
   for (const records_case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,14 +225,19 @@ TEST(ValueDrain, FloatsOfAnyLengthAreCorrectlyRounded) {
 
 // Text prepared as parsing prepares it, and failures keeping their kind.
 TEST(ValueDrain, InputPreparationAndFailureStatuses) {
-  const std::string utf16le_bom("\xff\xfe" "a\0:\0 \0" "1\0", 10);
+  const std::string utf16le_bom(
+      "\xff\xfe"
+      "a\0:\0 \0"
+      "1\0",
+      10);
   drained d = drain(utf16le_bom);
   ASSERT_EQ(d.status, ZARNEL_OK);
   EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, map_start(0), str("a", 1), int_("1", 1, 0), k_end}));
 
   d = drain("\xef\xbb\xbf{\"a\": 1}");
   ASSERT_EQ(d.status, ZARNEL_OK);
-  EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, map_start(0), str("a", 1, 0), int_("1", 1, 0), k_end}));
+  EXPECT_EQ(lines(d),
+            (std::vector<std::string>{k_doc, map_start(0), str("a", 1, 0), int_("1", 1, 0), k_end}));
 
   // A line separator is a line break: its offsets and texts are as after normalization.
   d = drain("- a\xe2\x80\xa8- b\n");
@@ -236,11 +245,21 @@ TEST(ValueDrain, InputPreparationAndFailureStatuses) {
   EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, seq_start(0), str("a", 1), str("b", 0), k_end}));
 
   // JSON keeps its own characters: a line separator and a DEL inside a string.
-  d = drain("[\"a\xe2\x80\xa8" "b\x7f\"]");
+  d = drain(
+      "[\"a\xe2\x80\xa8"
+      "b\x7f\"]");
   ASSERT_EQ(d.status, ZARNEL_OK);
-  EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, seq_start(0), str("a\xe2\x80\xa8" "b\x7f", 1, 0), k_end}));
+  EXPECT_EQ(lines(d), (std::vector<std::string>{k_doc, seq_start(0),
+                                                str("a\xe2\x80\xa8"
+                                                    "b\x7f",
+                                                    1, 0),
+                                                k_end}));
 
-  EXPECT_EQ(drain(std::string("\xff\xfe" "a\0:", 5)).status, ZARNEL_ERR_ENCODING);
+  EXPECT_EQ(drain(std::string("\xff\xfe"
+                              "a\0:",
+                              5))
+                .status,
+            ZARNEL_ERR_ENCODING);
   EXPECT_EQ(drain("a: \xc3\x28").status, ZARNEL_ERR_ENCODING);
   EXPECT_EQ(drain("[\"\xff\"]").status, ZARNEL_ERR_ENCODING);
   EXPECT_EQ(drain("a: [1\n").status, ZARNEL_ERR_PARSE);

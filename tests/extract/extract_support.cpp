@@ -53,7 +53,8 @@ struct query_walk {
   std::vector<uint8_t> toggles;
 };
 
-void put(query_walk &w, uint8_t kind, uint8_t tag, uint8_t flag, int64_t number, const char *text, size_t len) {
+void put(query_walk &w, uint8_t kind, uint8_t tag, uint8_t flag, int64_t number, const char *text,
+         size_t len) {
   zarnel_value v{};
   v.kind = kind;
   v.tag = tag;
@@ -131,7 +132,6 @@ std::string text_of(const std::string &s) {
   }
   return out;
 }
-
 
 }  // namespace
 
@@ -211,8 +211,10 @@ std::string plan_cell(const zarnel_plan_result *r, size_t c, uint64_t row, const
       return buf;
     }
     case ZARNEL_PLAN_STR:
-      if (const zarnel_plan_str *s = zarnel_plan_result_strs(r, c)) return std::string(s[row].ptr, s[row].len);
-      return std::string(tape_text + zarnel_plan_result_str_offs(r, c)[row], zarnel_plan_result_str_lens(r, c)[row]);
+      if (const zarnel_plan_str *s = zarnel_plan_result_strs(r, c))
+        return std::string(s[row].ptr, s[row].len);
+      return std::string(tape_text + zarnel_plan_result_str_offs(r, c)[row],
+                         zarnel_plan_result_str_lens(r, c)[row]);
     default:
       return std::to_string(zarnel_plan_result_ints(r, c)[row]);
   }

@@ -38,8 +38,10 @@ TEST(PlanCompile, RefusesEveryOtherForm) {
       {R"({"kind": "seq", "children": [{"name": "a", "kind": "int", "x": 1}]})", ZARNEL_ERR_ARGUMENT},
       {R"({"kind": "seq", "children": ["a"]})", ZARNEL_ERR_ARGUMENT},
       {R"({"kind": "seq", "path": 3, "children": [{"name": "a", "kind": "int"}]})", ZARNEL_ERR_ARGUMENT},
-      {R"({"kind": "seq", "path": ["a", ""], "children": [{"name": "a", "kind": "int"}]})", ZARNEL_ERR_ARGUMENT},
-      {R"({"kind": "seq", "path": ["a", 1], "children": [{"name": "a", "kind": "int"}]})", ZARNEL_ERR_ARGUMENT},
+      {R"({"kind": "seq", "path": ["a", ""], "children": [{"name": "a", "kind": "int"}]})",
+       ZARNEL_ERR_ARGUMENT},
+      {R"({"kind": "seq", "path": ["a", 1], "children": [{"name": "a", "kind": "int"}]})",
+       ZARNEL_ERR_ARGUMENT},
       {R"({"kind": "seq", "kind": "seq", "children": [{"name": "a", "kind": "int"}]})", ZARNEL_ERR_ARGUMENT},
       {R"([{"kind": "seq"}])", ZARNEL_ERR_ARGUMENT},
       {R"({"kind": "seq", "children": [{"name": "a", "kind": "int"},]})", ZARNEL_ERR_PARSE},
@@ -62,11 +64,12 @@ TEST(PlanCompile, RefusesEveryOtherForm) {
 }
 
 TEST(PlanCompile, AcceptsTheDesignedForms) {
-  for (const char *d : {
-           R"({"children": [{"kind": "str", "name": "a"}, {"name": 7, "kind": "bool"}], "kind": "map"})",
-           R"({"kind": "seq", "path": "", "children": [{"name": "a", "kind": "int"}, {"name": "b", "kind": "float"}]})",
-           R"({"kind": "seq", "path": ["x", "y"], "children": [{"name": "a", "kind": "int"}, {"name": "b", "kind": "int"}]})",
-       }) {
+  for (
+      const char *d : {
+          R"({"children": [{"kind": "str", "name": "a"}, {"name": 7, "kind": "bool"}], "kind": "map"})",
+          R"({"kind": "seq", "path": "", "children": [{"name": "a", "kind": "int"}, {"name": "b", "kind": "float"}]})",
+          R"({"kind": "seq", "path": ["x", "y"], "children": [{"name": "a", "kind": "int"}, {"name": "b", "kind": "int"}]})",
+      }) {
     SCOPED_TRACE(d);
     int status = -1;
     zarnel_plan *p = compile(d, &status);
@@ -82,7 +85,8 @@ std::vector<std::string> rows_of(zarnel_plan_result *r, const char *tape_text = 
   std::vector<std::string> rows;
   for (uint64_t i = 0; i < zarnel_plan_result_rows(r); ++i) {
     std::string row;
-    for (size_t c = 0; zarnel_plan_result_kind(r, c) >= 0; ++c) row += (c ? "|" : "") + plan_cell(r, c, i, tape_text);
+    for (size_t c = 0; zarnel_plan_result_kind(r, c) >= 0; ++c)
+      row += (c ? "|" : "") + plan_cell(r, c, i, tape_text);
     rows.push_back(row);
   }
   zarnel_plan_result_free(r);
@@ -125,8 +129,10 @@ walk_outcome tape_walk(const std::string &plan_text, const std::string &json, bo
   return w;
 }
 
-const char *const k_id_name = R"({"kind": "seq", "path": "items", "children": [{"name": "id", "kind": "int"}, {"name": "name", "kind": "str"}]})";
-const char *const k_four = R"({"kind": "seq", "children": [{"name": "i", "kind": "int"}, {"name": "f", "kind": "float"}, {"name": "s", "kind": "str"}, {"name": "b", "kind": "bool"}]})";
+const char *const k_id_name =
+    R"({"kind": "seq", "path": "items", "children": [{"name": "id", "kind": "int"}, {"name": "name", "kind": "str"}]})";
+const char *const k_four =
+    R"({"kind": "seq", "children": [{"name": "i", "kind": "int"}, {"name": "f", "kind": "float"}, {"name": "s", "kind": "str"}, {"name": "b", "kind": "bool"}]})";
 
 TEST(DocumentPlanWalk, DesignedCases) {
   struct doc_case {
@@ -138,7 +144,12 @@ TEST(DocumentPlanWalk, DesignedCases) {
     std::vector<std::string> rows;
   };
   const std::vector<doc_case> cases = {
-      {"a row without a name", k_id_name, "items:\n- {id: 1, name: a}\n- {id: 2}\n", 0, ZARNEL_OK, {"1|a", "2|-"}},
+      {"a row without a name",
+       k_id_name,
+       "items:\n- {id: 1, name: a}\n- {id: 2}\n",
+       0,
+       ZARNEL_OK,
+       {"1|a", "2|-"}},
       {"a float tag in an int column, read in a float column",
        k_four,
        "- {i: !!float 1, f: !!float 1}\n",
@@ -146,7 +157,11 @@ TEST(DocumentPlanWalk, DesignedCases) {
        ZARNEL_OK,
        {"-|1|-|-"}},
       {"a scalar item takes no row", k_four, "- 5\n- {i: 3}\n- [1]\n", 0, ZARNEL_OK, {"3|-|-|-"}},
-      {"an alias to an anchored scalar", k_four, "- {i: &n 4, s: x}\n- {i: *n, s: *n}\n", 0, ZARNEL_OK,
+      {"an alias to an anchored scalar",
+       k_four,
+       "- {i: &n 4, s: x}\n- {i: *n, s: *n}\n",
+       0,
+       ZARNEL_OK,
        {"4|-|x|-", "4|-|4|-"}},
       {"an alias to a row", k_four, "- &r {i: 4}\n- *r\n", 0, ZARNEL_OK, {"4|-|-|-", "4|-|-|-"}},
       {"nulls never set a cell", k_four, "- {i: null, f: ~, s: null, b: null}\n", 0, ZARNEL_OK, {"-|-|-|-"}},
@@ -156,9 +171,17 @@ TEST(DocumentPlanWalk, DesignedCases) {
        0,
        ZARNEL_OK,
        {"2|-|a|-"}},
-      {"core schema integers", k_four, "- {i: 017, f: 08}\n- {i: 0x1F, f: 0o17}\n", 0, ZARNEL_OK,
+      {"core schema integers",
+       k_four,
+       "- {i: 017, f: 08}\n- {i: 0x1F, f: 0o17}\n",
+       0,
+       ZARNEL_OK,
        {"17|8|-|-", "31|15|-|-"}},
-      {"YAML 1.1 integers", k_four, "- {i: 017, f: 1_000}\n- {i: 1:30}\n", 1, ZARNEL_OK,
+      {"YAML 1.1 integers",
+       k_four,
+       "- {i: 017, f: 1_000}\n- {i: 1:30}\n",
+       1,
+       ZARNEL_OK,
        {"15|1000|-|-", "90|-|-|-"}},
       {"booleans of any case; a bool tag on no word stays null",
        k_four,
@@ -173,8 +196,12 @@ TEST(DocumentPlanWalk, DesignedCases) {
        0,
        ZARNEL_OK,
        {"-|9.2233720368547758e+18|-|-", "-|1e+30|-|-", "-|-inf|-|-"}},
-      {"a mapping of rows", R"({"kind": "map", "path": ["a", "b"], "children": [{"name": "i", "kind": "int"}]})",
-       "a: {b: {x: {i: 1}, y: 2, z: {i: 3}}}", 0, ZARNEL_OK, {"1", "3"}},
+      {"a mapping of rows",
+       R"({"kind": "map", "path": ["a", "b"], "children": [{"name": "i", "kind": "int"}]})",
+       "a: {b: {x: {i: 1}, y: 2, z: {i: 3}}}",
+       0,
+       ZARNEL_OK,
+       {"1", "3"}},
       {"no path and a mapping root", k_four, "a: 1", 0, ZARNEL_ERR_PARSE, {}},
       {"a missing path key", k_id_name, "other: []", 0, ZARNEL_ERR_PARSE, {}},
       {"a path to a scalar", k_id_name, "items: 3", 0, ZARNEL_ERR_PARSE, {}},
@@ -216,11 +243,10 @@ TEST(DocumentPlanWalk, ArgumentsAndAccessors) {
   EXPECT_EQ(zarnel_plan_result_rows(nullptr), 0u);
   // Text cells point into the document.
   size_t len;
-  const char *name = zarnel_node_value(zarnel_node_map_get(zarnel_node_seq_at(zarnel_node_map_get(
-                                                                                   zarnel_document_root(doc, 0), "items", 5),
-                                                                               0),
-                                                           "name", 4),
-                                       &len);
+  const char *name = zarnel_node_value(
+      zarnel_node_map_get(
+          zarnel_node_seq_at(zarnel_node_map_get(zarnel_document_root(doc, 0), "items", 5), 0), "name", 4),
+      &len);
   EXPECT_EQ(zarnel_plan_result_strs(r, 1)[0].ptr, name);
   zarnel_plan_result_free(r);
   zarnel_plan_result_free(nullptr);
@@ -229,7 +255,8 @@ TEST(DocumentPlanWalk, ArgumentsAndAccessors) {
 }
 
 const std::string k_long_names = R"({"kind": "seq", "children": [{"name": ")" + std::string(70, 'n') +
-                                  R"(", "kind": "int"}, {"name": ")" + std::string(63, 'n') + R"(", "kind": "int"}]})";
+                                 R"(", "kind": "int"}, {"name": ")" + std::string(63, 'n') +
+                                 R"(", "kind": "int"}]})";
 
 TEST(TapePlanWalk, DesignedCasesAndTheKeyTrack) {
   struct tape_case {
@@ -242,31 +269,57 @@ TEST(TapePlanWalk, DesignedCasesAndTheKeyTrack) {
   const char *const id_name_root =
       R"({"kind": "seq", "children": [{"name": "id", "kind": "int"}, {"name": "name", "kind": "str"}]})";
   const std::vector<tape_case> cases = {
-      {"a row without a name", k_id_name, R"({"items": [{"id": 1, "name": "a"}, {"id": 2}]})", ZARNEL_OK,
+      {"a row without a name",
+       k_id_name,
+       R"({"items": [{"id": 1, "name": "a"}, {"id": 2}]})",
+       ZARNEL_OK,
        {"1|a", "2|-"}},
-      {"a string value equal to a column name is no key", id_name_root,
-       R"([{"name": "id", "x": 5}, {"x": "name", "id": 3, "y": "id"}])", ZARNEL_OK, {"-|id", "3|-"}},
-      {"the value of another key is skipped whole", id_name_root,
-       R"([{"other": {"id": 99, "name": "no"}, "id": 1}, {"list": [{"id": 5}, "id", 6]}])", ZARNEL_OK, {"1|-", "-|-"}},
-      {"every kind of value", k_four,
+      {"a string value equal to a column name is no key",
+       id_name_root,
+       R"([{"name": "id", "x": 5}, {"x": "name", "id": 3, "y": "id"}])",
+       ZARNEL_OK,
+       {"-|id", "3|-"}},
+      {"the value of another key is skipped whole",
+       id_name_root,
+       R"([{"other": {"id": 99, "name": "no"}, "id": 1}, {"list": [{"id": 5}, "id", 6]}])",
+       ZARNEL_OK,
+       {"1|-", "-|-"}},
+      {"every kind of value",
+       k_four,
        R"([{"i": 1, "f": 2, "s": 3, "b": true}, {"i": 1.5, "f": 1.5e1, "s": false, "b": 0}, {"i": "7", "f": null, "s": "a\"b", "b": false}])",
-       ZARNEL_OK, {"1|2|3|1", "-|15|false|-", "-|-|a\\\"b|0"}},
-      {"numbers beyond an int cell", k_four, R"([{"i": 9223372036854775808, "f": 9223372036854775808}, {"i": -9223372036854775808}])",
-       ZARNEL_OK, {"-|9.2233720368547758e+18|-|-", "-9223372036854775808|-|-|-"}},
-      {"items that are no objects take no row", k_four, R"([1, "i", [{"i": 2}], {"i": 3}])", ZARNEL_OK, {"3|-|-|-"}},
-      {"a mapping of rows", R"({"kind": "map", "path": ["a", "b"], "children": [{"name": "i", "kind": "int"}]})",
-       R"({"a": {"b": {"x": {"i": 1}, "y": 2, "z": {"i": 3}}}})", ZARNEL_OK, {"1", "3"}},
-      {"a path key found past a container", k_id_name, R"({"skip": {"items": 1}, "items": [{"id": 4}]})", ZARNEL_OK,
+       ZARNEL_OK,
+       {"1|2|3|1", "-|15|false|-", "-|-|a\\\"b|0"}},
+      {"numbers beyond an int cell",
+       k_four,
+       R"([{"i": 9223372036854775808, "f": 9223372036854775808}, {"i": -9223372036854775808}])",
+       ZARNEL_OK,
+       {"-|9.2233720368547758e+18|-|-", "-9223372036854775808|-|-|-"}},
+      {"items that are no objects take no row",
+       k_four,
+       R"([1, "i", [{"i": 2}], {"i": 3}])",
+       ZARNEL_OK,
+       {"3|-|-|-"}},
+      {"a mapping of rows",
+       R"({"kind": "map", "path": ["a", "b"], "children": [{"name": "i", "kind": "int"}]})",
+       R"({"a": {"b": {"x": {"i": 1}, "y": 2, "z": {"i": 3}}}})",
+       ZARNEL_OK,
+       {"1", "3"}},
+      {"a path key found past a container",
+       k_id_name,
+       R"({"skip": {"items": 1}, "items": [{"id": 4}]})",
+       ZARNEL_OK,
        {"4|-"}},
       {"no path and an object root", k_four, R"({"i": 1})", ZARNEL_ERR_PARSE, {}},
       {"a path over an array root", k_id_name, R"([{"id": 1}])", ZARNEL_ERR_PARSE, {}},
       {"a missing path key", k_id_name, R"({"other": []})", ZARNEL_ERR_PARSE, {}},
       {"a path to a scalar", k_id_name, R"({"items": 1})", ZARNEL_ERR_PARSE, {}},
       {"a scalar root", k_four, "1", ZARNEL_ERR_PARSE, {}},
-      {"names of 63 bytes and more", k_long_names,
-       "[{\"" + std::string(70, 'n') + "\": 1, \"" + std::string(64, 'n') + "\": 2, \"" + std::string(63, 'n') +
-           "\": 3}]",
-       ZARNEL_OK, {"1|3"}},
+      {"names of 63 bytes and more",
+       k_long_names,
+       "[{\"" + std::string(70, 'n') + "\": 1, \"" + std::string(64, 'n') + "\": 2, \"" +
+           std::string(63, 'n') + "\": 3}]",
+       ZARNEL_OK,
+       {"1|3"}},
   };
   for (const tape_case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,7 +379,8 @@ struct plan_on_text {
 
 std::vector<plan_on_text> differential_inputs() {
   std::vector<plan_on_text> inputs;
-  const std::string all_kinds = R"({"name": "%s", "kind": "int"}, {"name": "%s", "kind": "float"}, {"name": "%s", "kind": "str"}, {"name": "%s", "kind": "bool"})";
+  const std::string all_kinds =
+      R"({"name": "%s", "kind": "int"}, {"name": "%s", "kind": "float"}, {"name": "%s", "kind": "str"}, {"name": "%s", "kind": "bool"})";
   auto every_kind = [&](const std::string &key) {
     std::string s = all_kinds;
     for (size_t at; (at = s.find("%s")) != std::string::npos;) s.replace(at, 2, key);
@@ -336,13 +390,15 @@ std::vector<plan_on_text> differential_inputs() {
     if (f.name == "twitter.json")
       inputs.push_back({f.name,
                         R"({"kind": "seq", "path": "statuses", "children": [)" + every_kind("id") + "," +
-                            every_kind("text") + "," + every_kind("retweet_count") + "," + every_kind("favorited") +
-                            "," + every_kind("in_reply_to_status_id") + "," + every_kind("user") + "]}",
+                            every_kind("text") + "," + every_kind("retweet_count") + "," +
+                            every_kind("favorited") + "," + every_kind("in_reply_to_status_id") + "," +
+                            every_kind("user") + "]}",
                         f.text});
     if (f.name == "citm_catalog.json")
       inputs.push_back({f.name,
                         R"({"kind": "map", "path": "events", "children": [)" + every_kind("id") + "," +
-                            every_kind("name") + "," + every_kind("logo") + "," + every_kind("subTopicIds") + "]}",
+                            every_kind("name") + "," + every_kind("logo") + "," + every_kind("subTopicIds") +
+                            "]}",
                         f.text});
     if (f.name == "canada.json")
       inputs.push_back({f.name,
@@ -355,9 +411,11 @@ std::vector<plan_on_text> differential_inputs() {
                             every_kind("@type") + "," + every_kind("description") + "]}",
                         "{\"all\": " + f.text + "}"});
   }
-  const std::string mixed = R"({"kind": "seq", "children": [)" + every_kind("a") + "," + every_kind("b") + "]}";
-  inputs.push_back({"mixed values", mixed,
-                    R"([{"a": 1, "b": -0}, {"a": 1e2, "b": 0.1}, {"a": 123456789012345678901234567890, "b": 1E-400},
+  const std::string mixed =
+      R"({"kind": "seq", "children": [)" + every_kind("a") + "," + every_kind("b") + "]}";
+  inputs.push_back(
+      {"mixed values", mixed,
+       R"([{"a": 1, "b": -0}, {"a": 1e2, "b": 0.1}, {"a": 123456789012345678901234567890, "b": 1E-400},
                         {"a": true, "b": "t\u00e9"}, {"a": null, "b": {"a": 1}}, {"b": [1, {"a": 2}], "a": "b"},
                         {"a": -9223372036854775808, "a": "x", "b": false}, {"a": "\"", "b": "\\"}, 5, [{"a": 1}]])"});
   return inputs;

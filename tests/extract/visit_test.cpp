@@ -186,7 +186,8 @@ TEST(VisitJson, SameTraceAsTheVisitorOverRecords) {
   for (const char *t : {"[1.0, -0, 0.1, 1e-400, 123456789012345678901234567890.5, \"\\u2028\"]",
                         "{\"a\": {\"b\": [{}, [], \"\\\"\"]}, \"a\": null}",
                         // JSON's own characters: a raw line separator and a DEL inside a string.
-                        "[\"a\xe2\x80\xa8" "b\x7f\", \"\xc2\x85\"]"})
+                        "[\"a\xe2\x80\xa8"
+                        "b\x7f\", \"\xc2\x85\"]"})
     texts.push_back({t, t});
   if (texts.empty()) GTEST_SKIP() << "no JSON test data";
   size_t compared = 0;
