@@ -11,14 +11,21 @@
 struct zrn_plan_column {
   char *name;  // NUL-terminated copy
   uint32_t name_len;
-  uint32_t kind;  // zarnel_plan_kind
+  uint32_t kind;        // zarnel_plan_kind
+  int32_t same_length;  // the next column whose name falls in the same length bucket, or -1
 };
+
+// Names are bucketed by length, all of 63 bytes and more in the last bucket.
+constexpr size_t ZRN_PLAN_LENGTH_BUCKETS = 64;
+inline size_t zrn_plan_bucket(size_t len) noexcept {
+  return len < ZRN_PLAN_LENGTH_BUCKETS - 1 ? len : ZRN_PLAN_LENGTH_BUCKETS - 1;
+}
 
 struct zarnel_plan {
   zrn_plan_column *columns;
   size_t column_count;
-  uint64_t name_lengths;  // bit n for a name of n bytes, bit 63 for 63 and more
-  char *path_text;        // the path's keys one after the other, NUL-terminated
+  int32_t by_length[ZRN_PLAN_LENGTH_BUCKETS];  // the first column of each length bucket, or -1
+  char *path_text;                             // the path's keys one after the other, NUL-terminated
   size_t path_len;
   uint32_t *path_offs;
   uint32_t *path_lens;
@@ -51,16 +58,13 @@ enum class zrn_plan_text : uint8_t { offsets, views };
 zarnel_plan_result *plan_result_carve(const zarnel_plan *plan, uint64_t rows, zrn_plan_text text,
                                       int *status) noexcept;
 
-// The first column whose name is exactly key[0, len), or -1. Lengths are
-// compared first, all at once: most keys differ from every name by length.
-inline uint64_t zrn_plan_length_bit(size_t len) noexcept {
-  return uint64_t{1} << (len < 63 ? len : 63);
-}
+// The first column whose name is exactly key[0, len), or -1. Only the names
+// of the key's length are compared: most keys have none.
 inline long zrn_plan_find(const zarnel_plan *plan, const char *key, size_t len) noexcept {
-  if (!(plan->name_lengths & zrn_plan_length_bit(len))) return -1;
-  for (size_t c = 0; c < plan->column_count; ++c) {
+  for (int32_t c = plan->by_length[zrn_plan_bucket(len)]; c >= 0;) {
     const zrn_plan_column &col = plan->columns[c];
-    if (col.name_len == len && std::memcmp(col.name, key, len) == 0) return static_cast<long>(c);
+    if (col.name_len == len && col.name[0] == key[0] && std::memcmp(col.name, key, len) == 0) return c;
+    c = col.same_length;
   }
   return -1;
 }

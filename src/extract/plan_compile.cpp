@@ -106,7 +106,6 @@ bool read_column(reader *r, uint32_t object, zrn_plan_column *col) noexcept {
       col->name = copy_text(zrn_dom_text(r->s, v.value), zrn_span_len(v.value));
       if (!col->name) return fail(r, ZARNEL_ERR_NOMEM);
       col->name_len = zrn_span_len(v.value);
-      r->plan->name_lengths |= zrn_plan_length_bit(col->name_len);
     } else if (text_is(*r, k, "kind")) {
       has_kind = false;
       for (const word_kind &w : k_column_kinds)
@@ -132,6 +131,13 @@ bool read_children(reader *r, uint32_t value) noexcept {
   size_t c = 0;
   for (uint32_t item = v.kids.first; item != ZRN_NONE; item = node(*r, item).next_sibling)
     if (!read_column(r, item, &p->columns[c++])) return false;
+  // Each bucket's chain in column order, so that the first name that matches wins.
+  for (int32_t &first : p->by_length) first = -1;
+  for (size_t k = p->column_count; k-- > 0;) {
+    int32_t &first = p->by_length[zrn_plan_bucket(p->columns[k].name_len)];
+    p->columns[k].same_length = first;
+    first = static_cast<int32_t>(k);
+  }
   return true;
 }
 

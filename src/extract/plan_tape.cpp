@@ -73,6 +73,24 @@ void for_each_row(const tape_view &t, uint64_t collection, Take take) noexcept {
   }
 }
 
+// Reads a JSON integer of at most 18 characters, its grammar
+// -?(0|[1-9][0-9]*) checked as it goes: no such text overflows. False for
+// anything else, which the number scanner then reads.
+bool short_integer(const char *p, uint32_t len, int64_t *out) noexcept {
+  if (len == 0 || len > 18) return false;
+  const bool negative = *p == '-';
+  const char *digit = p + negative, *end = p + len;
+  if (digit == end || (*digit == '0' && end - digit > 1)) return false;
+  int64_t v = 0;
+  for (; digit < end; ++digit) {
+    const unsigned d = static_cast<unsigned char>(*digit) - '0';
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  *out = negative ? -v : v;
+  return true;
+}
+
 // Sets the cell of row r when the value record qualifies for the column's kind.
 void take_value(const tape_view &t, zrn_plan_cells &col, uint64_t r, uint64_t v) noexcept {
   if (!inside(t, v)) return;
@@ -85,10 +103,12 @@ void take_value(const tape_view &t, zrn_plan_cells &col, uint64_t r, uint64_t v)
       if (col.kind == ZARNEL_PLAN_STR) break;
       if (col.kind == ZARNEL_PLAN_BOOL) return;
       size_t pos = 0;
-      uint32_t kind;
+      uint32_t kind = ZRN_JSON_NUM_INT;
       int64_t i = 0;
       double d = 0;
-      if (!zrn_json_number_scan(t.text + start, len, &pos, &kind, &i, &d) || pos != len) return;
+      if (!(type != ZARNEL_TAPE_FLOAT && short_integer(t.text + start, len, &i)) &&
+          (!zrn_json_number_scan(t.text + start, len, &pos, &kind, &i, &d) || pos != len))
+        return;
       if (col.kind == ZARNEL_PLAN_INT) {
         // Only an integer that fits: a fraction, an exponent or a longer
         // integer is no int64_t value.
@@ -122,7 +142,9 @@ void fill_row(const tape_view &t, const zarnel_plan *plan, zarnel_plan_result *o
               uint64_t row) noexcept {
   const uint64_t end = close_of(t, row);
   for (uint64_t k = row + 1; k + 1 < end; k = next_record(t, k + 1)) {
-    if (t.types[k] != ZARNEL_TAPE_STRING || !inside(t, k)) continue;
+    // No byte of a key is read before its length has a name to compare with.
+    if (t.types[k] != ZARNEL_TAPE_STRING || plan->by_length[zrn_plan_bucket(t.lens[k])] < 0 || !inside(t, k))
+      continue;
     const long c = zrn_plan_find(plan, t.text + t.starts[k], t.lens[k]);
     if (c >= 0) take_value(t, out->columns[c], r, k + 1);
   }

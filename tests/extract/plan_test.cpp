@@ -331,9 +331,13 @@ TEST(TapePlanWalk, DesignedCasesAndTheKeyTrack) {
 
 TEST(TapePlanWalk, WordFormTapesAndArguments) {
   // The lenient tape records its numbers unchecked: one that is no JSON number stays null.
-  const walk_outcome w = tape_walk(k_four, R"([{"i": 12, "f": 1.2.3, "s": 1.2.3}])", true);
+  const walk_outcome w = tape_walk(k_four,
+                                   R"([{"i": 12, "f": 1.2.3, "s": 1.2.3}, {"i": 01, "f": -0}, {"i": 1-, "f": 1e},
+                                       {"i": 9223372036854775807, "f": -9223372036854775808}])",
+                                   true);
   EXPECT_EQ(w.status, ZARNEL_OK);
-  EXPECT_EQ(w.rows, (std::vector<std::string>{"12|-|1.2.3|-"}));
+  EXPECT_EQ(w.rows, (std::vector<std::string>{"12|-|1.2.3|-", "-|0|-|-", "-|-|-|-",
+                                              "9223372036854775807|-9.2233720368547758e+18|-|-"}));
 
   zarnel_plan *plan = compile(k_four);
   int status = -1;
