@@ -833,9 +833,166 @@ typedef struct zarnel_value_columns {
 
 /* MARK: - Extraction: value drains */
 
+/* Reads the YAML or JSON text data[0, len) (UTF-8, -16 or -32, prepared as
+ * zarnel_parse prepares it) into value records in document order, every text
+ * copied into one string buffer. A text that is one strict JSON value is read
+ * as JSON, any other as YAML. schema 1 (ZARNEL_SCHEMA_COMPAT11) reads by the
+ * YAML 1.1 schema, any other value by the YAML 1.2 core schema. On success
+ * *values (null when there are no records), *count, *strings (never null) and
+ * *strings_len (bytes used, NULs included) are the caller's, released with
+ * zarnel_value_free. Returns ZARNEL_OK; ZARNEL_ERR_ARGUMENT (a null out
+ * pointer, null data with len > 0, a text over the length limit, texts past
+ * 4 GiB); ZARNEL_ERR_PARSE, ZARNEL_ERR_DEPTH, ZARNEL_ERR_ENCODING or
+ * ZARNEL_ERR_NOMEM with the reason in the thread's error record; the outputs
+ * are cleared first and hold nothing on failure. Thread-safe. */
+ZARNEL_API int zarnel_value_drain(const char *data, size_t len, int schema, zarnel_value **values, size_t *count,
+                                  char **strings, size_t *strings_len);
+
+/* Releases the records and the string buffer of zarnel_value_drain; either may be null. */
+ZARNEL_API void zarnel_value_free(zarnel_value *values, char *strings);
+
+/* zarnel_value_drain with the records split into the columns of *columns,
+ * which is zeroed first. With no records the columns are null and strings is
+ * still set. Release with zarnel_value_free_columns. Statuses as zarnel_value_drain. */
+ZARNEL_API int zarnel_value_drain_columns(const char *data, size_t len, int schema, zarnel_value_columns *columns);
+
+/* Releases what *columns holds and zeroes it; null is ignored. */
+ZARNEL_API void zarnel_value_free_columns(zarnel_value_columns *columns);
+
 /* MARK: - Extraction: visitors */
 
+/* Callbacks of the visitors, each optional (null skips the event). Each gets
+ * the caller's user pointer first and answers 0 to go on; any other answer
+ * stops the visit. Texts are not NUL-terminated and are valid only during
+ * the call. */
+typedef struct zarnel_visitor {
+    /* a !!null scalar; JSON null */
+    int (*on_null)(void *user);
+    /* a !!bool scalar; JSON true and false */
+    int (*on_bool)(void *user, int value);
+    /* a !!int scalar that fits int64_t; a JSON integer that does */
+    int (*on_int)(void *user, int64_t value);
+    /* a !!float scalar; a JSON fraction, exponent or integer beyond int64_t */
+    int (*on_float)(void *user, double value);
+    /* every other scalar; a key when on_key is null or does not apply */
+    int (*on_string)(void *user, const char *text, size_t len);
+    int (*on_seq_start)(void *user);
+    int (*on_seq_end)(void *user);
+    int (*on_map_start)(void *user);
+    int (*on_map_end)(void *user);
+    /* a mapping key (which keys, each visitor says) */
+    int (*on_key)(void *user, const char *text, size_t len);
+    /* the start of each document (zarnel_visit only) */
+    int (*on_document)(void *user);
+    /* the anchor name of the node whose callbacks follow */
+    int (*on_anchor)(void *user, const char *name, size_t len);
+    /* an alias by its name; its target is not visited */
+    int (*on_alias)(void *user, const char *name, size_t len);
+} zarnel_visitor;
+
+/* Reads data[0, len) as zarnel_value_drain does and calls back for each
+ * record; a string key of a mapping goes to on_key when set, any other key to
+ * the callback of its kind. Returns ZARNEL_OK, ZARNEL_ERR_ABORTED when a
+ * callback stopped the visit, ZARNEL_ERR_ARGUMENT (null visitor, null data
+ * with len > 0) or the statuses of zarnel_value_drain. Thread-safe. */
+ZARNEL_API int zarnel_visit(const char *data, size_t len, int schema, const zarnel_visitor *visitor, void *user);
+
+/* Calls back while reading the strict JSON text data[0, len) (UTF-8), nesting
+ * at most 1000 deep, without building anything; keys go to on_key when set,
+ * else to on_string. Returns ZARNEL_OK; ZARNEL_ERR_PARSE for a text that is
+ * not one JSON value (the valid prefix has been called back);
+ * ZARNEL_ERR_ENCODING for ill-formed UTF-8 (nothing called back);
+ * ZARNEL_ERR_ABORTED; ZARNEL_ERR_NOMEM; ZARNEL_ERR_ARGUMENT. Thread-safe. */
+ZARNEL_API int zarnel_visit_json(const char *data, size_t len, const zarnel_visitor *visitor, void *user);
+
+/* Calls back for the subtree of node in a document whose nodes exist; every
+ * scalar key goes to on_key when set, whatever its tag. Aliases are not
+ * followed. Reads without the document's lock: nothing may edit the document
+ * meanwhile. Returns ZARNEL_OK; ZARNEL_ERR_ABORTED (a callback stopped, or a
+ * broken link); ZARNEL_ERR_ARGUMENT (null node or visitor, a document without
+ * nodes). */
+ZARNEL_API int zarnel_visit_node(const zarnel_node *node, const zarnel_visitor *visitor, void *user);
+
 /* MARK: - Extraction: plans */
+
+/* Kinds of plan columns. */
+typedef enum zarnel_plan_kind {
+    ZARNEL_PLAN_INT = 0,   /* int64_t cells: !!int values, JSON integers that fit */
+    ZARNEL_PLAN_FLOAT = 1, /* double cells: !!int and !!float values, JSON numbers */
+    ZARNEL_PLAN_STR = 2,   /* text cells: any scalar but a null */
+    ZARNEL_PLAN_BOOL = 3   /* int64_t cells, 1 or 0: !!bool values, JSON true and false */
+} zarnel_plan_kind;
+
+/* A compiled plan: which record collection to take and which keys of each
+ * record become columns. Immutable; may be used from several threads. */
+typedef struct zarnel_plan zarnel_plan;
+
+/* Typed columns, one row per record; cells without a value are marked null. */
+typedef struct zarnel_plan_result zarnel_plan_result;
+
+/* A text cell of a document walk: a view into the document. */
+typedef struct zarnel_plan_str {
+    const char *ptr;
+    uint64_t len;
+} zarnel_plan_str;
+
+/* Compiles the plan described by the JSON object json[0, len):
+ * {"kind": "seq" | "map", "path": "key" | ["key", ...] (optional),
+ *  "children": [{"name": "key", "kind": "int" | "float" | "str" | "bool"}, ...]}.
+ * Null on failure, with *status (may be null): ZARNEL_ERR_ARGUMENT (another
+ * form), ZARNEL_ERR_PARSE or ZARNEL_ERR_ENCODING (not strict JSON),
+ * ZARNEL_ERR_NOMEM. Release with zarnel_plan_free. */
+ZARNEL_API zarnel_plan *zarnel_plan_compile(const char *json, size_t len, int *status);
+
+/* Releases a plan; null is ignored. */
+ZARNEL_API void zarnel_plan_free(zarnel_plan *plan);
+
+/* Number of columns of the plan; 0 for null. */
+ZARNEL_API size_t zarnel_plan_column_count(const zarnel_plan *plan);
+
+/* Applies the plan to the JSON tape: the path from the root object (or the
+ * root array without a path) leads to the collection whose object members are
+ * the rows. String cells are offsets into the tape's text, escapes undecoded.
+ * Derives the columns of a word-form tape first, so such a tape must not be
+ * walked from two threads before its columns exist. Null on failure, with
+ * *status: ZARNEL_ERR_ARGUMENT (null tape or plan, a tape without a value),
+ * ZARNEL_ERR_PARSE (the root or the path does not fit), ZARNEL_ERR_NOMEM. */
+ZARNEL_API zarnel_plan_result *zarnel_tape_plan_walk(zarnel_tape *tape, const zarnel_plan *plan, int *status);
+
+/* Applies the plan to the first document, building its nodes if needed;
+ * aliases are followed. String cells point into the document and live as long
+ * as it. Null on failure, with *status: ZARNEL_ERR_ARGUMENT (null document or
+ * plan, no document, nodes that cannot be built), ZARNEL_ERR_PARSE (the root
+ * or the path does not fit), ZARNEL_ERR_NOMEM. */
+ZARNEL_API zarnel_plan_result *zarnel_document_plan_walk(zarnel_document *doc, const zarnel_plan *plan,
+                                                         int *status);
+
+/* Number of rows; 0 for null. */
+ZARNEL_API uint64_t zarnel_plan_result_rows(const zarnel_plan_result *result);
+
+/* Kind of a column (zarnel_plan_kind), or -1 for a null result or a column out of range. */
+ZARNEL_API int zarnel_plan_result_kind(const zarnel_plan_result *result, size_t column);
+
+/* Cells of an int or bool column, one per row; null for other columns. */
+ZARNEL_API const int64_t *zarnel_plan_result_ints(const zarnel_plan_result *result, size_t column);
+
+/* Cells of a float column; null for other columns. */
+ZARNEL_API const double *zarnel_plan_result_floats(const zarnel_plan_result *result, size_t column);
+
+/* Null marks of any column: 1 where the cell holds no value. */
+ZARNEL_API const uint8_t *zarnel_plan_result_nulls(const zarnel_plan_result *result, size_t column);
+
+/* Text cells of a string column of a document walk; null otherwise. */
+ZARNEL_API const zarnel_plan_str *zarnel_plan_result_strs(const zarnel_plan_result *result, size_t column);
+
+/* Text offsets into the tape's text of a string column of a tape walk; null otherwise. */
+ZARNEL_API const uint32_t *zarnel_plan_result_str_offs(const zarnel_plan_result *result, size_t column);
+
+/* Text lengths of a string column of a tape walk; null otherwise. */
+ZARNEL_API const uint32_t *zarnel_plan_result_str_lens(const zarnel_plan_result *result, size_t column);
+
+/* Releases a result; null is ignored. */
+ZARNEL_API void zarnel_plan_result_free(zarnel_plan_result *result);
 
 /* MARK: - Extraction: schema descriptors */
 

@@ -2,20 +2,9 @@
 #include "doc/handle.h"
 #include "doc/query_refusal.h"
 #include "scalar/numbers_core.h"
-#include "scalar/scalar_class.h"
+#include "scalar/truth.h"
 
 namespace {
-
-// Spellings of false in either schema, folded to lower case.
-constexpr uint64_t k_false_words[] = {zrn_word("n"), zrn_word("no"), zrn_word("off"), zrn_word("false")};
-
-bool is_false_word(const char *text, size_t len) noexcept {
-  if (len == 0 || len > 5) return false;
-  const uint64_t word = zrn_word_folded(text, len);
-  for (uint64_t w : k_false_words)
-    if (w == word) return true;
-  return false;
-}
 
 [[gnu::always_inline]] inline int read_int(const zrn_dom *s, const zrn_node &n, int64_t *out) noexcept {
   const char *text = zrn_dom_text(s, n.value);
@@ -36,14 +25,9 @@ bool is_false_word(const char *text, size_t len) noexcept {
 }
 
 [[gnu::always_inline]] inline int read_bool(const zrn_dom *s, const zrn_node &n, int *out) noexcept {
-  const char *text = zrn_dom_text(s, n.value);
-  const uint32_t len = zrn_span_len(n.value);
-  if (zrn_num_bool_ci(text, len)) {
-    *out = 1;
-    return ZARNEL_OK;
-  }
-  if (is_false_word(text, len)) {
-    *out = 0;
+  const int truth = zrn_num_truth(zrn_dom_text(s, n.value), zrn_span_len(n.value));
+  if (truth >= 0) {
+    *out = truth;
     return ZARNEL_OK;
   }
   return zrn_reader_refuse_text(s, n, ZARNEL_TAG_BOOL);

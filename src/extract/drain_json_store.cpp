@@ -1,0 +1,16 @@
+// Strict JSON into a node store through the direct JSON builder, with the
+// error record kept for callers that read a refused text another way.
+#include "extract/drain_json_store.h"
+
+#include "core/error.h"
+#include "doc/json_store.h"
+
+zrn_dom *zrn_extract_json_store(const char *text, size_t len, bool quiet, int *status) noexcept {
+  zrn_error before;
+  if (quiet) before = *zrn_tls_error();
+  zrn_dom *store = nullptr;
+  *status = zrn_json_store(text, len, &zrn_system_allocator, &store);
+  if (*status != ZARNEL_OK && quiet && (*status == ZARNEL_ERR_PARSE || *status == ZARNEL_ERR_ENCODING))
+    *zrn_tls_error() = before;
+  return store;
+}
