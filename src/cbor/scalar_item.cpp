@@ -1,0 +1,261 @@
+// Scalars as CBOR: numbers, simple values, strings and byte strings, and
+// the tags before them.
+#include "cbor/scalar_item.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "cbor/base64.h"
+#include "cbor/dom_sink.h"
+#include "cbor/numbers.h"
+#include "text/utf8_validate.h"
+
+namespace {
+
+bool is_word(const char *text, uint32_t len, const char *word) noexcept {
+  const size_t n = std::strlen(word);
+  return len == n && std::memcmp(text, word, n) == 0;
+}
+
+// An integer in JSON's grammar from -2^64 to 2^64 - 1: 1 with out set, 0 when
+// the text is not such an integer (it may still be another number).
+int exact_integer(const char *t, uint32_t len, cbor_scalar *out) noexcept {
+  const bool negative = len && t[0] == '-';
+  uint32_t i = negative;
+  if (i == len || (t[i] == '0' && len - i > 1) || len - i > 20) return 0;
+  unsigned __int128 magnitude = 0;
+  for (; i < len; ++i) {
+    if (t[i] < '0' || t[i] > '9') return 0;
+    magnitude = magnitude * 10 + static_cast<unsigned>(t[i] - '0');
+  }
+  const unsigned __int128 limit = static_cast<unsigned __int128>(1) << 64;
+  if (magnitude > limit || (!negative && magnitude == limit)) return 0;
+  if (negative && magnitude != 0) {
+    out->kind = CBOR_NINT;
+    out->arg = static_cast<uint64_t>(magnitude - 1);
+  } else {
+    out->kind = CBOR_UINT;
+    out->arg = static_cast<uint64_t>(magnitude);
+  }
+  return 1;
+}
+
+// The shortest of half, single and double precision that holds x exactly.
+void shortest_float(double x, cbor_scalar *out) noexcept {
+  const uint16_t half = cbor_d2h(x);
+  if (std::isnan(x) || cbor_half(half) == x) {
+    out->kind = CBOR_HALF;
+    out->arg = half;
+    return;
+  }
+  if (std::fabs(x) <= FLT_MAX) {
+    const auto single = static_cast<float>(x);
+    if (static_cast<double>(single) == x) {
+      uint32_t bits;
+      std::memcpy(&bits, &single, sizeof bits);
+      out->kind = CBOR_SINGLE;
+      out->arg = bits;
+      return;
+    }
+  }
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  out->kind = CBOR_DOUBLE;
+  out->arg = bits;
+}
+
+// An int or float scalar's number; false when its text is none.
+bool number_of(const char *t, uint32_t len, cbor_scalar *out) noexcept {
+  if (is_word(t, len, "Infinity")) return shortest_float(INFINITY, out), true;
+  if (is_word(t, len, "-Infinity")) return shortest_float(-INFINITY, out), true;
+  if (is_word(t, len, "NaN")) return shortest_float(NAN, out), true;
+  if (exact_integer(t, len, out)) return true;
+  size_t pos = 0;
+  uint32_t kind;
+  int64_t ival;
+  double dval;
+  if (len == 0 || !zrn_json_number_scan(t, len, &pos, &kind, &ival, &dval) || pos != len) return false;
+  shortest_float(kind == ZRN_JSON_NUM_INT ? static_cast<double>(ival) : dval, out);
+  return true;
+}
+
+// simple(n) with n below 256 and outside 24..31, in its shortest digits.
+bool simple_of(const char *t, uint32_t len, uint64_t *n) noexcept {
+  if (len < 9 || len > 11 || std::memcmp(t, "simple(", 7) != 0 || t[len - 1] != ')') return false;
+  if (t[7] == '0' && len > 9) return false;
+  unsigned v = 0;
+  for (uint32_t i = 7; i + 1 < len; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + static_cast<unsigned>(t[i] - '0');
+  }
+  if (v > 255 || (v >= 24 && v <= 31)) return false;
+  *n = v;
+  return true;
+}
+
+// Tag texts made of decimal numbers below 2^64 separated by single blanks.
+bool tag_numbers(const char *t, uint32_t len) noexcept {
+  uint32_t digits = 0;
+  unsigned __int128 v = 0;
+  for (uint32_t i = 0; i < len; ++i) {
+    if (t[i] == ' ') {
+      if (digits == 0 || i + 1 == len) return false;
+      digits = 0;
+      v = 0;
+      continue;
+    }
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + static_cast<unsigned>(t[i] - '0');
+    if (++digits > 20 || v > UINT64_MAX) return false;
+  }
+  return digits != 0;
+}
+
+// Calls put for each number of a tag text tag_numbers accepted.
+template <typename Put>
+bool each_tag(const cbor_tags &tags, Put put) noexcept {
+  if (tags.len == 0) return true;
+  uint64_t v = 0;
+  for (uint32_t i = 0; i < tags.len; ++i) {
+    if (tags.text[i] == ' ') {
+      if (!put(v)) return false;
+      v = 0;
+    } else {
+      v = v * 10 + static_cast<unsigned>(tags.text[i] - '0');
+    }
+  }
+  return put(v);
+}
+
+}  // namespace
+
+bool cbor_scalar_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_scalar *out) noexcept {
+  const zrn_dom *s = e->store;
+  out->text = zrn_dom_text(s, n.value);
+  out->len = zrn_span_len(n.value);
+  out->arg = 0;
+  switch (n.tag_id) {
+    case ZARNEL_TAG_INT:
+    case ZARNEL_TAG_FLOAT:
+      if (number_of(out->text, out->len, out)) return true;
+      return cbor_encode_fail(e, ZARNEL_ERR_UNSUPPORTED, "an int or float scalar whose text is not a number");
+    case ZARNEL_TAG_BOOL:
+      out->kind = CBOR_SIMPLE;
+      out->arg = zrn_num_bool(out->text, out->len) ? 21 : 20;
+      return true;
+    case ZARNEL_TAG_NULL:
+      out->kind = CBOR_SIMPLE;
+      out->arg = 22;
+      return true;
+    case ZARNEL_TAG_BINARY:
+      out->kind = CBOR_BINARY;
+      if (cbor_base64_size(out->text, out->len, &out->arg)) return true;
+      return cbor_encode_fail(e, ZARNEL_ERR_UNSUPPORTED, "a !!binary scalar whose text is not base64");
+    default:
+      break;
+  }
+  // Only what decoding makes of undefined and simple(n): plain, resolved from the text, untagged.
+  const bool bare = zrn_node_style(n) == ZARNEL_STYLE_PLAIN && (n.flags & ZRN_NODE_IMPLICIT) &&
+                    zrn_span_len(zrn_node_tag(s, n)) == 0;
+  if (bare && is_word(out->text, out->len, "undefined")) {
+    out->kind = CBOR_SIMPLE;
+    out->arg = 23;
+  } else if (bare && simple_of(out->text, out->len, &out->arg)) {
+    out->kind = CBOR_SIMPLE;
+  } else {
+    out->kind = CBOR_STRING;
+  }
+  return true;
+}
+
+uint64_t cbor_scalar_size(const cbor_scalar &sc) noexcept {
+  switch (sc.kind) {
+    case CBOR_UINT:
+    case CBOR_NINT:
+      return cbor_head_size(sc.arg);
+    case CBOR_HALF:
+      return 3;
+    case CBOR_SINGLE:
+      return 5;
+    case CBOR_DOUBLE:
+      return 9;
+    case CBOR_SIMPLE:
+      return sc.arg < 24 ? 1 : 2;
+    case CBOR_STRING:
+      return cbor_head_size(sc.len) + sc.len;
+    default:
+      return cbor_head_size(sc.arg) + sc.arg;
+  }
+}
+
+namespace {
+
+bool put_bytes(cbor_out *o, const void *bytes, uint64_t n) noexcept {
+  if (static_cast<uint64_t>(o->end - o->p) < n) return false;
+  if (n) std::memcpy(o->p, bytes, n);
+  o->p += n;
+  return true;
+}
+
+bool put_float(cbor_out *o, uint8_t initial, uint64_t bits, unsigned n) noexcept {
+  if (static_cast<size_t>(o->end - o->p) < n + 1u) return false;
+  *o->p++ = initial;
+  for (unsigned i = 0; i < n; ++i) *o->p++ = static_cast<uint8_t>(bits >> (8 * (n - 1 - i)));
+  return true;
+}
+
+}  // namespace
+
+bool cbor_scalar_write(const cbor_scalar &sc, cbor_out *o) noexcept {
+  switch (sc.kind) {
+    case CBOR_UINT:
+      return cbor_put_head(o, 0, sc.arg);
+    case CBOR_NINT:
+      return cbor_put_head(o, 1, sc.arg);
+    case CBOR_HALF:
+      return put_float(o, 0xF9, sc.arg, 2);
+    case CBOR_SINGLE:
+      return put_float(o, 0xFA, sc.arg, 4);
+    case CBOR_DOUBLE:
+      return put_float(o, 0xFB, sc.arg, 8);
+    case CBOR_SIMPLE:
+      return cbor_put_head(o, 7, sc.arg);
+    case CBOR_STRING: {
+      const unsigned major = zrn_utf8_validate(sc.text, sc.len, nullptr, 0) ? 3 : 2;
+      return cbor_put_head(o, major, sc.len) && put_bytes(o, sc.text, sc.len);
+    }
+    default:
+      if (!cbor_put_head(o, 2, sc.arg) || static_cast<uint64_t>(o->end - o->p) < sc.arg) return false;
+      cbor_base64_decode(sc.text, sc.len, o->p);
+      o->p += sc.arg;
+      return true;
+  }
+}
+
+bool cbor_tags_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_tags *out) noexcept {
+  const zrn_span tag = zrn_node_tag(e->store, n);
+  out->text = zrn_dom_text(e->store, tag);
+  out->len = zrn_span_len(tag);
+  if (out->len == 0) return true;
+  if (n.tag_id == ZARNEL_TAG_BINARY && zrn_node_kind(n) == ZARNEL_NODE_SCALAR &&
+      is_word(out->text, out->len, k_cbor_binary_uri)) {
+    out->len = 0;
+    return true;
+  }
+  if (tag_numbers(out->text, out->len)) return true;
+  return cbor_encode_fail(e, ZARNEL_ERR_UNSUPPORTED, "a tag that is not a list of CBOR tag numbers");
+}
+
+uint64_t cbor_tags_size(const cbor_tags &t) noexcept {
+  uint64_t size = 0;
+  each_tag(t, [&](uint64_t v) {
+    size += cbor_head_size(v);
+    return true;
+  });
+  return size;
+}
+
+bool cbor_tags_write(const cbor_tags &t, cbor_out *out) noexcept {
+  return each_tag(t, [&](uint64_t v) { return cbor_put_head(out, 6, v); });
+}
