@@ -56,10 +56,11 @@ int sink_int(void *user, int negative, uint64_t magnitude, unsigned high, const 
 
 int sink_float(void *user, double value, int is_key, const char *tags, uint32_t tags_len) noexcept {
   char text[ZRN_D2S_MAX];
-  if (std::isnan(value)) return sink_text(user, "NaN", 3, ZARNEL_TAG_FLOAT, is_key, tags, tags_len);
+  // YAML's spellings: they read back as the same float, and JSON output writes them as null.
+  if (std::isnan(value)) return sink_text(user, ".nan", 4, ZARNEL_TAG_FLOAT, is_key, tags, tags_len);
   if (std::isinf(value))
-    return value > 0 ? sink_text(user, "Infinity", 8, ZARNEL_TAG_FLOAT, is_key, tags, tags_len)
-                     : sink_text(user, "-Infinity", 9, ZARNEL_TAG_FLOAT, is_key, tags, tags_len);
+    return value > 0 ? sink_text(user, ".inf", 4, ZARNEL_TAG_FLOAT, is_key, tags, tags_len)
+                     : sink_text(user, "-.inf", 5, ZARNEL_TAG_FLOAT, is_key, tags, tags_len);
   const size_t len = zrn_d2s_shortest(text, value);
   if (len == 0) return 0;
   return sink_text(user, text, static_cast<uint32_t>(len), ZARNEL_TAG_FLOAT, is_key, tags, tags_len);

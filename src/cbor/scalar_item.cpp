@@ -9,6 +9,7 @@
 #include "cbor/base64.h"
 #include "cbor/dom_sink.h"
 #include "cbor/numbers.h"
+#include "scalar/tags.h"
 #include "text/utf8_validate.h"
 
 namespace {
@@ -67,9 +68,13 @@ void shortest_float(double x, cbor_scalar *out) noexcept {
 
 // An int or float scalar's number; false when its text is none.
 bool number_of(const char *t, uint32_t len, cbor_scalar *out) noexcept {
-  if (is_word(t, len, "Infinity")) return shortest_float(INFINITY, out), true;
-  if (is_word(t, len, "-Infinity")) return shortest_float(-INFINITY, out), true;
-  if (is_word(t, len, "NaN")) return shortest_float(NAN, out), true;
+  // The infinities and NaN as YAML spells them (what decoding writes), and as JSON's neighbours do.
+  const char *special = zrn_tag_float_word(t, len);
+  if (special || is_word(t, len, "Infinity") || is_word(t, len, "-Infinity") || is_word(t, len, "NaN")) {
+    const bool nan = special ? special[1] == 'n' : t[0] == 'N';
+    const bool negative = t[0] == '-';
+    return shortest_float(nan ? NAN : negative ? -INFINITY : INFINITY, out), true;
+  }
   if (exact_integer(t, len, out)) return true;
   size_t pos = 0;
   uint32_t kind;

@@ -35,7 +35,7 @@ const shape k_boundaries[] = {
     {"fa477ff000", "65520.0"},
     {"fa7f7fffff", "3.4028234663852886e+38"},
     {"fa00000001", "1.401298464324817e-45"},
-    {"f97c01", "NaN"},  // payloads are not kept
+    {"f97c01", ".nan"},  // payloads are not kept
     // integer map keys keep their value as text
     {"a13bffffffffffffffff00", "{-18446744073709551616: 0}"},
     {"a11bffffffffffffffff00", "{18446744073709551615: 0}"},
@@ -80,7 +80,7 @@ struct node_facts {
 const node_facts k_nodes[] = {
     {"00", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_INT, "0", ""},
     {"20", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_INT, "-1", ""},
-    {"f97c00", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_FLOAT, "Infinity", ""},
+    {"f97c00", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_FLOAT, ".inf", ""},
     {"fb3fb999999999999a", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_FLOAT, "0.1", ""},
     {"f4", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_BOOL, "false", ""},
     {"f6", ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, ZARNEL_TAG_NULL, "null", ""},

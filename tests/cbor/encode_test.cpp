@@ -38,6 +38,10 @@ const encoding k_encodings[] = {
     {"0.0", "f90000"},
     {"3.4028234663852886e+38", "fa7f7fffff"},
     {"3.402823466385289e+38", "fb47efffffe0000001"},
+    {".inf", "f97c00"},
+    {"-.Inf", "f9fc00"},
+    {".NaN", "f97e00"},
+    {"Infinity", "68496e66696e697479"},  // a string in YAML
     {"!!float Infinity", "error 7"},
     {"!!float .inf", "error 7"},
     {"0x1F", "error 7"},
