@@ -160,9 +160,9 @@ bool cbor_scalar_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_scalar *out) no
     default:
       break;
   }
-  // Only what decoding makes of undefined and simple(n): plain, resolved from the text, untagged.
-  const bool bare = zrn_node_style(n) == ZARNEL_STYLE_PLAIN && (n.flags & ZRN_NODE_IMPLICIT) &&
-                    zrn_span_len(zrn_node_tag(s, n)) == 0;
+  // Only what decoding makes of undefined and simple(n): plain and resolved
+  // from the text (a YAML tag clears that; CBOR tag numbers do not).
+  const bool bare = zrn_node_style(n) == ZARNEL_STYLE_PLAIN && (n.flags & ZRN_NODE_IMPLICIT);
   if (bare && is_word(out->text, out->len, "undefined")) {
     out->kind = CBOR_SIMPLE;
     out->arg = 23;

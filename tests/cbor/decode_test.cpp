@@ -93,7 +93,8 @@ const node_facts k_nodes[] = {
 
 TEST(CborDecode, ItemsBecomeTheirNodes) {
   for (const node_facts &f : k_nodes) {
-    zarnel_document *doc = decoded(cbor_hex_bytes(f.hex));
+    const std::string bytes = cbor_hex_bytes(f.hex);  // the document refers to it
+    zarnel_document *doc = decoded(bytes);
     ASSERT_NE(doc, nullptr) << f.hex;
     const zarnel_node *root = zarnel_document_root(doc, 0);
     size_t len = 0;

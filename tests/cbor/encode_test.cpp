@@ -226,3 +226,23 @@ TEST(CborEncode, EmptyStreamsHaveNothingToEncode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Items whose decoding must encode back to the same bytes (found by fuzzing).
+TEST(CborEncode, TaggedSimpleValuesStaySimple) {
+  for (const char *hex : {"c1f0", "c1f7", "c1f5", "d818f6", "c1c2f820", "81c1f7"}) {
+    const std::string bytes = cbor_hex_bytes(hex);
+    int status = -1;
+    zarnel_document *doc = zarnel_cbor_decode(bytes.data(), bytes.size(), 0, &status);
+    ASSERT_NE(doc, nullptr) << hex;
+    size_t len = 0;
+    uint8_t *out = zarnel_cbor_encode(doc, 0, &len);
+    ASSERT_NE(out, nullptr) << hex;
+    EXPECT_EQ(cbor_bytes_hex(std::string(reinterpret_cast<char *>(out), len)), hex);
+    zarnel_free(out);
+    zarnel_document_free(doc);
+  }
+}
+
+}  // namespace
