@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "cbor/encoder.h"
+#include "cbor/scalar_item.h"
+#include "core/hash.h"
 
 namespace {
 
 // Maps up to this many pairs are checked for duplicates pair by pair;
-// larger ones through the sort.
+// larger ones through a hash table of their keys, or the sort when sorting.
 constexpr uint32_t k_pairwise_max = 8;
 
 template <typename T>
@@ -28,8 +30,24 @@ bool out_of_memory(zrn_cbor_encoder *e) noexcept {
   return cbor_encode_fail(e, ZARNEL_ERR_NOMEM, "out of memory");
 }
 
+// The encoding of a scalar key without tags, straight into the scratch: 1,
+// 0 when the key needs the general way, -1 on failure.
+int encode_scalar_key(zrn_cbor_encoder *e, const zrn_node &n, size_t at, cbor_key *key) noexcept {
+  if (zrn_node_kind(n) != ZARNEL_NODE_SCALAR || zrn_span_len(zrn_node_tag(e->store, n))) return 0;
+  cbor_scalar sc;
+  if (!cbor_scalar_of(e, n, &sc)) return -1;
+  const uint64_t size = cbor_scalar_size(sc);
+  if (!room_for(&e->scratch, &e->scratch_cap, at + size)) return out_of_memory(e), -1;
+  cbor_out out{e->scratch + at, e->scratch + at + size};
+  cbor_scalar_write(sc, &out);
+  key->offset = at;
+  key->len = size;
+  return 1;
+}
+
 // Appends the encoding of the tree at node to the scratch, as its own item.
 bool encode_key(zrn_cbor_encoder *e, uint32_t node, size_t at, cbor_key *key) noexcept {
+  if (const int done = encode_scalar_key(e, e->store->nodes[node], at, key); done != 0) return done > 0;
   zrn_cbor_encoder sub;
   cbor_encoder_init(&sub, e->store, e->sort);
   const uint64_t size = cbor_size_item(&sub, node);
@@ -90,6 +108,20 @@ bool equal(const zrn_cbor_encoder *e, const cbor_key &a, const cbor_key &b) noex
   return a.len == b.len && std::memcmp(e->scratch + a.offset, e->scratch + b.offset, a.len) == 0;
 }
 
+// Refuses the first key whose encoding an earlier one has, through a hash
+// table of the keys' indexes (slots - 1 is a mask; ZRN_NONE marks a free slot).
+bool check_hashed(zrn_cbor_encoder *e, uint32_t pairs, uint32_t *slots, uint32_t mask) noexcept {
+  for (uint32_t i = 0; i <= mask; ++i) slots[i] = ZRN_NONE;
+  for (uint32_t i = 0; i < pairs; ++i) {
+    const cbor_key &k = e->keys[i];
+    uint32_t at = zrn_view_hash(reinterpret_cast<const char *>(e->scratch + k.offset), static_cast<unsigned>(k.len)) & mask;
+    for (; slots[at] != ZRN_NONE; at = (at + 1) & mask)
+      if (equal(e, e->keys[slots[at]], k)) return duplicate(e, k);
+    slots[at] = i;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool cbor_order_map(zrn_cbor_encoder *e, uint32_t map, uint32_t pairs) noexcept {
@@ -111,10 +143,16 @@ bool cbor_order_map(zrn_cbor_encoder *e, uint32_t map, uint32_t pairs) noexcept 
         if (equal(e, e->keys[i], e->keys[j])) return duplicate(e, e->keys[i]);
     return true;
   }
-  // The order, and before it the merge sort's room, in order_tmp; a sorted
-  // map's order is then kept in the orders array.
+  if (!e->sort) {
+    uint32_t slots = 16;
+    while (slots < 2 * pairs) slots *= 2;
+    if (!room_for(&e->order_tmp, &e->order_tmp_cap, slots)) return out_of_memory(e);
+    return check_hashed(e, pairs, e->order_tmp, slots - 1);
+  }
+  // The order, and before it the merge sort's room, in order_tmp; the map's
+  // order is then kept in the orders array.
   const size_t record = e->orders_len;
-  if ((e->sort && !room_for(&e->orders, &e->orders_cap, record + 1 + 2 * size_t{pairs})) ||
+  if (!room_for(&e->orders, &e->orders_cap, record + 1 + 2 * size_t{pairs}) ||
       !room_for(&e->order_tmp, &e->order_tmp_cap, 2 * size_t{pairs}))
     return out_of_memory(e);
   uint32_t *order = e->order_tmp + pairs;
@@ -122,7 +160,6 @@ bool cbor_order_map(zrn_cbor_encoder *e, uint32_t map, uint32_t pairs) noexcept 
   merge_sort(e, order, e->order_tmp, pairs);
   for (uint32_t i = 1; i < pairs; ++i)
     if (equal(e, e->keys[order[i]], e->keys[order[i - 1]])) return duplicate(e, e->keys[order[i]]);
-  if (!e->sort) return true;
   uint32_t *out = e->orders + record;
   out[0] = pairs;
   for (uint32_t i = 0; i < pairs; ++i) {

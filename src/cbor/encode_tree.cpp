@@ -17,6 +17,42 @@ size_t sorted_pairs(zrn_cbor_encoder *e, uint32_t pairs) noexcept {
   return at;
 }
 
+bool is_number(const zrn_node &n) noexcept {
+  return n.tag_id == ZARNEL_TAG_INT || n.tag_id == ZARNEL_TAG_FLOAT;
+}
+
+bool keep_number(zrn_cbor_encoder *e, const cbor_scalar &sc) noexcept {
+  if (e->numbers_len == e->numbers_cap) {
+    const size_t cap = e->numbers_cap ? 2 * e->numbers_cap : 256;
+    auto *grown = static_cast<cbor_number *>(std::realloc(e->numbers, cap * sizeof(cbor_number)));
+    if (!grown) return cbor_encode_fail(e, ZARNEL_ERR_NOMEM, "out of memory");
+    e->numbers = grown;
+    e->numbers_cap = cap;
+  }
+  e->numbers[e->numbers_len++] = {sc.arg, sc.kind};
+  return true;
+}
+
+uint64_t scalar_size(zrn_cbor_encoder *e, const zrn_node &n) noexcept {
+  cbor_scalar sc;
+  if (!cbor_scalar_of(e, n, &sc)) return 0;
+  if (is_number(n) && !keep_number(e, sc)) return 0;
+  return cbor_scalar_size(sc);
+}
+
+bool scalar_write(zrn_cbor_encoder *e, const zrn_node &n, cbor_out *out) noexcept {
+  cbor_scalar sc;
+  if (is_number(n)) {
+    if (e->numbers_next == e->numbers_len) return cbor_encode_fail(e, ZARNEL_ERR_ABORTED, "the passes disagree");
+    const cbor_number &kept = e->numbers[e->numbers_next++];
+    sc.kind = static_cast<cbor_scalar_kind>(kept.kind);
+    sc.arg = kept.arg;
+  } else if (!cbor_scalar_of(e, n, &sc)) {
+    return false;
+  }
+  return cbor_scalar_write(sc, out) || cbor_encode_fail(e, ZARNEL_ERR_ABORTED, "the passes disagree");
+}
+
 }  // namespace
 
 bool cbor_encode_fail(zrn_cbor_encoder *e, int status, const char *reason) noexcept {
@@ -38,6 +74,8 @@ void cbor_encoder_release(zrn_cbor_encoder *e) noexcept {
   std::free(e->scratch);
   std::free(e->keys);
   std::free(e->order_tmp);
+  std::free(e->numbers);
+  e->numbers = nullptr;
   e->orders = nullptr;
   e->scratch = nullptr;
   e->keys = nullptr;
@@ -51,9 +89,8 @@ uint64_t cbor_size_item(zrn_cbor_encoder *e, uint32_t index) noexcept {
   uint64_t size = cbor_tags_size(tags);
   switch (zrn_node_kind(n)) {
     case ZARNEL_NODE_SCALAR: {
-      cbor_scalar sc;
-      if (!cbor_scalar_of(e, n, &sc)) return 0;
-      return size + cbor_scalar_size(sc);
+      const uint64_t item = scalar_size(e, n);
+      return item ? size + item : 0;
     }
     case ZARNEL_NODE_SEQUENCE:
       size += cbor_head_size(n.count);
@@ -96,11 +133,7 @@ bool cbor_write_item(zrn_cbor_encoder *e, uint32_t index, cbor_out *out) noexcep
   if (!cbor_tags_of(e, n, &tags)) return false;
   if (!cbor_tags_write(tags, out)) return cbor_encode_fail(e, ZARNEL_ERR_ABORTED, "the passes disagree");
   const unsigned kind = zrn_node_kind(n);
-  if (kind == ZARNEL_NODE_SCALAR) {
-    cbor_scalar sc;
-    if (!cbor_scalar_of(e, n, &sc)) return false;
-    return cbor_scalar_write(sc, out) || cbor_encode_fail(e, ZARNEL_ERR_ABORTED, "the passes disagree");
-  }
+  if (kind == ZARNEL_NODE_SCALAR) return scalar_write(e, n, out);
   if (kind != ZARNEL_NODE_SEQUENCE && kind != ZARNEL_NODE_MAPPING)
     return cbor_encode_fail(e, ZARNEL_ERR_UNSUPPORTED, "an alias cannot be encoded");
   const bool map = kind == ZARNEL_NODE_MAPPING;

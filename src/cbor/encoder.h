@@ -15,6 +15,12 @@ struct cbor_key {
   uint32_t value;
 };
 
+// A number the size pass read, as the write pass writes it.
+struct cbor_number {
+  uint64_t arg;
+  uint8_t kind;  // cbor_scalar_kind
+};
+
 struct zrn_cbor_encoder {
   const zrn_dom *store;
   bool sort;
@@ -30,8 +36,14 @@ struct zrn_cbor_encoder {
   size_t scratch_cap;
   cbor_key *keys;
   size_t keys_cap;
-  uint32_t *order_tmp;  // merge sort's second half
+  uint32_t *order_tmp;  // merge sort's second half, or the duplicate check's hash slots
   size_t order_tmp_cap;
+  // The int and float scalars the size pass read, in its order: the write
+  // pass takes them in turn instead of reading their texts again.
+  cbor_number *numbers;
+  size_t numbers_len;
+  size_t numbers_cap;
+  size_t numbers_next;
 };
 
 // A write cursor that never passes end.

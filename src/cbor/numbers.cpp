@@ -17,26 +17,33 @@ double cbor_half(uint16_t bits) noexcept {
   return bits & 0x8000 ? -value : value;
 }
 
-uint16_t cbor_d2h(double x) noexcept {
-  if (std::isnan(x)) return 0x7E00;
+bool cbor_half_exact(double x, uint16_t *half) noexcept {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   const auto sign = static_cast<uint16_t>((bits >> 48) & 0x8000);
-  const double magnitude = std::fabs(x);
-  if (magnitude >= 65520.0) return sign | 0x7C00;  // rounds past 65504
-  // Below 2^-14 halves are subnormal: steps of 2^-24, rounded to even.
-  if (magnitude < 0x1p-14) return sign | static_cast<uint16_t>(std::nearbyint(magnitude * 0x1p24));
-  const int exp = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // -14..15
-  // 10 fraction bits kept from 52: round the dropped 42 to nearest, ties to even.
-  const uint64_t mantissa = (bits & 0xFFFFFFFFFFFFFull) | (uint64_t{1} << 52);
-  uint64_t kept = mantissa >> 42;
-  const uint64_t dropped = mantissa & ((uint64_t{1} << 42) - 1);
-  const uint64_t half_way = uint64_t{1} << 41;
-  if (dropped > half_way || (dropped == half_way && (kept & 1))) ++kept;
-  // kept holds the leading 1 at bit 10; a carry to bit 11 moves the exponent up.
-  const uint32_t biased = static_cast<uint32_t>(exp + 15) + static_cast<uint32_t>(kept >> 11);
-  if (kept >> 11) kept >>= 1;
-  return static_cast<uint16_t>(sign | (biased << 10) | (kept & 0x3FF));
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & 0xFFFFFFFFFFFFFull;
+  if (biased == 0x7FF) {  // infinities and NaN
+    *half = fraction ? 0x7E00 : sign | 0x7C00;
+    return true;
+  }
+  if (biased == 0 && fraction == 0) {
+    *half = sign;
+    return true;
+  }
+  const int exp = biased - 1023;
+  if (exp >= -14 && exp <= 15) {  // normal halves keep 10 of the 52 fraction bits
+    if (fraction & ((uint64_t{1} << 42) - 1)) return false;
+    *half = static_cast<uint16_t>(sign | static_cast<unsigned>(exp + 15) << 10 | fraction >> 42);
+    return true;
+  }
+  if (exp < -24 || exp > 15 || biased == 0) return false;
+  // Subnormal halves are k x 2^-24: the 53-bit significand shifted down must lose nothing.
+  const uint64_t significand = fraction | uint64_t{1} << 52;
+  const int shift = 28 - exp;
+  if (significand & ((uint64_t{1} << shift) - 1)) return false;
+  *half = static_cast<uint16_t>(sign | significand >> shift);
+  return true;
 }
 
 size_t cbor_u65dec(uint64_t low, unsigned high, char *out) noexcept {

@@ -8,9 +8,9 @@
 // The value of IEEE 754 half-precision bits.
 double cbor_half(uint16_t bits) noexcept;
 
-// The half-precision bits nearest x (ties to even); infinity past 65504
-// after rounding, zero below 2^-25, 0x7E00 for NaN.
-uint16_t cbor_d2h(double x) noexcept;
+// Whether x is exactly a half-precision value, its bits then in *half;
+// NaN is, as 0x7E00 (payloads are not kept).
+bool cbor_half_exact(double x, uint16_t *half) noexcept;
 
 // Longest text cbor_u65dec writes: 2^64 has 20 digits.
 constexpr size_t CBOR_U65_DIGITS = 20;

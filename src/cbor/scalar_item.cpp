@@ -44,8 +44,8 @@ int exact_integer(const char *t, uint32_t len, cbor_scalar *out) noexcept {
 
 // The shortest of half, single and double precision that holds x exactly.
 void shortest_float(double x, cbor_scalar *out) noexcept {
-  const uint16_t half = cbor_d2h(x);
-  if (std::isnan(x) || cbor_half(half) == x) {
+  uint16_t half;
+  if (cbor_half_exact(x, &half)) {
     out->kind = CBOR_HALF;
     out->arg = half;
     return;
@@ -68,20 +68,21 @@ void shortest_float(double x, cbor_scalar *out) noexcept {
 
 // An int or float scalar's number; false when its text is none.
 bool number_of(const char *t, uint32_t len, cbor_scalar *out) noexcept {
-  // The infinities and NaN as YAML spells them (what decoding writes), and as JSON's neighbours do.
-  const char *special = zrn_tag_float_word(t, len);
-  if (special || is_word(t, len, "Infinity") || is_word(t, len, "-Infinity") || is_word(t, len, "NaN")) {
-    const bool nan = special ? special[1] == 'n' : t[0] == 'N';
-    const bool negative = t[0] == '-';
-    return shortest_float(nan ? NAN : negative ? -INFINITY : INFINITY, out), true;
-  }
   if (exact_integer(t, len, out)) return true;
   size_t pos = 0;
   uint32_t kind;
   int64_t ival;
   double dval;
-  if (len == 0 || !zrn_json_number_scan(t, len, &pos, &kind, &ival, &dval) || pos != len) return false;
-  shortest_float(kind == ZRN_JSON_NUM_INT ? static_cast<double>(ival) : dval, out);
+  if (len && zrn_json_number_scan(t, len, &pos, &kind, &ival, &dval) && pos == len) {
+    shortest_float(kind == ZRN_JSON_NUM_INT ? static_cast<double>(ival) : dval, out);
+    return true;
+  }
+  // The infinities and NaN as YAML spells them (what decoding writes), and as JSON's neighbours do.
+  const char *special = zrn_tag_float_word(t, len);
+  if (!special && !is_word(t, len, "Infinity") && !is_word(t, len, "-Infinity") && !is_word(t, len, "NaN"))
+    return false;
+  const bool nan = special ? special[1] == 'n' : t[0] == 'N';
+  shortest_float(nan ? NAN : t[0] == '-' ? -INFINITY : INFINITY, out);
   return true;
 }
 
@@ -227,7 +228,7 @@ bool cbor_scalar_write(const cbor_scalar &sc, cbor_out *o) noexcept {
     case CBOR_SIMPLE:
       return cbor_put_head(o, 7, sc.arg);
     case CBOR_STRING: {
-      const unsigned major = zrn_utf8_validate(sc.text, sc.len, nullptr, 0) ? 3 : 2;
+      const unsigned major = cbor_text_is_utf8(sc.text, sc.len) ? 3 : 2;
       return cbor_put_head(o, major, sc.len) && put_bytes(o, sc.text, sc.len);
     }
     default:
@@ -236,6 +237,19 @@ bool cbor_scalar_write(const cbor_scalar &sc, cbor_out *o) noexcept {
       o->p += sc.arg;
       return true;
   }
+}
+
+bool cbor_text_is_utf8(const char *text, uint32_t len) noexcept {
+  // Short keys and values are the rule: a word test before the full check.
+  uint32_t i = 0;
+  for (; i + 8 <= len; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  for (; i < len; ++i)
+    if (static_cast<unsigned char>(text[i]) & 0x80) return zrn_utf8_validate(text + i, len - i, nullptr, 0) != 0;
+  return true;
 }
 
 bool cbor_tags_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_tags *out) noexcept {

@@ -30,6 +30,9 @@ uint64_t cbor_scalar_size(const cbor_scalar &s) noexcept;
 // Writes the scalar; false when out is too small.
 bool cbor_scalar_write(const cbor_scalar &s, cbor_out *out) noexcept;
 
+// Whether text is well-formed UTF-8, ASCII runs taken eight bytes at a time.
+bool cbor_text_is_utf8(const char *text, uint32_t len) noexcept;
+
 // The CBOR tags a node's tag text stands for, in order: true with none
 // when the text is empty or the !!binary tag of a binary scalar.
 struct cbor_tags {
