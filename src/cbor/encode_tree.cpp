@@ -86,7 +86,7 @@ uint64_t cbor_size_item(zrn_cbor_encoder *e, uint32_t index) noexcept {
   const zrn_node &n = e->store->nodes[index];
   cbor_tags tags;
   if (!cbor_tags_of(e, n, &tags)) return 0;
-  uint64_t size = cbor_tags_size(tags);
+  uint64_t size = tags.len ? cbor_tags_size(tags) : 0;
   switch (zrn_node_kind(n)) {
     case ZARNEL_NODE_SCALAR: {
       const uint64_t item = scalar_size(e, n);
@@ -131,7 +131,7 @@ bool cbor_write_item(zrn_cbor_encoder *e, uint32_t index, cbor_out *out) noexcep
   const zrn_node &n = e->store->nodes[index];
   cbor_tags tags;
   if (!cbor_tags_of(e, n, &tags)) return false;
-  if (!cbor_tags_write(tags, out)) return cbor_encode_fail(e, ZARNEL_ERR_ABORTED, "the passes disagree");
+  if (tags.len && !cbor_tags_write(tags, out)) return cbor_encode_fail(e, ZARNEL_ERR_ABORTED, "the passes disagree");
   const unsigned kind = zrn_node_kind(n);
   if (kind == ZARNEL_NODE_SCALAR) return scalar_write(e, n, out);
   if (kind != ZARNEL_NODE_SEQUENCE && kind != ZARNEL_NODE_MAPPING)

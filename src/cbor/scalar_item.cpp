@@ -10,7 +10,6 @@
 #include "cbor/dom_sink.h"
 #include "cbor/numbers.h"
 #include "scalar/tags.h"
-#include "text/utf8_validate.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ bool each_tag(const cbor_tags &tags, Put put) noexcept {
 
 }  // namespace
 
-bool cbor_scalar_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_scalar *out) noexcept {
+bool cbor_scalar_read(zrn_cbor_encoder *e, const zrn_node &n, cbor_scalar *out) noexcept {
   const zrn_dom *s = e->store;
   out->text = zrn_dom_text(s, n.value);
   out->len = zrn_span_len(n.value);
@@ -175,84 +174,7 @@ bool cbor_scalar_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_scalar *out) no
   return true;
 }
 
-uint64_t cbor_scalar_size(const cbor_scalar &sc) noexcept {
-  switch (sc.kind) {
-    case CBOR_UINT:
-    case CBOR_NINT:
-      return cbor_head_size(sc.arg);
-    case CBOR_HALF:
-      return 3;
-    case CBOR_SINGLE:
-      return 5;
-    case CBOR_DOUBLE:
-      return 9;
-    case CBOR_SIMPLE:
-      return sc.arg < 24 ? 1 : 2;
-    case CBOR_STRING:
-      return cbor_head_size(sc.len) + sc.len;
-    default:
-      return cbor_head_size(sc.arg) + sc.arg;
-  }
-}
-
-namespace {
-
-bool put_bytes(cbor_out *o, const void *bytes, uint64_t n) noexcept {
-  if (static_cast<uint64_t>(o->end - o->p) < n) return false;
-  if (n) std::memcpy(o->p, bytes, n);
-  o->p += n;
-  return true;
-}
-
-bool put_float(cbor_out *o, uint8_t initial, uint64_t bits, unsigned n) noexcept {
-  if (static_cast<size_t>(o->end - o->p) < n + 1u) return false;
-  *o->p++ = initial;
-  for (unsigned i = 0; i < n; ++i) *o->p++ = static_cast<uint8_t>(bits >> (8 * (n - 1 - i)));
-  return true;
-}
-
-}  // namespace
-
-bool cbor_scalar_write(const cbor_scalar &sc, cbor_out *o) noexcept {
-  switch (sc.kind) {
-    case CBOR_UINT:
-      return cbor_put_head(o, 0, sc.arg);
-    case CBOR_NINT:
-      return cbor_put_head(o, 1, sc.arg);
-    case CBOR_HALF:
-      return put_float(o, 0xF9, sc.arg, 2);
-    case CBOR_SINGLE:
-      return put_float(o, 0xFA, sc.arg, 4);
-    case CBOR_DOUBLE:
-      return put_float(o, 0xFB, sc.arg, 8);
-    case CBOR_SIMPLE:
-      return cbor_put_head(o, 7, sc.arg);
-    case CBOR_STRING: {
-      const unsigned major = cbor_text_is_utf8(sc.text, sc.len) ? 3 : 2;
-      return cbor_put_head(o, major, sc.len) && put_bytes(o, sc.text, sc.len);
-    }
-    default:
-      if (!cbor_put_head(o, 2, sc.arg) || static_cast<uint64_t>(o->end - o->p) < sc.arg) return false;
-      cbor_base64_decode(sc.text, sc.len, o->p);
-      o->p += sc.arg;
-      return true;
-  }
-}
-
-bool cbor_text_is_utf8(const char *text, uint32_t len) noexcept {
-  // Short keys and values are the rule: a word test before the full check.
-  uint32_t i = 0;
-  for (; i + 8 <= len; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, sizeof word);
-    if (word & 0x8080808080808080ull) break;
-  }
-  for (; i < len; ++i)
-    if (static_cast<unsigned char>(text[i]) & 0x80) return zrn_utf8_validate(text + i, len - i, nullptr, 0) != 0;
-  return true;
-}
-
-bool cbor_tags_of(zrn_cbor_encoder *e, const zrn_node &n, cbor_tags *out) noexcept {
+bool cbor_tags_read(zrn_cbor_encoder *e, const zrn_node &n, cbor_tags *out) noexcept {
   const zrn_span tag = zrn_node_tag(e->store, n);
   out->text = zrn_dom_text(e->store, tag);
   out->len = zrn_span_len(tag);
