@@ -2,13 +2,12 @@
 // the tags before them.
 #include "cbor/scalar_item.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "cbor/base64.h"
 #include "cbor/dom_sink.h"
-#include "cbor/numbers.h"
+#include "cbor/number_text.h"
 #include "scalar/tags.h"
 
 namespace {
@@ -18,70 +17,15 @@ bool is_word(const char *text, uint32_t len, const char *word) noexcept {
   return len == n && std::memcmp(text, word, n) == 0;
 }
 
-// An integer in JSON's grammar from -2^64 to 2^64 - 1: 1 with out set, 0 when
-// the text is not such an integer (it may still be another number).
-int exact_integer(const char *t, uint32_t len, cbor_scalar *out) noexcept {
-  const bool negative = len && t[0] == '-';
-  uint32_t i = negative;
-  if (i == len || (t[i] == '0' && len - i > 1) || len - i > 20) return 0;
-  unsigned __int128 magnitude = 0;
-  for (; i < len; ++i) {
-    if (t[i] < '0' || t[i] > '9') return 0;
-    magnitude = magnitude * 10 + static_cast<unsigned>(t[i] - '0');
-  }
-  const unsigned __int128 limit = static_cast<unsigned __int128>(1) << 64;
-  if (magnitude > limit || (!negative && magnitude == limit)) return 0;
-  if (negative && magnitude != 0) {
-    out->kind = CBOR_NINT;
-    out->arg = static_cast<uint64_t>(magnitude - 1);
-  } else {
-    out->kind = CBOR_UINT;
-    out->arg = static_cast<uint64_t>(magnitude);
-  }
-  return 1;
-}
-
-// The shortest of half, single and double precision that holds x exactly.
-void shortest_float(double x, cbor_scalar *out) noexcept {
-  uint16_t half;
-  if (cbor_half_exact(x, &half)) {
-    out->kind = CBOR_HALF;
-    out->arg = half;
-    return;
-  }
-  if (std::fabs(x) <= FLT_MAX) {
-    const auto single = static_cast<float>(x);
-    if (static_cast<double>(single) == x) {
-      uint32_t bits;
-      std::memcpy(&bits, &single, sizeof bits);
-      out->kind = CBOR_SINGLE;
-      out->arg = bits;
-      return;
-    }
-  }
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  out->kind = CBOR_DOUBLE;
-  out->arg = bits;
-}
-
 // An int or float scalar's number; false when its text is none.
 bool number_of(const char *t, uint32_t len, cbor_scalar *out) noexcept {
-  if (exact_integer(t, len, out)) return true;
-  size_t pos = 0;
-  uint32_t kind;
-  int64_t ival;
-  double dval;
-  if (len && zrn_json_number_scan(t, len, &pos, &kind, &ival, &dval) && pos == len) {
-    shortest_float(kind == ZRN_JSON_NUM_INT ? static_cast<double>(ival) : dval, out);
-    return true;
-  }
+  if (cbor_number_text(t, len, out)) return true;
   // The infinities and NaN as YAML spells them (what decoding writes), and as JSON's neighbours do.
   const char *special = zrn_tag_float_word(t, len);
   if (!special && !is_word(t, len, "Infinity") && !is_word(t, len, "-Infinity") && !is_word(t, len, "NaN"))
     return false;
   const bool nan = special ? special[1] == 'n' : t[0] == 'N';
-  shortest_float(nan ? NAN : t[0] == '-' ? -INFINITY : INFINITY, out);
+  cbor_shortest_float(nan ? NAN : t[0] == '-' ? -INFINITY : INFINITY, out);
   return true;
 }
 
