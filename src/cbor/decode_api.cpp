@@ -19,6 +19,8 @@ int builder_over(zrn_dom_builder *b, const char *data, uint64_t len) noexcept {
   s->source = data;
   s->source_len = len;
   s->input_len = len;  // the growth budgets follow the input's size
+  // Every item takes a byte or more; number texts are longer than their items.
+  zrn_dom_reserve(s, len / 4 + 16, len + 256);
   return 0;
 }
 
@@ -26,6 +28,7 @@ int builder_over(zrn_dom_builder *b, const char *data, uint64_t len) noexcept {
 zarnel_document *document_of(zrn_dom_builder *b, const char *input) noexcept {
   // The budget bounded the decode; later edits are the caller's to size.
   b->store.input_len = 0;
+  zrn_dom_trim(&b->store);
   zrn_dom *store = zrn_dom_builder_finish(b);
   if (!store) return nullptr;
   zarnel_document *doc = zrn_document_wrap(store, &zrn_system_allocator);

@@ -9,7 +9,7 @@
 
 #include "cbor/numbers.h"
 #include "core/error.h"
-#include "text/utf8_validate.h"
+#include "cbor/utf8_text.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ inline int cbor_arg(zrn_cbor_decoder *d, unsigned ai, uint64_t *out) noexcept {
 }
 
 int text_valid(zrn_cbor_decoder *d, const uint8_t *bytes, uint64_t len) noexcept {
-  if (zrn_utf8_validate(reinterpret_cast<const char *>(bytes), len, nullptr, 0)) return 1;
+  if (cbor_text_is_utf8(reinterpret_cast<const char *>(bytes), len)) return 1;
   const uint64_t at = static_cast<uint64_t>(bytes - d->data);
   d->status = ZARNEL_ERR_ENCODING;
   zrn_error_set(zrn_tls_error(), 1, 0, 0, at, "ill-formed UTF-8 in text string at byte %zu", static_cast<size_t>(at));

@@ -47,13 +47,21 @@ bool cbor_half_exact(double x, uint16_t *half) noexcept {
 }
 
 size_t cbor_u65dec(uint64_t low, unsigned high, char *out) noexcept {
-  unsigned __int128 v = (static_cast<unsigned __int128>(high) << 64) | low;
   char digits[CBOR_U65_DIGITS];
   size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  } while (v);
+  // 2^64 + low, the one value past 64 bits, has its own last digits.
+  if (high) {
+    unsigned __int128 v = (static_cast<unsigned __int128>(1) << 64) | low;
+    while (v) {
+      digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+      v /= 10;
+    }
+  } else {
+    do {
+      digits[n++] = static_cast<char>('0' + low % 10);
+      low /= 10;
+    } while (low);
+  }
   for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
   return n;
 }

@@ -7,7 +7,7 @@
 
 #include "cbor/base64.h"
 #include "cbor/encoder.h"
-#include "text/utf8_validate.h"
+#include "cbor/utf8_text.h"
 
 enum cbor_scalar_kind : uint8_t {
   CBOR_UINT,    // major 0, arg
@@ -60,20 +60,6 @@ inline uint64_t cbor_scalar_size(const cbor_scalar &sc) noexcept {
     default:
       return cbor_head_size(sc.arg) + sc.arg;
   }
-}
-
-// Whether text is well-formed UTF-8, ASCII runs taken eight bytes at a time.
-inline bool cbor_text_is_utf8(const char *text, uint32_t len) noexcept {
-  // Short keys and values are the rule: a word test before the full check.
-  uint32_t i = 0;
-  for (; i + 8 <= len; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, sizeof word);
-    if (word & 0x8080808080808080ull) break;
-  }
-  for (; i < len; ++i)
-    if (static_cast<unsigned char>(text[i]) & 0x80) return zrn_utf8_validate(text + i, len - i, nullptr, 0) != 0;
-  return true;
 }
 
 inline bool cbor_put_bytes(cbor_out *o, const void *bytes, uint64_t n) noexcept {
