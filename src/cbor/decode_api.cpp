@@ -12,15 +12,18 @@ void set_status(int *status, int value) noexcept {
   if (status) *status = value;
 }
 
-// A builder over an empty store whose source is data[0, len).
-int builder_over(zrn_dom_builder *b, const char *data, uint64_t len) noexcept {
+// A builder over an empty store whose source is data[0, len), for one item
+// that ends where *end_pos will say, or at len when end_pos is null.
+int builder_over(zrn_dom_builder *b, const char *data, uint64_t len, const size_t *end_pos) noexcept {
   if (zrn_dom_builder_init(b, &zrn_system_allocator) < 0) return -1;
   zrn_dom *s = &b->store;
   s->source = data;
   s->source_len = len;
   s->input_len = len;  // the growth budgets follow the input's size
-  // Every item takes a byte or more; number texts are longer than their items.
-  zrn_dom_reserve(s, len / 4 + 16, len + 256);
+  // An item that fills the buffer (end_pos null) is as large as it: every
+  // item takes a byte or more, and number texts are longer than their
+  // items. An item of a sequence may be any part of what is left.
+  if (!end_pos) zrn_dom_reserve(s, len / 4 + 16, len + 256);
   return 0;
 }
 
@@ -43,7 +46,7 @@ zarnel_document *document_of(zrn_dom_builder *b, const char *input) noexcept {
 // Decodes the item at data[0, len) into a document; null with *status set.
 zarnel_document *decode_one(const char *data, uint64_t len, int strict, size_t *end_pos, int *status) noexcept {
   zrn_dom_builder builder;
-  if (builder_over(&builder, data, len) < 0) {
+  if (builder_over(&builder, data, len, end_pos) < 0) {
     *status = ZARNEL_ERR_NOMEM;
     return nullptr;
   }
