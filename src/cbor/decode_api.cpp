@@ -1,6 +1,4 @@
 // CBOR items and sequences into documents.
-#include <cstring>
-
 #include "cbor/decoder.h"
 #include "cbor/dom_sink.h"
 #include "core/error.h"

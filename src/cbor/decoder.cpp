@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "cbor/numbers.h"
-#include "core/error.h"
 #include "cbor/utf8_text.h"
+#include "core/error.h"
 
 namespace {
 
