@@ -786,6 +786,101 @@ ZARNEL_API bool zrn_json_stage1_masks_scalar(const char *data, size_t len, zrn_j
 
 /* MARK: - CBOR */
 
+/* Callbacks that receive one decoded CBOR item depth first. Each returns
+ * non-zero to go on and 0 to stop the decode with ZARNEL_ERR_NOMEM. tags is
+ * the chain of semantic tags before the item, as their decimal numbers,
+ * outermost first, separated by single spaces (not zero-terminated; null
+ * with tags_len 0 when there is none). is_key is 1 for a map key. Texts with
+ * in_place 0 lie in a buffer valid only during the call. */
+typedef struct zrn_cbor_sink {
+    void *user; /* passed first to every callback */
+    /* false, true, null, undefined, simple(n), and integer map keys as their
+     * decimal text; tag_id is the zarnel_tag_id the text reads as. */
+    int (*on_text)(void *user, const char *text, uint32_t len, unsigned tag_id, int is_key, const char *tags,
+                   uint32_t tags_len);
+    /* An integer: -(high * 2^64 + magnitude) when negative, else magnitude;
+     * high is 1 only for -2^64. */
+    int (*on_int)(void *user, int negative, uint64_t magnitude, unsigned high, const char *tags,
+                  uint32_t tags_len);
+    /* A half, single or double float. */
+    int (*on_float)(void *user, double value, int is_key, const char *tags, uint32_t tags_len);
+    /* A text string (well-formed UTF-8). */
+    int (*on_str)(void *user, const char *bytes, uint32_t len, int in_place, int is_key, const char *tags,
+                  uint32_t tags_len);
+    /* A byte string. */
+    int (*on_bytes)(void *user, const char *bytes, uint32_t len, int in_place, int is_key, const char *tags,
+                    uint32_t tags_len);
+    /* An array or map opens; count counts a map's keys and values, and is
+     * UINT64_MAX for an indefinite length. */
+    int (*on_open)(void *user, int is_map, uint64_t count, const char *tags, uint32_t tags_len);
+    /* The innermost open array or map ends. */
+    int (*on_close)(void *user, int is_map);
+} zrn_cbor_sink;
+
+/* Decodes one well-formed CBOR item of data[0, len) into sink. With strict 1,
+ * map keys must be text strings or simple values and every argument must use
+ * its shortest head. With end_pos null the item must fill the buffer; else
+ * bytes may follow and *end_pos receives the offset after the item. Returns
+ * ZARNEL_OK, ZARNEL_ERR_PARSE (malformed), ZARNEL_ERR_NOMEM (a callback
+ * stopped, or memory), ZARNEL_ERR_DEPTH (over 1000 open containers),
+ * ZARNEL_ERR_ENCODING (a text string not UTF-8) or ZARNEL_ERR_ARGUMENT (null
+ * sink, strict above 1, len above ZARNEL_MAX_TEXT_LENGTH). Thread-safe. */
+ZARNEL_API int zrn_cbor_decode_gen(const char *data, size_t len, int strict, size_t *end_pos,
+                                   const zrn_cbor_sink *sink);
+
+/* A CBOR item as a document of one root, which refers to data until freed:
+ * arrays and maps become flow collections, integers and floats plain int and
+ * float scalars, text strings double-quoted strings, byte strings !!binary
+ * scalars of their base64 text, tags the node's tag text ("1 2" for the tags
+ * 1 and 2, a byte string's then replacing !!binary). Null on failure, with
+ * the status of zrn_cbor_decode_gen in *status. */
+ZARNEL_API zarnel_document *zarnel_cbor_decode(const char *data, size_t len, int strict, int *status);
+
+/* Receives the document of item index of a CBOR sequence, which it then
+ * owns; non-zero stops the sequence. */
+typedef int (*zarnel_cbor_item_callback)(void *user, zarnel_document *doc, size_t index);
+
+/* Decodes the items of a CBOR sequence one by one into documents handed to
+ * callback. Returns the number handed over and not stopping; *status is
+ * ZARNEL_OK, ZARNEL_ERR_PARSE for a bad item (its index and offset in the
+ * message), ZARNEL_ERR_NOMEM or ZARNEL_ERR_ARGUMENT. */
+ZARNEL_API size_t zarnel_cbor_decode_sequence(const char *data, size_t len, int strict,
+                                              zarnel_cbor_item_callback callback, void *user, int *status);
+
+/* A node store under construction (internal). */
+struct zrn_dom_builder;
+
+/* Decodes one CBOR item into the store of builder where it stands; data must
+ * lie in the store's source, and the item's nesting in what the store has
+ * left. end_pos as zrn_cbor_decode_gen. Returns its statuses. */
+ZARNEL_API int zrn_cbor_decode_dom_sink(struct zrn_dom_builder *builder, const char *data, size_t len, int strict,
+                                        size_t *end_pos);
+
+/* Bits of the encoders' flags; all off by default. */
+/* Map pairs in bytewise order of their keys' encodings (deterministic CBOR). */
+#define ZARNEL_CBOR_SORT_KEYS 2u
+
+/* Writes the only document of doc as one CBOR item into buf when cap holds
+ * it, else writes nothing. Returns the item's size either way (buf may be
+ * null to measure); 0 on failure: an alias, a tag other than decimal numbers
+ * or !!binary, a number text that is not a number, a duplicate map key, a
+ * stream of other than one document (zarnel_last_error says which). */
+ZARNEL_API size_t zarnel_cbor_encode_into(zarnel_document *doc, unsigned flags, uint8_t *buf, size_t cap);
+
+/* The only document of doc as CBOR in a new buffer (free it with
+ * zarnel_free), its size in *out_len when non-null; null on failure. */
+ZARNEL_API uint8_t *zarnel_cbor_encode(zarnel_document *doc, unsigned flags, size_t *out_len);
+
+/* Every document of docs[0, count), in order, as a CBOR sequence (one item
+ * per document of each stream) into buf when cap holds it all; returns the
+ * size either way, 0 on failure or for count 0. */
+ZARNEL_API size_t zarnel_cbor_encode_sequence_into(zarnel_document *const *docs, size_t count, unsigned flags,
+                                                   uint8_t *buf, size_t cap);
+
+/* The same sequence in a new buffer (free it with zarnel_free); null on failure. */
+ZARNEL_API uint8_t *zarnel_cbor_encode_sequence(zarnel_document *const *docs, size_t count, unsigned flags,
+                                                size_t *out_len);
+
 /* MARK: - Extraction: value records */
 
 /* Kinds of value records (zarnel_value.kind). */

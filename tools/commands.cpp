@@ -14,6 +14,10 @@ const tool_option *const k_yaml_options[] = {
 const tool_option *const k_json_options[] = {&k_option_compact,      &k_option_indent, &k_option_sort_keys,
                                              &k_option_alias_budget, DOCUMENT_OPTIONS, nullptr};
 
+const tool_option *const k_cbor_options[] = {&k_option_cbor_sort_keys, DOCUMENT_OPTIONS, nullptr};
+const tool_option *const k_from_cbor_options[] = {&k_option_json_output, &k_option_compact, &k_option_sort_keys,
+                                                  nullptr};
+
 #undef DOCUMENT_OPTIONS
 
 // Converting to JSON and querying read merge keys as YAML 1.1 meant them;
@@ -44,5 +48,14 @@ const tool_command k_tool_commands[] = {
      "Aliases are written as their targets' values. Merge keys are applied and duplicate keys are\n"
      "errors by default.",
      k_json_options, k_reading_flags, 0},
+    {"cbor", run_cbor, "[FILE...]", "Write the documents of each FILE as a CBOR sequence, one item per document",
+     "Scalars become integers, floats, true, false and null by their tags; other scalars text strings,\n"
+     "!!binary ones byte strings. Aliases, tags other than !!binary or CBOR tag numbers, and keys\n"
+     "repeated in a mapping cannot be written. Standard output must not be a terminal.",
+     k_cbor_options, k_reading_flags, 0},
+    {"from-cbor", run_from_cbor, "[FILE...]", "Write the CBOR items of each FILE as YAML documents, or as JSON",
+     "FILE holds one CBOR item or a sequence of them. Arrays and maps are written in flow style; byte\n"
+     "strings as !!binary base64 text; CBOR tags as tags of their numbers.",
+     k_from_cbor_options, 0, 0},
 };
 const std::size_t k_tool_command_count = sizeof k_tool_commands / sizeof k_tool_commands[0];

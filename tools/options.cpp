@@ -136,3 +136,9 @@ const tool_option k_option_json = {"--json", nullptr, "write the node as JSON", 
                                    get_output<get_format::json>};
 const tool_option k_option_raw = {"--raw", nullptr, "write a scalar's text alone (a collection is an error)",
                                   nullptr, get_output<get_format::raw>};
+
+const tool_option k_option_json_output = {"--json", nullptr, "write JSON, one JSON text per line, instead of YAML",
+                                          nullptr, get_output<get_format::json>};
+const tool_option k_option_cbor_sort_keys = {"--sort-keys", nullptr,
+                                             "write map pairs in the bytewise order of their keys' encodings",
+                                             nullptr, emit_flag<ZARNEL_EMIT_SORT_KEYS>};

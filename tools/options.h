@@ -40,5 +40,7 @@ extern const tool_option k_option_indent;
 extern const tool_option k_option_alias_budget;
 extern const tool_option k_option_json;
 extern const tool_option k_option_raw;
+extern const tool_option k_option_json_output;
+extern const tool_option k_option_cbor_sort_keys;
 
 #endif

@@ -38,5 +38,7 @@ int run_yaml(const tool_settings &settings, const std::vector<const char *> &ope
 int run_json(const tool_settings &settings, const std::vector<const char *> &operands);
 int run_check(const tool_settings &settings, const std::vector<const char *> &operands);
 int run_get(const tool_settings &settings, const std::vector<const char *> &operands);
+int run_cbor(const tool_settings &settings, const std::vector<const char *> &operands);
+int run_from_cbor(const tool_settings &settings, const std::vector<const char *> &operands);
 
 #endif

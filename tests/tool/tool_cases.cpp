@@ -1,6 +1,7 @@
 #include "tool_cases.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +35,23 @@ std::vector<std::string> split_arguments(const std::string &text, const std::str
   }
   if (in_word) args.push_back(current);
   return args;
+}
+
+// The bytes of pairs of hex digits; other characters are skipped.
+std::string bytes_of_hex(const std::string &hex) {
+  std::string bytes;
+  int high = -1;
+  for (char c : hex) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
+    const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes += static_cast<char>(high << 4 | v);
+      high = -1;
+    }
+  }
+  return bytes;
 }
 
 std::string test_name(const std::string &stem, const std::string &title) {
@@ -78,6 +96,8 @@ class case_reader {
       c.env.push_back(text.substr(5));
     else if (text == "tty: stderr")
       c.stderr_tty = true;
+    else if (text == "tty: stdout")
+      c.stdout_tty = true;
     else if (!text.empty())
       throw std::runtime_error(where + ": unknown line '" + text + "'");
   }
@@ -88,6 +108,7 @@ class case_reader {
     while (section_->size() >= 2 && section_->compare(section_->size() - 2, 2, "\n\n") == 0)
       section_->pop_back();
     if (drop_last_break_ && !section_->empty()) section_->pop_back();
+    if (hex_) *section_ = bytes_of_hex(*section_);
     section_ = nullptr;
   }
 
@@ -97,8 +118,9 @@ class case_reader {
     std::string kind, mode;
     words >> kind >> mode;
     drop_last_break_ = kind == "stdin" && mode == "noeol";
+    hex_ = mode == "hex" && kind != "stderr";
     if (kind == "stdin") {
-      if (!mode.empty() && !drop_last_break_)
+      if (!mode.empty() && !drop_last_break_ && !hex_)
         throw std::runtime_error(where + ": unknown mode '" + mode + "'");
       section_ = &c.stdin_text;
       return;
@@ -110,7 +132,7 @@ class case_reader {
       expected->match = text_match::contains;
     else if (mode == "lacks")
       expected->match = text_match::lacks;
-    else if (!mode.empty())
+    else if (!mode.empty() && !hex_)
       throw std::runtime_error(where + ": unknown mode '" + mode + "'");
     section_ = &expected->text;
   }
@@ -120,6 +142,7 @@ class case_reader {
   std::vector<tool_case> &out_;
   std::string *section_ = nullptr;
   bool drop_last_break_ = false;
+  bool hex_ = false;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ struct tool_case {
   std::vector<std::string> args;
   std::vector<std::string> env;  // NAME=VALUE, set in the tool's environment
   bool stderr_tty = false;       // the tool's standard error is a terminal
+  bool stdout_tty = false;       // its standard output is
   int exit_code = 0;
   std::string stdin_text;
   expected_text out;
@@ -39,9 +40,11 @@ struct tool_case {
 //   args: get '."a.b"' config.yaml    (blank-separated, '...' quotes)
 //   exit: 1
 //   env: NO_COLOR=1                    (any number; optional)
-//   tty: stderr                        (optional)
+//   tty: stderr                        (or stdout; optional)
 //   >>> stdin                          (then the text; "noeol" drops its last line break)
 //   <<< stdout                         (or stderr; "contains" or "lacks" checks lines, not the whole)
+// Binary stdin and stdout are given as hex digits (blanks and breaks between
+// them ignored) with the mode "hex".
 // A section runs to the next line starting "=== ", ">>> " or "<<< ".
 std::vector<tool_case> load_tool_cases(const std::filesystem::path &dir);
 

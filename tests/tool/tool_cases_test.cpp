@@ -46,7 +46,7 @@ TEST_P(ToolCase, Runs) {
   const tool_case &c = GetParam();
   SCOPED_TRACE(c.source + ": " + c.title);
   tool_invocation call{VOZAREZAZ_TOOL, c.args, (k_cases / "files").string(),
-                       c.stdin_text,   c.env,  c.stderr_tty};
+                       c.stdin_text,   c.env,  c.stderr_tty, c.stdout_tty};
   const tool_result result = run_tool(call);
   ASSERT_EQ(result.failure, "");
   EXPECT_EQ(result.exit_code, c.exit_code) << "stderr:\n" << result.err;

@@ -49,8 +49,8 @@ std::string read_all(int fd) {
 [[noreturn]] void exec_child(const tool_invocation &call, const std::string &in_path,
                              const std::string &out_path, const std::string &err_path, int tty) {
   const int in = open(in_path.c_str(), O_RDONLY);
-  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int err = tty >= 0 ? tty : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int out = tty >= 0 && call.stdout_tty ? tty : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = tty >= 0 && call.stderr_tty ? tty : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
   if (!call.folder.empty() && chdir(call.folder.c_str()) != 0) _exit(126);
   unsetenv("NO_COLOR");
@@ -75,7 +75,7 @@ tool_result run_tool(const tool_invocation &call) {
 
   int master = -1;
   int slave = -1;
-  if (call.stderr_tty) {
+  if (call.stderr_tty || call.stdout_tty) {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
       result.failure = std::string("no pseudo-terminal: ") + std::strerror(errno);
       return result;
@@ -95,15 +95,14 @@ tool_result run_tool(const tool_invocation &call) {
     return result;
   }
   // A terminal holds little: read it while the tool writes.
-  if (master >= 0) result.err = read_all(master);
+  std::string on_terminal;
+  if (master >= 0) on_terminal = read_all(master);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (master >= 0)
-    close(master);
-  else
-    result.err = read_file(err_path);
-  result.out = read_file(out_path);
+  if (master >= 0) close(master);
+  result.err = call.stderr_tty ? on_terminal : read_file(err_path);
+  result.out = call.stdout_tty ? on_terminal : read_file(out_path);
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
     if (result.exit_code == 126 || result.exit_code == 127) result.failure = "the tool could not be started";

@@ -20,6 +20,7 @@ struct tool_invocation {
   std::string stdin_text;
   std::vector<std::string> env;  // NAME=VALUE; NO_COLOR is unset unless given here
   bool stderr_tty = false;       // standard error on a pseudo-terminal in raw mode
+  bool stdout_tty = false;       // standard output on one
 };
 
 tool_result run_tool(const tool_invocation &call);
