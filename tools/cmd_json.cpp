@@ -1,5 +1,5 @@
 // vozarezaz json [OPTIONS] [FILE...]: the document streams written as JSON,
-// one JSON text per document on its own line.
+// one JSON text per document on its own line; strict JSON input is read as JSON.
 #include <cstdio>
 
 #include <vozarezaz.h>
@@ -13,7 +13,7 @@ namespace {
 
 bool write_json(const char *path, const tool_settings &settings) {
   loaded_document input;
-  if (!load_document(path, settings, input)) return false;
+  if (!load_document_json_first(path, settings, input)) return false;
   if (input.doc == nullptr) return true;  // no documents, no text
   const char *name = input_display_name(path);
   size_t len = 0;

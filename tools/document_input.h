@@ -32,6 +32,12 @@ bool read_named_input(const char *path, std::string &text);
 // the line it points at) and returns false.
 bool load_document(const char *path, const tool_settings &settings, loaded_document &out);
 
+// The same, but a text that is strict JSON is read by the JSON reader when the
+// parse options are the defaults (the YAML reader refuses some strict JSON,
+// such as keys over 1024 bytes or DEL in strings, and reads U+2028 and
+// U+2029 inside strings as line breaks).
+bool load_document_json_first(const char *path, const tool_settings &settings, loaded_document &out);
+
 // Runs one(path) on paths[first, end) in turn, each file whatever became of
 // the one before; TOOL_EXIT_FAILED when one(path) was false for any.
 template <class Handler>
