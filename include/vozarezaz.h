@@ -817,7 +817,102 @@ typedef struct zarnel_value_columns {
 
 /* MARK: - Extraction: schema descriptors */
 
+/* Interface version of the descriptor layout; zarnel_schema_load refuses any other. */
+#define ZARNEL_DESCRIPTOR_ABI 1u
+
+/* Row types of zarnel_descriptor_node.row_type. */
+#define ZARNEL_ROW_SCALAR 0u   /* a column: every matching scalar appends one cell */
+#define ZARNEL_ROW_SEQUENCE 1u /* a sequence; child is the row of every item */
+#define ZARNEL_ROW_MAPPING 2u  /* a mapping; its members are rows child .. child + member_count - 1 */
+#define ZARNEL_ROW_CAPTURE 3u  /* any node: appends a zarnel_capture_cell */
+
+/* Cell kinds of a scalar row (zarnel_descriptor_node.column_type). */
+#define ZARNEL_CELL_TEXT 0u   /* zarnel_text_cell: where the scalar's text lies in the input */
+#define ZARNEL_CELL_INT 1u    /* int64_t: an integer by the document's schema, or a JSON number truncated toward zero */
+#define ZARNEL_CELL_DOUBLE 2u /* double: a JSON number, or an integer by the document's schema */
+#define ZARNEL_CELL_BOOL 3u   /* uint8_t: 1 for a true word (y, yes, on, true in any case) or a non-zero integer, else 0 */
+#define ZARNEL_CELL_COUNT 4u  /* no cells: only used grows, counting the occurrences */
+#define ZARNEL_CELL_VALUE 5u  /* zarnel_value: the value record the value walk gives the scalar */
+
+/* Bits of zarnel_descriptor_node.flags. */
+#define ZARNEL_ROW_REQUIRED 1u   /* a named row must receive at least one cell, else ZARNEL_ERR_MISSING */
+#define ZARNEL_ROW_FIRST_ONLY 2u /* within one mapping, only the first key selecting the row is used */
+
+/* Offset of a cell whose text is not a run of the input (decoded escapes,
+ * folded lines, a transcoded input): its bytes exist only in the parse. */
+#define ZARNEL_CELL_NO_OFFSET 0xFFFFFFFFu
+
+/* One row of a descriptor; row 0 describes the document's root. */
+typedef struct zarnel_descriptor_node {
+    const char *name;      /* key selecting a member row of a mapping; null for the root and items */
+    uint8_t row_type;      /* ZARNEL_ROW_* */
+    uint8_t column_type;   /* ZARNEL_CELL_* of a scalar row */
+    uint8_t flags;         /* ZARNEL_ROW_REQUIRED, ZARNEL_ROW_FIRST_ONLY */
+    uint32_t child;        /* sequence: the item row; mapping: the first member row */
+    uint32_t member_count; /* mapping: number of member rows */
+    uint32_t reserved;     /* must be 0 */
+} zarnel_descriptor_node;
+
+/* The caller's output for one row: cells of the row's kind. */
+typedef struct zarnel_column {
+    void *cells;       /* buffer of capacity cells; may be null when capacity is 0 */
+    uint32_t capacity; /* cells the buffer holds */
+    uint32_t used;     /* cells written; the load sets it to 0 first */
+} zarnel_column;
+
+/* Cell of ZARNEL_CELL_TEXT: offset (ZARNEL_CELL_NO_OFFSET when not in the input) and length. */
+typedef struct zarnel_text_cell {
+    uint32_t offset;
+    uint32_t length;
+    uint64_t zero;
+} zarnel_text_cell;
+
+/* Cell of a capture row: a scalar's or alias's text as offset, length, offset
+ * again and 0; all 0 for a collection. */
+typedef struct zarnel_capture_cell {
+    uint32_t offset;
+    uint32_t length;
+    uint32_t offset_again;
+    uint32_t zero;
+} zarnel_capture_cell;
+
+/* Loads the first document of the YAML text data[0, len) into columns
+ * (node_count of them, one per row) along the descriptor nodes. schema 1 is
+ * the YAML 1.1 compatibility schema, anything else YAML 1.2 core. A node whose
+ * shape differs from its row (a scalar where a sequence or mapping is
+ * described) gives its row nothing and the walk goes on with the next node.
+ * Value cells hold offsets from the start of the input instead of the string
+ * buffer's. Returns ZARNEL_OK; ZARNEL_ERR_ARGUMENT for null pointers, no rows,
+ * abi != ZARNEL_DESCRIPTOR_ABI, a reserved field not 0 or a malformed row;
+ * ZARNEL_ERR_PARSE (and the other statuses of zarnel_parse) when the text does
+ * not parse or holds no document, or a number cell meets a text that is no
+ * number or does not fit (the message names the row); ZARNEL_ERR_MISSING for
+ * the first required named row without a cell; ZARNEL_ERR_NOMEM when memory
+ * runs out or a column is full. The columns are partly written on failure. */
+ZARNEL_API int zarnel_schema_load(const char *data, size_t len, int schema, const zarnel_descriptor_node *nodes,
+                                  size_t node_count, uint32_t abi, zarnel_column *columns);
+
 /* MARK: - Extraction: Marshal */
+
+/* Writes the YAML or JSON text data[0, len) in the Ruby Marshal format 4.8
+ * into a new buffer (*out, *out_len; release it with zarnel_marshal_free).
+ * schema 1 is the YAML 1.1 compatibility schema. first_only 1 writes the first
+ * document (nil when there is none), 0 an array of every document. Returns
+ * ZARNEL_OK; ZARNEL_ERR_ARGUMENT for null pointers or first_only not 0 or 1;
+ * the statuses of zarnel_parse for a text that does not parse;
+ * ZARNEL_ERR_UNSUPPORTED for merge keys, timestamps, binary scalars and
+ * aliases that cannot be resolved (the message says to use the value walk);
+ * ZARNEL_ERR_NOMEM; ZARNEL_ERR_ABORTED when the write disagrees with the measure. */
+ZARNEL_API int zarnel_marshal(const char *data, size_t len, int schema, int first_only, char **out,
+                              size_t *out_len);
+
+/* Writes the subtree of node in the Ruby Marshal format, as zarnel_marshal
+ * does; an alias to a node outside the subtree, and any node carrying a tag,
+ * give ZARNEL_ERR_UNSUPPORTED. ZARNEL_ERR_ARGUMENT for null pointers. */
+ZARNEL_API int zarnel_marshal_node(const zarnel_node *node, char **out, size_t *out_len);
+
+/* Releases a buffer of zarnel_marshal or zarnel_marshal_node; null is allowed. */
+ZARNEL_API void zarnel_marshal_free(char *buffer);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,158 @@
+#include "extract/marshal_walk.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "extract/schema_value.h"
+
+namespace {
+
+// Entries of the anchored array: not yet written, written as a value that
+// takes no object (an alias writes it again), or the object's index.
+constexpr uint32_t k_unwritten = 0xFFFFFFFFu;
+constexpr uint32_t k_rewrite = 0xFFFFFFFEu;
+
+bool give_up(zrn_marshal_walk *w, zrn_marshal_fault why) noexcept {
+  w->fault = why;
+  return false;
+}
+
+bool has_text(const zrn_dom *s, zrn_span span, const char *text, uint32_t len) noexcept {
+  return zrn_span_len(span) == len && std::memcmp(zrn_dom_text(s, span), text, len) == 0;
+}
+
+bool is_plain_untagged(const zrn_dom *s, const zrn_node &n) noexcept {
+  return (n.flags & ZRN_NODE_IMPLICIT) && zrn_span_len(zrn_node_tag(s, n)) == 0;
+}
+
+// A merge key: '<<' plain and untagged, or anything tagged !!merge.
+bool is_merge_key(const zrn_dom *s, const zrn_node &n) noexcept {
+  if (zrn_node_kind(n) != ZARNEL_NODE_SCALAR) return false;
+  return n.tag_id == ZARNEL_TAG_MERGE || (is_plain_untagged(s, n) && has_text(s, n.value, "<<", 2));
+}
+
+void write_string_value(zrn_marshal_walk *w, const zrn_node &n, const char *text, uint32_t len) noexcept {
+  const zrn_dom *s = w->store;
+  if (n.flags & ZRN_NODE_IMPLICIT) {
+    // Only integers become bignums: not texts quoted or tagged as strings.
+    if (n.tag_id == ZARNEL_TAG_INT && zrn_marshal_bignum_text(text, len)) {
+      uint16_t words[ZRN_MARSHAL_BIGNUM_WORDS];
+      const size_t count = zrn_marshal_decimal_words(text, len, words);
+      ++w->object_index;
+      return mw_bignum(&w->out, text[0] == '-', words, count);
+    }
+    if (len >= 2 && text[0] == ':' && text[1] != ':' && is_plain_untagged(s, n))
+      return mw_symbol(&w->out, text + 1, len - 1);
+  }
+  ++w->object_index;
+  mw_string(&w->out, text, len);
+}
+
+bool has_float_mark(const char *text, uint32_t len) noexcept {
+  return std::memchr(text, '.', len) || std::memchr(text, ':', len);
+}
+
+bool write_scalar(zrn_marshal_walk *w, uint32_t node) noexcept {
+  const zrn_dom *s = w->store;
+  const zrn_node &n = s->nodes[node];
+  const char *text = zrn_dom_text(s, n.value);
+  const uint32_t len = zrn_span_len(n.value);
+  const zarnel_value v = zrn_scalar_record(s, node);
+  switch (v.kind) {
+    case ZARNEL_VALUE_NULL:
+      mw_byte(&w->out, '0');
+      return true;
+    case ZARNEL_VALUE_BOOL:
+      // y, Y, n and N stay strings, as Ruby reads them.
+      if (len == 1) break;
+      mw_byte(&w->out, v.flag ? 'T' : 'F');
+      return true;
+    case ZARNEL_VALUE_INT:
+      if (v.number < -((int64_t{1} << 30) - 1) || v.number > (int64_t{1} << 30) - 1) ++w->object_index;
+      mw_int(&w->out, v.number);
+      return true;
+    case ZARNEL_VALUE_FLOAT:
+      if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) break;
+      ++w->object_index;
+      mw_float(&w->out, std::bit_cast<double>(v.number));
+      return true;
+    case ZARNEL_VALUE_TIMESTAMP:
+      return give_up(w, zrn_marshal_fault::inexpressible);
+    default:
+      if (n.tag_id == ZARNEL_TAG_BINARY) return give_up(w, zrn_marshal_fault::inexpressible);
+      write_string_value(w, n, text, len);
+      return true;
+  }
+  ++w->object_index;
+  mw_string(&w->out, text, len);
+  return true;
+}
+
+bool write_alias(zrn_marshal_walk *w, const zrn_node &n) noexcept {
+  const uint32_t target = zrn_node_target(n);
+  const uint32_t entry = w->anchored && target < w->store->node_count ? w->anchored[target] : k_unwritten;
+  if (entry == k_unwritten) return give_up(w, zrn_marshal_fault::inexpressible);
+  if (entry == k_rewrite) return write_scalar(w, target);
+  mw_byte(&w->out, '@');
+  mw_long(&w->out, entry);
+  return true;
+}
+
+bool write_collection(zrn_marshal_walk *w, uint32_t node) noexcept {
+  const zrn_dom *s = w->store;
+  const zrn_node &n = s->nodes[node];
+  const bool mapping = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
+  ++w->object_index;
+  mw_byte(&w->out, mapping ? '{' : '[');
+  mw_long(&w->out, mapping ? n.count / 2 : n.count);
+  bool key = mapping;
+  for (uint32_t c = n.kids.first; c != ZRN_NONE; c = s->nodes[c].next_sibling) {
+    if (key && is_merge_key(s, s->nodes[c])) return give_up(w, zrn_marshal_fault::inexpressible);
+    if (!zrn_marshal_value(w, c)) return false;
+    key = mapping && !key;
+  }
+  return true;
+}
+
+// Notes an anchored node before its value is written, so that an alias
+// inside it links to the object being built.
+bool note_anchor(zrn_marshal_walk *w, uint32_t node) noexcept {
+  if (!w->anchored) {
+    w->anchored = static_cast<uint32_t *>(std::malloc(sizeof(uint32_t) * w->store->node_count));
+    if (!w->anchored) return give_up(w, zrn_marshal_fault::nomem);
+    std::memset(w->anchored, 0xFF, sizeof(uint32_t) * w->store->node_count);
+  }
+  w->anchored[node] = w->object_index;
+  return true;
+}
+
+}  // namespace
+
+void zrn_marshal_pass_reset(zrn_marshal_walk *w) noexcept {
+  w->out.len = 0;
+  w->out.overflow = false;
+  w->object_index = 0;
+  w->fault = zrn_marshal_fault::none;
+  if (w->anchored) std::memset(w->anchored, 0xFF, sizeof(uint32_t) * w->store->node_count);
+}
+
+bool zrn_marshal_value(zrn_marshal_walk *w, uint32_t node) noexcept {
+  const zrn_dom *s = w->store;
+  const zrn_node &n = s->nodes[node];
+  const unsigned kind = zrn_node_kind(n);
+  if (kind == ZARNEL_NODE_ALIAS) return write_alias(w, n);
+  if (n.props != ZRN_NONE) {
+    if (w->refuse_tags && zrn_span_len(s->props[n.props].tag)) return give_up(w, zrn_marshal_fault::tagged);
+    if (zrn_span_len(s->props[n.props].anchor)) {
+      if (!note_anchor(w, node)) return false;
+      if (kind != ZARNEL_NODE_SCALAR) return write_collection(w, node);
+      const uint32_t before = w->object_index;
+      const bool ok = write_scalar(w, node);
+      // A value that took no object is written again by each alias to it.
+      if (w->object_index == before) w->anchored[node] = k_rewrite;
+      return ok;
+    }
+  }
+  return kind == ZARNEL_NODE_SCALAR ? write_scalar(w, node) : write_collection(w, node);
+}

@@ -1,0 +1,64 @@
+// The byte layer of the Ruby Marshal writer: one pass's output, which
+// either counts bytes (measuring) or writes them into a buffer of the size
+// the measuring pass found, never past it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+struct zrn_marshal_out {
+  char *buf;      // null while measuring
+  size_t cap;     // bytes buf holds
+  size_t len;     // bytes written, or counted while measuring
+  bool overflow;  // a write would have passed cap
+};
+
+inline void mw_bytes(zrn_marshal_out *o, const void *p, size_t n) noexcept {
+  if (o->buf) {
+    if (n > o->cap - o->len) {
+      o->overflow = true;
+      return;
+    }
+    std::memcpy(o->buf + o->len, p, n);
+  }
+  o->len += n;
+}
+
+inline void mw_byte(zrn_marshal_out *o, char c) noexcept {
+  mw_bytes(o, &c, 1);
+}
+
+// The format's compact integer: counts, lengths, object indices and the
+// integers written with 'i'.
+void mw_long(zrn_marshal_out *o, int64_t v) noexcept;
+
+// An integer: 'i' within +-(2^30 - 1), else a bignum of its magnitude.
+void mw_int(zrn_marshal_out *o, int64_t v) noexcept;
+
+// A bignum: 'l', the sign, the number of 16-bit words and the words, low first.
+void mw_bignum(zrn_marshal_out *o, bool negative, const uint16_t *words, size_t count) noexcept;
+
+// A float: 'f' and its shortest text that reads back as the same double.
+void mw_float(zrn_marshal_out *o, double d) noexcept;
+
+// A string marked UTF-8.
+void mw_string(zrn_marshal_out *o, const char *text, size_t len) noexcept;
+
+// A symbol; one with bytes beyond ASCII is marked UTF-8, as Ruby writes it.
+void mw_symbol(zrn_marshal_out *o, const char *name, size_t len) noexcept;
+
+// Longest digit text, separators aside, that is written as a bignum.
+constexpr size_t ZRN_MARSHAL_BIGNUM_DIGITS = 1299;
+// 16-bit words that hold any number of that many decimal digits:
+// 1299 * log2(10) / 16 is 269.7.
+constexpr size_t ZRN_MARSHAL_BIGNUM_WORDS = 270;
+
+// Whether a plain text is an integer written as a bignum: an optional sign,
+// then 19 to 1299 decimal digits not starting with 0, single '_' or ','
+// between digits.
+bool zrn_marshal_bignum_text(const char *text, size_t len) noexcept;
+
+// The magnitude of such a text in base 65536, low word first, into words
+// (ZRN_MARSHAL_BIGNUM_WORDS of room); the number of words used.
+size_t zrn_marshal_decimal_words(const char *text, size_t len, uint16_t *words) noexcept;
