@@ -49,6 +49,25 @@ void write_string_value(zrn_marshal_walk *w, const zrn_node &n, const char *text
   mw_string(&w->out, text, len);
 }
 
+bool write_text(zrn_marshal_walk *w, const char *text, uint32_t len) noexcept {
+  ++w->object_index;
+  mw_string(&w->out, text, len);
+  return true;
+}
+
+// Tag ids whose scalars the value walk records as texts without reading them.
+bool is_text_tag(uint8_t tag) noexcept {
+  return tag == ZARNEL_TAG_STR || (tag >= ZARNEL_TAG_SEQ && tag != ZARNEL_TAG_BINARY);
+}
+
+// A float text that Ruby's loader, rounding correctly as the scalar readers
+// do, reads back as the very double it stands for: a short JSON number. It
+// is written as it stands, sparing a conversion and a formatting per pass.
+bool is_short_json_number(const char *text, uint32_t len) noexcept {
+  size_t pos = 0;
+  return len <= ZRN_MARSHAL_FLOAT_TEXT_MAX && zrn_json_number_shape(text, len, &pos, nullptr) && pos == len;
+}
+
 bool has_float_mark(const char *text, uint32_t len) noexcept {
   return std::memchr(text, '.', len) || std::memchr(text, ':', len);
 }
@@ -58,6 +77,16 @@ bool write_scalar(zrn_marshal_walk *w, uint32_t node) noexcept {
   const zrn_node &n = s->nodes[node];
   const char *text = zrn_dom_text(s, n.value);
   const uint32_t len = zrn_span_len(n.value);
+  if (is_text_tag(n.tag_id)) {
+    write_string_value(w, n, text, len);
+    return true;
+  }
+  if (n.tag_id == ZARNEL_TAG_FLOAT && is_short_json_number(text, len)) {
+    if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) return write_text(w, text, len);
+    ++w->object_index;
+    mw_float_text(&w->out, text, len);
+    return true;
+  }
   const zarnel_value v = zrn_scalar_record(s, node);
   switch (v.kind) {
     case ZARNEL_VALUE_NULL:
@@ -84,9 +113,7 @@ bool write_scalar(zrn_marshal_walk *w, uint32_t node) noexcept {
       write_string_value(w, n, text, len);
       return true;
   }
-  ++w->object_index;
-  mw_string(&w->out, text, len);
-  return true;
+  return write_text(w, text, len);
 }
 
 bool write_alias(zrn_marshal_walk *w, const zrn_node &n) noexcept {

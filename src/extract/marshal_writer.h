@@ -42,6 +42,17 @@ void mw_bignum(zrn_marshal_out *o, bool negative, const uint16_t *words, size_t 
 // A float: 'f' and its shortest text that reads back as the same double.
 void mw_float(zrn_marshal_out *o, double d) noexcept;
 
+// Longest float text written as it stands (mw_float_text).
+constexpr size_t ZRN_MARSHAL_FLOAT_TEXT_MAX = 24;
+static_assert(ZRN_MARSHAL_FLOAT_TEXT_MAX < 123, "its length is one byte");
+
+// A float given by a decimal text that reads back as it.
+inline void mw_float_text(zrn_marshal_out *o, const char *text, size_t len) noexcept {
+  mw_byte(o, 'f');
+  mw_byte(o, static_cast<char>(len + 5));
+  mw_bytes(o, text, len);
+}
+
 // A string marked UTF-8.
 void mw_string(zrn_marshal_out *o, const char *text, size_t len) noexcept;
 
