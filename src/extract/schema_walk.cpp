@@ -30,7 +30,8 @@ int emit_mapping(zrn_schema_walk *w, const zarnel_descriptor_node &row, uint32_t
   for (uint32_t key = zrn_node_first(nodes[node]); key != ZRN_NONE;) {
     const uint32_t value = nodes[key].next_sibling;
     if (value == ZRN_NONE) break;
-    const zrn_span text = zrn_node_text(nodes[key]);
+    // Only a scalar key has a text to select a row: an alias's name is none.
+    const zrn_span text = zrn_node_kind(nodes[key]) == ZARNEL_NODE_SCALAR ? nodes[key].value : 0;
     const uint32_t m = member_of(w, row, zrn_dom_text(w->store, text), zrn_span_len(text));
     if (m != ZRN_NONE) {
       const bool first_only = (w->rows[m].flags & ZARNEL_ROW_FIRST_ONLY) != 0;

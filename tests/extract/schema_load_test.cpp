@@ -254,6 +254,11 @@ TEST(schema_load, walks_on_past_a_node_of_another_shape) {
   EXPECT_EQ(c.at<int64_t>(3, 2), 3);
   ASSERT_EQ(load("[1, 2]", rows, c), ZARNEL_OK) << "a root of another shape gives nothing";
   EXPECT_EQ(c.cols[2].used + c.cols[3].used, 0u);
+  columns keyed(2);
+  ASSERT_EQ(load("{&port x: 1, *port : 5}", {mapping_row(nullptr, 1, 1), scalar_row("port", ZARNEL_CELL_INT)}, keyed),
+            ZARNEL_OK);
+  EXPECT_EQ(keyed.cols[1].used, 0u) << "an alias key is not its name";
+  EXPECT_EQ(c.cols[2].used + c.cols[3].used, 0u);
 }
 
 TEST(schema_load, reports_the_first_missing_required_row) {
