@@ -29,7 +29,25 @@ bool is_plain_untagged(const zrn_dom *s, const zrn_node &n) noexcept {
 // A merge key: '<<' plain and untagged, or anything tagged !!merge.
 bool is_merge_key(const zrn_dom *s, const zrn_node &n) noexcept {
   if (zrn_node_kind(n) != ZARNEL_NODE_SCALAR) return false;
-  return n.tag_id == ZARNEL_TAG_MERGE || (is_plain_untagged(s, n) && has_text(s, n.value, "<<", 2));
+  if (n.tag_id == ZARNEL_TAG_MERGE) return true;
+  return zrn_span_len(n.value) == 2 && has_text(s, n.value, "<<", 2) && is_plain_untagged(s, n);
+}
+
+// A plain decimal integer of up to 18 digits without a leading zero, which
+// both schemas read alike: its value, without the general reader. False
+// for every other text.
+bool short_decimal(const char *text, uint32_t len, int64_t *out) noexcept {
+  const bool negative = len && text[0] == '-';
+  const uint32_t start = negative ? 1 : 0;
+  if (len == start || len - start > 18 || (text[start] == '0' && len - start > 1)) return false;
+  int64_t v = 0;
+  for (uint32_t i = start; i < len; ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - '0';
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  *out = negative ? -v : v;
+  return true;
 }
 
 void write_string_value(zrn_marshal_walk *w, const zrn_node &n, const char *text, uint32_t len) noexcept {
@@ -47,6 +65,13 @@ void write_string_value(zrn_marshal_walk *w, const zrn_node &n, const char *text
   }
   ++w->object_index;
   mw_string(&w->out, text, len);
+}
+
+bool write_integer(zrn_marshal_walk *w, int64_t v) noexcept {
+  // Beyond 30 bits an integer is a bignum, which takes an object.
+  if (v < -((int64_t{1} << 30) - 1) || v > (int64_t{1} << 30) - 1) ++w->object_index;
+  mw_int(&w->out, v);
+  return true;
 }
 
 bool write_text(zrn_marshal_walk *w, const char *text, uint32_t len) noexcept {
@@ -81,6 +106,8 @@ bool write_scalar(zrn_marshal_walk *w, uint32_t node) noexcept {
     write_string_value(w, n, text, len);
     return true;
   }
+  int64_t integer;
+  if (n.tag_id == ZARNEL_TAG_INT && short_decimal(text, len, &integer)) return write_integer(w, integer);
   if (n.tag_id == ZARNEL_TAG_FLOAT && is_short_json_number(text, len)) {
     if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) return write_text(w, text, len);
     ++w->object_index;
@@ -98,9 +125,7 @@ bool write_scalar(zrn_marshal_walk *w, uint32_t node) noexcept {
       mw_byte(&w->out, v.flag ? 'T' : 'F');
       return true;
     case ZARNEL_VALUE_INT:
-      if (v.number < -((int64_t{1} << 30) - 1) || v.number > (int64_t{1} << 30) - 1) ++w->object_index;
-      mw_int(&w->out, v.number);
-      return true;
+      return write_integer(w, v.number);
     case ZARNEL_VALUE_FLOAT:
       if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) break;
       ++w->object_index;

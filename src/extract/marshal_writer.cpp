@@ -15,10 +15,7 @@ constexpr int64_t k_fixnum_max = (int64_t{1} << 30) - 1;
 
 }  // namespace
 
-void mw_long(zrn_marshal_out *o, int64_t v) noexcept {
-  if (v == 0) return mw_byte(o, 0);
-  if (v > 0 && v < 123) return mw_byte(o, static_cast<char>(v + 5));
-  if (v < 0 && v > -123) return mw_byte(o, static_cast<char>(v - 5));
+void mw_long_wide(zrn_marshal_out *o, int64_t v) noexcept {
   // The fewest bytes c that hold the value, for a negative one the value
   // plus 256^c; the count byte carries the sign.
   int n = 1;

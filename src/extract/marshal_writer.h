@@ -29,9 +29,16 @@ inline void mw_byte(zrn_marshal_out *o, char c) noexcept {
   mw_bytes(o, &c, 1);
 }
 
+// The format's compact integer in two bytes or more (mw_long).
+void mw_long_wide(zrn_marshal_out *o, int64_t v) noexcept;
+
 // The format's compact integer: counts, lengths, object indices and the
-// integers written with 'i'.
-void mw_long(zrn_marshal_out *o, int64_t v) noexcept;
+// integers written with 'i'. Most take one byte.
+inline void mw_long(zrn_marshal_out *o, int64_t v) noexcept {
+  if (v > -123 && v < 123) [[likely]]
+    return mw_byte(o, static_cast<char>(v == 0 ? 0 : v > 0 ? v + 5 : v - 5));
+  mw_long_wide(o, v);
+}
 
 // An integer: 'i' within +-(2^30 - 1), else a bignum of its magnitude.
 void mw_int(zrn_marshal_out *o, int64_t v) noexcept;
