@@ -1,6 +1,9 @@
 // The marshaller's exact bytes, its refusals and its statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "vozarezaz.h"
@@ -185,6 +188,45 @@ TEST(marshal, lengths_beyond_one_byte) {
     items += "i\x00"s;
   }
   EXPECT_EQ(marshal(seq + "]"), H + "[\x01\xC8" + items);
+}
+
+// Every text of the YAML test suite, valid or not, cut short too: the
+// marshaller answers as the parse does, and hands out data only on success.
+TEST(marshal, answers_every_suite_text_as_the_parse_does) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(VOZAREZAZ_TESTDATA) / "yaml-test-suite";
+  std::error_code ec;
+  size_t texts = 0;
+  for (const auto &entry : fs::recursive_directory_iterator(root, ec)) {
+    if (!entry.is_regular_file() || entry.path().filename() != "in.yaml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string yaml = whole.str();
+    for (const std::string &text : {yaml, yaml.substr(0, yaml.size() / 2)}) {
+      for (int schema : {0, 1}) {
+        zarnel_parse_options options{};
+        options.schema = static_cast<uint32_t>(schema);
+        int parsed = 0;
+        zarnel_document_free(zarnel_parse_ex(text.data(), text.size(), &options, &parsed));
+        char *out = nullptr;
+        size_t len = 0;
+        const int st = zarnel_marshal(text.data(), text.size(), schema, 0, &out, &len);
+        if (parsed != ZARNEL_OK) {
+          EXPECT_EQ(st, parsed) << entry.path();
+        } else {
+          EXPECT_TRUE(st == ZARNEL_OK || st == ZARNEL_ERR_UNSUPPORTED) << entry.path() << " " << st;
+        }
+        EXPECT_EQ(st == ZARNEL_OK, out != nullptr) << entry.path();
+        if (out) {
+          EXPECT_EQ(std::string(out, 3), H + "[") << entry.path();
+        }
+        zarnel_marshal_free(out);
+        ++texts;
+      }
+    }
+  }
+  if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << root;
 }
 
 }  // namespace

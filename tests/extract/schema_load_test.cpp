@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,9 +27,10 @@ zarnel_descriptor_node sequence_row(const char *name, uint32_t item) {
   return {name, ZARNEL_ROW_SEQUENCE, 0, 0, item, 0, 0};
 }
 
-// Columns of room cells of 16 bytes each (the widest cell) for every row.
+// Columns of room cells of the widest kind, a value record, for every row.
 struct columns {
-  explicit columns(size_t rows, uint32_t room = 8) : cells(rows, std::vector<uint64_t>(2 * room)), cols(rows) {
+  static constexpr size_t k_words = sizeof(zarnel_value) / sizeof(uint64_t);
+  explicit columns(size_t rows, uint32_t room = 8) : cells(rows, std::vector<uint64_t>(k_words * room)), cols(rows) {
     for (size_t i = 0; i < rows; ++i) cols[i] = {cells[i].data(), room, 99};
   }
   template <class T>
@@ -312,6 +316,42 @@ TEST(schema_load, reads_the_first_document_and_keeps_the_parse_status) {
   EXPECT_EQ(load("port: [1", rows, c), ZARNEL_ERR_PARSE);
   EXPECT_EQ(load("port: \xC3(", rows, c), ZARNEL_ERR_ENCODING);
   EXPECT_EQ(load(std::string(1001, '[') + std::string(1001, ']'), rows, c), ZARNEL_ERR_DEPTH);
+}
+
+// Every text of the YAML test suite through a descriptor that takes any
+// shape: the load answers as the parse does and never writes past a column.
+TEST(schema_load, answers_every_suite_text_as_the_parse_does) {
+  namespace fs = std::filesystem;
+  const std::vector<zarnel_descriptor_node> rows = {
+      {nullptr, ZARNEL_ROW_CAPTURE, 0, 0, 0, 0, 0}, sequence_row(nullptr, 2), mapping_row(nullptr, 3, 3),
+      scalar_row("a", ZARNEL_CELL_VALUE), scalar_row("b", ZARNEL_CELL_TEXT), sequence_row("c", 2)};
+  const fs::path root = fs::path(VOZAREZAZ_TESTDATA) / "yaml-test-suite";
+  std::error_code ec;
+  size_t texts = 0;
+  for (const auto &entry : fs::recursive_directory_iterator(root, ec)) {
+    if (!entry.is_regular_file() || entry.path().filename() != "in.yaml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string yaml = whole.str();
+    int parsed = 0;
+    zarnel_document *doc = zarnel_parse(yaml.data(), yaml.size(), &parsed);
+    const bool empty = zarnel_document_count(doc) == 0;
+    zarnel_document_free(doc);
+    for (const std::vector<zarnel_descriptor_node> &descriptor :
+         {rows, std::vector<zarnel_descriptor_node>(rows.begin() + 1, rows.end())}) {
+      columns c(descriptor.size(), 2);
+      const int st = load(yaml, descriptor, c);
+      if (parsed != ZARNEL_OK || empty) {
+        EXPECT_EQ(st, parsed != ZARNEL_OK ? parsed : ZARNEL_ERR_PARSE) << entry.path();
+      } else {
+        EXPECT_TRUE(st == ZARNEL_OK || st == ZARNEL_ERR_NOMEM) << entry.path() << " " << st;
+      }
+      for (const zarnel_column &col : c.cols) EXPECT_LE(col.used, col.capacity) << entry.path();
+    }
+    ++texts;
+  }
+  if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << root;
 }
 
 }  // namespace
