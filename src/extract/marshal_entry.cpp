@@ -17,19 +17,20 @@ struct marshal_scope {
   bool first_only;
 };
 
+template <bool W>
 bool run_pass(zrn_marshal_walk *w, const marshal_scope &scope) noexcept {
   zrn_marshal_pass_reset(w);
-  mw_bytes(&w->out, "\x04\x08", 2);
+  mw_bytes<W>(&w->out, "\x04\x08", 2);
   if (scope.first_only) {
-    if (scope.root_count) return zrn_marshal_value(w, scope.roots[0]);
-    mw_byte(&w->out, '0');
+    if (scope.root_count) return zrn_marshal_value<W>(w, scope.roots[0]);
+    mw_byte<W>(&w->out, '0');
     return true;
   }
   ++w->object_index;
-  mw_byte(&w->out, '[');
-  mw_long(&w->out, scope.root_count);
+  mw_byte<W>(&w->out, '[');
+  mw_long<W>(&w->out, scope.root_count);
   for (uint32_t i = 0; i < scope.root_count; ++i)
-    if (!zrn_marshal_value(w, scope.roots[i])) return false;
+    if (!zrn_marshal_value<W>(w, scope.roots[i])) return false;
   return true;
 }
 
@@ -54,7 +55,7 @@ int marshal_scope_of(const zrn_dom *store, bool refuse_tags, const marshal_scope
   w.store = store;
   w.refuse_tags = refuse_tags;
   int status = ZARNEL_OK;
-  if (!run_pass(&w, scope)) {
+  if (!run_pass<false>(&w, scope)) {
     status = fault_status(w.fault);
   } else {
     const size_t measured = w.out.len;
@@ -62,7 +63,7 @@ int marshal_scope_of(const zrn_dom *store, bool refuse_tags, const marshal_scope
     w.out.cap = measured;
     if (!w.out.buf) {
       status = ZARNEL_ERR_NOMEM;
-    } else if (!run_pass(&w, scope) || w.out.overflow || w.out.len != measured) {
+    } else if (!run_pass<true>(&w, scope) || w.out.overflow || w.out.len != measured) {
       zrn_error_set(zrn_tls_error(), ZRN_ERR_INTERNAL, 0, 0, 0, "marshal: the written length differs from the measured one");
       std::free(w.out.buf);
       status = ZARNEL_ERR_ABORTED;

@@ -50,6 +50,7 @@ bool short_decimal(const char *text, uint32_t len, int64_t *out) noexcept {
   return true;
 }
 
+template <bool W>
 void write_string_value(zrn_marshal_walk *w, const zrn_node &n, const char *text, uint32_t len) noexcept {
   const zrn_dom *s = w->store;
   if (n.flags & ZRN_NODE_IMPLICIT) {
@@ -58,25 +59,27 @@ void write_string_value(zrn_marshal_walk *w, const zrn_node &n, const char *text
       uint16_t words[ZRN_MARSHAL_BIGNUM_WORDS];
       const size_t count = zrn_marshal_decimal_words(text, len, words);
       ++w->object_index;
-      return mw_bignum(&w->out, text[0] == '-', words, count);
+      return mw_bignum<W>(&w->out, text[0] == '-', words, count);
     }
     if (len >= 2 && text[0] == ':' && text[1] != ':' && is_plain_untagged(s, n))
-      return mw_symbol(&w->out, text + 1, len - 1);
+      return mw_symbol<W>(&w->out, text + 1, len - 1);
   }
   ++w->object_index;
-  mw_string(&w->out, text, len);
+  mw_string<W>(&w->out, text, len);
 }
 
+template <bool W>
 bool write_integer(zrn_marshal_walk *w, int64_t v) noexcept {
   // Beyond 30 bits an integer is a bignum, which takes an object.
   if (v < -((int64_t{1} << 30) - 1) || v > (int64_t{1} << 30) - 1) ++w->object_index;
-  mw_int(&w->out, v);
+  mw_int<W>(&w->out, v);
   return true;
 }
 
+template <bool W>
 bool write_text(zrn_marshal_walk *w, const char *text, uint32_t len) noexcept {
   ++w->object_index;
-  mw_string(&w->out, text, len);
+  mw_string<W>(&w->out, text, len);
   return true;
 }
 
@@ -97,71 +100,79 @@ bool has_float_mark(const char *text, uint32_t len) noexcept {
   return std::memchr(text, '.', len) || std::memchr(text, ':', len);
 }
 
+template <bool W>
 bool write_scalar(zrn_marshal_walk *w, uint32_t node) noexcept {
   const zrn_dom *s = w->store;
   const zrn_node &n = s->nodes[node];
   const char *text = zrn_dom_text(s, n.value);
   const uint32_t len = zrn_span_len(n.value);
   if (is_text_tag(n.tag_id)) {
-    write_string_value(w, n, text, len);
+    write_string_value<W>(w, n, text, len);
     return true;
   }
+  // The common scalars of JSON-like texts first, each read once.
+  switch (n.tag_id) {
+    case ZARNEL_TAG_NULL:
+      mw_byte<W>(&w->out, '0');
+      return true;
+    case ZARNEL_TAG_BOOL:
+      // y, Y, n and N stay strings, as Ruby reads them.
+      if (len == 1) return write_text<W>(w, text, len);
+      mw_byte<W>(&w->out, zrn_num_bool_ci(text, len) ? 'T' : 'F');
+      return true;
+    default:
+      break;
+  }
   int64_t integer;
-  if (n.tag_id == ZARNEL_TAG_INT && short_decimal(text, len, &integer)) return write_integer(w, integer);
+  if (n.tag_id == ZARNEL_TAG_INT && short_decimal(text, len, &integer)) return write_integer<W>(w, integer);
   if (n.tag_id == ZARNEL_TAG_FLOAT && is_short_json_number(text, len)) {
-    if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) return write_text(w, text, len);
+    if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) return write_text<W>(w, text, len);
     ++w->object_index;
-    mw_float_text(&w->out, text, len);
+    mw_float_text<W>(&w->out, text, len);
     return true;
   }
   const zarnel_value v = zrn_scalar_record(s, node);
   switch (v.kind) {
-    case ZARNEL_VALUE_NULL:
-      mw_byte(&w->out, '0');
-      return true;
-    case ZARNEL_VALUE_BOOL:
-      // y, Y, n and N stay strings, as Ruby reads them.
-      if (len == 1) break;
-      mw_byte(&w->out, v.flag ? 'T' : 'F');
-      return true;
     case ZARNEL_VALUE_INT:
-      return write_integer(w, v.number);
+      return write_integer<W>(w, v.number);
     case ZARNEL_VALUE_FLOAT:
       if (zrn_dom_node_schema(s, node) == &k_compat11 && !has_float_mark(text, len)) break;
       ++w->object_index;
-      mw_float(&w->out, std::bit_cast<double>(v.number));
+      mw_float<W>(&w->out, std::bit_cast<double>(v.number));
       return true;
     case ZARNEL_VALUE_TIMESTAMP:
       return give_up(w, zrn_marshal_fault::inexpressible);
     default:
       if (n.tag_id == ZARNEL_TAG_BINARY) return give_up(w, zrn_marshal_fault::inexpressible);
-      write_string_value(w, n, text, len);
+      write_string_value<W>(w, n, text, len);
       return true;
   }
-  return write_text(w, text, len);
+  return write_text<W>(w, text, len);
 }
 
+template <bool W>
 bool write_alias(zrn_marshal_walk *w, const zrn_node &n) noexcept {
   const uint32_t target = zrn_node_target(n);
   const uint32_t entry = w->anchored && target < w->store->node_count ? w->anchored[target] : k_unwritten;
   if (entry == k_unwritten) return give_up(w, zrn_marshal_fault::inexpressible);
-  if (entry == k_rewrite) return write_scalar(w, target);
-  mw_byte(&w->out, '@');
-  mw_long(&w->out, entry);
+  if (entry == k_rewrite) return write_scalar<W>(w, target);
+  mw_byte<W>(&w->out, '@');
+  mw_long<W>(&w->out, entry);
   return true;
 }
 
+template <bool W>
 bool write_collection(zrn_marshal_walk *w, uint32_t node) noexcept {
   const zrn_dom *s = w->store;
   const zrn_node &n = s->nodes[node];
   const bool mapping = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
   ++w->object_index;
-  mw_byte(&w->out, mapping ? '{' : '[');
-  mw_long(&w->out, mapping ? n.count / 2 : n.count);
+  mw_byte<W>(&w->out, mapping ? '{' : '[');
+  mw_long<W>(&w->out, mapping ? n.count / 2 : n.count);
   bool key = mapping;
   for (uint32_t c = n.kids.first; c != ZRN_NONE; c = s->nodes[c].next_sibling) {
     if (key && is_merge_key(s, s->nodes[c])) return give_up(w, zrn_marshal_fault::inexpressible);
-    if (!zrn_marshal_value(w, c)) return false;
+    if (!zrn_marshal_value<W>(w, c)) return false;
     key = mapping && !key;
   }
   return true;
@@ -189,22 +200,26 @@ void zrn_marshal_pass_reset(zrn_marshal_walk *w) noexcept {
   if (w->anchored) std::memset(w->anchored, 0xFF, sizeof(uint32_t) * w->store->node_count);
 }
 
+template <bool W>
 bool zrn_marshal_value(zrn_marshal_walk *w, uint32_t node) noexcept {
   const zrn_dom *s = w->store;
   const zrn_node &n = s->nodes[node];
   const unsigned kind = zrn_node_kind(n);
-  if (kind == ZARNEL_NODE_ALIAS) return write_alias(w, n);
+  if (kind == ZARNEL_NODE_ALIAS) return write_alias<W>(w, n);
   if (n.props != ZRN_NONE) {
     if (w->refuse_tags && zrn_span_len(s->props[n.props].tag)) return give_up(w, zrn_marshal_fault::tagged);
     if (zrn_span_len(s->props[n.props].anchor)) {
       if (!note_anchor(w, node)) return false;
-      if (kind != ZARNEL_NODE_SCALAR) return write_collection(w, node);
+      if (kind != ZARNEL_NODE_SCALAR) return write_collection<W>(w, node);
       const uint32_t before = w->object_index;
-      const bool ok = write_scalar(w, node);
+      const bool ok = write_scalar<W>(w, node);
       // A value that took no object is written again by each alias to it.
       if (w->object_index == before) w->anchored[node] = k_rewrite;
       return ok;
     }
   }
-  return kind == ZARNEL_NODE_SCALAR ? write_scalar(w, node) : write_collection(w, node);
+  return kind == ZARNEL_NODE_SCALAR ? write_scalar<W>(w, node) : write_collection<W>(w, node);
 }
+
+template bool zrn_marshal_value<false>(zrn_marshal_walk *, uint32_t) noexcept;
+template bool zrn_marshal_value<true>(zrn_marshal_walk *, uint32_t) noexcept;

@@ -25,7 +25,9 @@ struct zrn_marshal_walk {
   zrn_marshal_fault fault;
 };
 
-// Writes node's value; false when the pass gave up (fault says why).
+// Writes node's value, measuring (W false) or writing; false when the pass
+// gave up (fault says why).
+template <bool W>
 bool zrn_marshal_value(zrn_marshal_walk *walk, uint32_t node) noexcept;
 
 // Gets walk ready for a pass: nothing written, no object taken, no anchor seen.
