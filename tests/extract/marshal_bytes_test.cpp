@@ -1,11 +1,9 @@
 // The marshaller's exact bytes, its refusals and its statuses.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "suite_texts.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -193,16 +191,7 @@ TEST(marshal, lengths_beyond_one_byte) {
 // Every text of the YAML test suite, valid or not, cut short too: the
 // marshaller answers as the parse does, and hands out data only on success.
 TEST(marshal, answers_every_suite_text_as_the_parse_does) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::path(VOZAREZAZ_TESTDATA) / "yaml-test-suite";
-  std::error_code ec;
-  size_t texts = 0;
-  for (const auto &entry : fs::recursive_directory_iterator(root, ec)) {
-    if (!entry.is_regular_file() || entry.path().filename() != "in.yaml") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string yaml = whole.str();
+  const size_t texts = for_each_suite_text([](const std::string &path, const std::string &yaml) {
     for (const std::string &text : {yaml, yaml.substr(0, yaml.size() / 2)}) {
       for (int schema : {0, 1}) {
         zarnel_parse_options options{};
@@ -213,20 +202,19 @@ TEST(marshal, answers_every_suite_text_as_the_parse_does) {
         size_t len = 0;
         const int st = zarnel_marshal(text.data(), text.size(), schema, 0, &out, &len);
         if (parsed != ZARNEL_OK) {
-          EXPECT_EQ(st, parsed) << entry.path();
+          EXPECT_EQ(st, parsed) << path;
         } else {
-          EXPECT_TRUE(st == ZARNEL_OK || st == ZARNEL_ERR_UNSUPPORTED) << entry.path() << " " << st;
+          EXPECT_TRUE(st == ZARNEL_OK || st == ZARNEL_ERR_UNSUPPORTED) << path << " " << st;
         }
-        EXPECT_EQ(st == ZARNEL_OK, out != nullptr) << entry.path();
+        EXPECT_EQ(st == ZARNEL_OK, out != nullptr) << path;
         if (out) {
-          EXPECT_EQ(std::string(out, 3), H + "[") << entry.path();
+          EXPECT_EQ(std::string(out, 3), H + "[") << path;
         }
         zarnel_marshal_free(out);
-        ++texts;
       }
     }
-  }
-  if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << root;
+  });
+  if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << VOZAREZAZ_TESTDATA;
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "suite_texts.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -321,19 +319,10 @@ TEST(schema_load, reads_the_first_document_and_keeps_the_parse_status) {
 // Every text of the YAML test suite through a descriptor that takes any
 // shape: the load answers as the parse does and never writes past a column.
 TEST(schema_load, answers_every_suite_text_as_the_parse_does) {
-  namespace fs = std::filesystem;
   const std::vector<zarnel_descriptor_node> rows = {
       {nullptr, ZARNEL_ROW_CAPTURE, 0, 0, 0, 0, 0}, sequence_row(nullptr, 2), mapping_row(nullptr, 3, 3),
       scalar_row("a", ZARNEL_CELL_VALUE), scalar_row("b", ZARNEL_CELL_TEXT), sequence_row("c", 2)};
-  const fs::path root = fs::path(VOZAREZAZ_TESTDATA) / "yaml-test-suite";
-  std::error_code ec;
-  size_t texts = 0;
-  for (const auto &entry : fs::recursive_directory_iterator(root, ec)) {
-    if (!entry.is_regular_file() || entry.path().filename() != "in.yaml") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string yaml = whole.str();
+  const size_t texts = for_each_suite_text([&](const std::string &path, const std::string &yaml) {
     int parsed = 0;
     zarnel_document *doc = zarnel_parse(yaml.data(), yaml.size(), &parsed);
     const bool empty = zarnel_document_count(doc) == 0;
@@ -343,15 +332,14 @@ TEST(schema_load, answers_every_suite_text_as_the_parse_does) {
       columns c(descriptor.size(), 2);
       const int st = load(yaml, descriptor, c);
       if (parsed != ZARNEL_OK || empty) {
-        EXPECT_EQ(st, parsed != ZARNEL_OK ? parsed : ZARNEL_ERR_PARSE) << entry.path();
+        EXPECT_EQ(st, parsed != ZARNEL_OK ? parsed : ZARNEL_ERR_PARSE) << path;
       } else {
-        EXPECT_TRUE(st == ZARNEL_OK || st == ZARNEL_ERR_NOMEM) << entry.path() << " " << st;
+        EXPECT_TRUE(st == ZARNEL_OK || st == ZARNEL_ERR_NOMEM) << path << " " << st;
       }
-      for (const zarnel_column &col : c.cols) EXPECT_LE(col.used, col.capacity) << entry.path();
+      for (const zarnel_column &col : c.cols) EXPECT_LE(col.used, col.capacity) << path;
     }
-    ++texts;
-  }
-  if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << root;
+  });
+  if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << VOZAREZAZ_TESTDATA;
 }
 
 }  // namespace
