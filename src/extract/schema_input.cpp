@@ -2,13 +2,63 @@
 
 #include "core/alloc.h"
 #include "doc/parse.h"
+#include "doc/tape_dom.h"
+#include "text/prepare.h"
+
+namespace {
+
+// Whether the first byte after blanks opens a JSON array or object.
+bool opens_json_collection(const char *text, uint64_t len) noexcept {
+  for (uint64_t i = 0; i < len; ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    return c == '[' || c == '{';
+  }
+  return false;
+}
+
+// A document of strict JSON text, built from its JSON tape: the nodes the
+// parse would build, in less time. Null when the text is no strict JSON
+// the tape takes (the parse then reads it, and says why if it fails).
+zarnel_document *json_document(const char *text, uint64_t len, bool compat11) noexcept {
+  zarnel_tape tape{};
+  if (zarnel_parse_json_tape(text, len, &tape) != ZARNEL_OK) {
+    zarnel_tape_free(&tape);
+    return nullptr;
+  }
+  zrn_dom *store = zrn_dom_from_tape(&tape, &zrn_system_allocator);
+  zarnel_tape_free(&tape);
+  if (!store) return nullptr;
+  // Readers that depend on the schema (YAML 1.1 floats) read as the parse would.
+  if (compat11) store->schema = &k_compat11;
+  zarnel_document *doc = zrn_document_wrap(store, &zrn_system_allocator);
+  if (!doc) zrn_dom_destroy(store);
+  return doc;
+}
+
+}  // namespace
 
 int zrn_extract_parse(const char *data, size_t len, bool compat11, zarnel_document **out) noexcept {
-  zarnel_parse_options options{};
-  options.schema = compat11 ? ZARNEL_SCHEMA_COMPAT11 : ZARNEL_SCHEMA_CORE12;
-  int status = ZARNEL_OK;
-  *out = zrn_parse_impl(&zrn_system_allocator, data, len, &options, false, &status, zrn_parse_mode::direct);
-  return status;
+  *out = nullptr;
+  zrn_prepared in{data ? data : "", len, nullptr, 0};
+  int status = zrn_prepare_input(&zrn_system_allocator, in.text, len, &in);
+  if (status != ZARNEL_OK) return status;
+  zarnel_document *doc = opens_json_collection(in.text, in.len) ? json_document(in.text, in.len, compat11) : nullptr;
+  if (!doc) {
+    zarnel_parse_options options{};
+    options.schema = compat11 ? ZARNEL_SCHEMA_COMPAT11 : ZARNEL_SCHEMA_CORE12;
+    doc = zrn_parse_impl(&zrn_system_allocator, in.text, in.len, &options, true, &status, zrn_parse_mode::direct);
+    if (!doc) {
+      zrn_release(&zrn_system_allocator, in.owned);
+      return status;
+    }
+  }
+  doc->compat11 = compat11;
+  doc->owned_input = in.owned;
+  doc->owned_input_len = in.owned_len;
+  doc->input = data;
+  *out = doc;
+  return ZARNEL_OK;
 }
 
 uint32_t zrn_extract_input_offset(const zarnel_document *doc, zrn_span span) noexcept {

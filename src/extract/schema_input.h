@@ -7,11 +7,11 @@
 
 #include "doc/document.h"
 
-// Parses data[0, len) into a document built straight from the engine's
-// events, after the input preparation of every parse entry point (so a
-// text's offsets and its UTF-8 marking hold). JSON texts take the same road
-// for now. Returns a zarnel_status; *out is null when the text holds no
-// document.
+// Parses data[0, len) into a document, after the input preparation of every
+// parse entry point (so a text's offsets and its UTF-8 marking hold): a
+// strict JSON array or object through its JSON tape, anything else (and
+// JSON the tape refuses) built straight from the engine's events. Returns a
+// zarnel_status; *out is null when the text holds no document.
 int zrn_extract_parse(const char *data, size_t len, bool compat11, zarnel_document **out) noexcept;
 
 // Offset from the caller's input of a text span of the document's store, or

@@ -1,7 +1,12 @@
 // The marshaller's exact bytes, its refusals and its statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "suite_texts.h"
 #include "vozarezaz.h"
@@ -215,6 +220,56 @@ TEST(marshal, answers_every_suite_text_as_the_parse_does) {
     }
   });
   if (texts == 0) GTEST_SKIP() << "the YAML test suite is not at " << VOZAREZAZ_TESTDATA;
+}
+
+// A JSON text is marshalled from its JSON tape: the bytes must be those of
+// the document the parse builds, in both schemas.
+TEST(marshal, json_texts_give_the_bytes_of_their_parse) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"escapes", R"({"a\tb": "\u00e9\ud83d\ude00\n", "\"": ["\\", "\/"]})"},
+      {"numbers", "[0, -0, 1e3, 1E3, -1.5e-7, 12345678901234567890123, 9223372036854775807, 1.0, 1e400, 0.1e1]"},
+      {"literals", "  {\"t\": true, \"f\": false, \"n\": null, \"e\": {}, \"s\": []}  \n"},
+      {"blanks", "[\t1,\r\n 2 ]"},
+      {"deep", std::string(300, '[') + std::string(300, ']')},
+      {"duplicate keys", R"({"k": 1, "k": 2})"},
+      {"colon strings", R"([":sym", "<<"])"},
+  };
+  std::error_code ec;
+  for (const auto &entry : fs::directory_iterator(JSON_CORPUS_DIR, ec)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    texts.emplace_back(entry.path().filename().string(), whole.str());
+  }
+  for (const char *file : {"twitter.json", "citm_catalog.json", "canada.json", "gsoc-2018.json"}) {
+    std::ifstream in(fs::path(VOZAREZAZ_TESTDATA) / "json" / file, std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    texts.emplace_back(file, whole.str());
+  }
+  size_t compared = 0;
+  for (const auto &[name, text] : texts) {
+    for (int schema : {0, 1}) {
+      zarnel_parse_options options{};
+      options.schema = static_cast<uint32_t>(schema);
+      int parsed = 0;
+      zarnel_document *doc = zarnel_parse_ex(text.data(), text.size(), &options, &parsed);
+      const std::string got = marshal(text, schema);
+      if (parsed != ZARNEL_OK) {
+        // The engine refuses a few valid JSON texts; the tape reads them.
+        if (name.rfind("y_", 0) != 0) {
+          EXPECT_EQ(got, "status " + std::to_string(parsed)) << name;
+        }
+        continue;
+      }
+      const std::string want = doc ? marshal_node(zarnel_document_root(doc, 0)) : H + "0";
+      zarnel_document_free(doc);
+      EXPECT_EQ(got, want) << name << " schema " << schema;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, texts.size());
 }
 
 }  // namespace
