@@ -832,7 +832,7 @@ typedef struct zarnel_value_columns {
 #define ZARNEL_CELL_DOUBLE 2u /* double: a JSON number, or an integer by the document's schema */
 #define ZARNEL_CELL_BOOL 3u   /* uint8_t: 1 for a true word (y, yes, on, true in any case) or a non-zero integer, else 0 */
 #define ZARNEL_CELL_COUNT 4u  /* no cells: only used grows, counting the occurrences */
-#define ZARNEL_CELL_VALUE 5u  /* zarnel_value: the value record the value walk gives the scalar */
+#define ZARNEL_CELL_VALUE 5u  /* zarnel_value: the value walk's record of the node, str_off counted from the input's start */
 
 /* Bits of zarnel_descriptor_node.flags. */
 #define ZARNEL_ROW_REQUIRED 1u   /* a named row must receive at least one cell, else ZARNEL_ERR_MISSING */
@@ -876,33 +876,25 @@ typedef struct zarnel_capture_cell {
     uint32_t zero;
 } zarnel_capture_cell;
 
-/* Loads the first document of the YAML text data[0, len) into columns
- * (node_count of them, one per row) along the descriptor nodes. schema 1 is
- * the YAML 1.1 compatibility schema, anything else YAML 1.2 core. A node whose
- * shape differs from its row (a scalar where a sequence or mapping is
- * described) gives its row nothing and the walk goes on with the next node.
- * Value cells hold offsets from the start of the input instead of the string
- * buffer's. Returns ZARNEL_OK; ZARNEL_ERR_ARGUMENT for null pointers, no rows,
- * abi != ZARNEL_DESCRIPTOR_ABI, a reserved field not 0 or a malformed row;
- * ZARNEL_ERR_PARSE (and the other statuses of zarnel_parse) when the text does
- * not parse or holds no document, or a number cell meets a text that is no
- * number or does not fit (the message names the row); ZARNEL_ERR_MISSING for
- * the first required named row without a cell; ZARNEL_ERR_NOMEM when memory
- * runs out or a column is full. The columns are partly written on failure. */
+/* Loads the first document of data[0, len) into columns, one per descriptor
+ * row, along the rows (schema 1: YAML 1.1, else 1.2 core). A node of another
+ * shape than its row gives that row nothing; the walk goes on. ZARNEL_ERR_ARGUMENT
+ * for bad pointers, abi or rows; ZARNEL_ERR_PARSE for a text without a document
+ * or a number cell's text that is no number or does not fit (the message names
+ * the row); ZARNEL_ERR_MISSING for the first required named row without a cell;
+ * ZARNEL_ERR_NOMEM, also for a full column; the parse's statuses otherwise. */
 ZARNEL_API int zarnel_schema_load(const char *data, size_t len, int schema, const zarnel_descriptor_node *nodes,
                                   size_t node_count, uint32_t abi, zarnel_column *columns);
 
 /* MARK: - Extraction: Marshal */
 
-/* Writes the YAML or JSON text data[0, len) in the Ruby Marshal format 4.8
- * into a new buffer (*out, *out_len; release it with zarnel_marshal_free).
- * schema 1 is the YAML 1.1 compatibility schema. first_only 1 writes the first
- * document (nil when there is none), 0 an array of every document. Returns
- * ZARNEL_OK; ZARNEL_ERR_ARGUMENT for null pointers or first_only not 0 or 1;
- * the statuses of zarnel_parse for a text that does not parse;
+/* Writes data[0, len) as Ruby Marshal 4.8 data into a new buffer (*out,
+ * *out_len; release with zarnel_marshal_free): the first document (nil for
+ * none) when first_only is 1, an array of all when 0; schema 1: YAML 1.1.
  * ZARNEL_ERR_UNSUPPORTED for merge keys, timestamps, binary scalars and
- * aliases that cannot be resolved (the message says to use the value walk);
- * ZARNEL_ERR_NOMEM; ZARNEL_ERR_ABORTED when the write disagrees with the measure. */
+ * unresolvable aliases (use the value walk then); ZARNEL_ERR_ARGUMENT,
+ * ZARNEL_ERR_NOMEM, the parse's statuses; ZARNEL_ERR_ABORTED when the written
+ * length differs from the measured one. */
 ZARNEL_API int zarnel_marshal(const char *data, size_t len, int schema, int first_only, char **out,
                               size_t *out_len);
 
