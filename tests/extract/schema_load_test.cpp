@@ -160,6 +160,8 @@ TEST(schema_load, places_text_and_capture_cells_in_the_input) {
       {bom + "a: hello\nb: world\nc: [1]\n", 6, 5},
       {"a: \"tab\\there\"\nb: world\nc: {}\n", ZARNEL_CELL_NO_OFFSET, 8},
       {"a: two\n  lines\nb: world\nc: {}\n", ZARNEL_CELL_NO_OFFSET, 9},
+      {R"({"a": "hello", "b": "world", "c": [1]})", 7, 5},
+      {R"({"a": "t\tb", "b": "world", "c": {}})", ZARNEL_CELL_NO_OFFSET, 3},
   };
   for (const text_case &k : cases) {
     columns c(4);
