@@ -158,7 +158,7 @@ TEST_F(marshal_in_ruby, suite_cases_load_as_their_documents) {
     for (bool compat11 : {false, true})
       if (!add(name + (compat11 ? " 1.1" : ""), yaml, compat11, false)) ++refused;
   }
-  std::cout << written_ << " suite documents marshalled, " << refused << " refused as inexpressible\n";
+  std::cout << written_ << " suite texts marshalled (each schema), " << refused << " refused as inexpressible\n";
   EXPECT_GT(written_, dirs.size());
   check_in_ruby();
 }
