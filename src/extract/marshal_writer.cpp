@@ -1,6 +1,5 @@
 #include "extract/marshal_writer.h"
 
-#include <bit>
 #include <cmath>
 
 #include "emit/d2s.h"

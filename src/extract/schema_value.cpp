@@ -10,17 +10,6 @@ int zrn_scalar_int(const zrn_dom *store, uint32_t index, const char *text, uint3
                                                           : zrn_num_i64_core(text, len, out);
 }
 
-int zrn_scalar_double(const char *text, uint32_t len, double *out) noexcept {
-  if (zrn_num_f64(text, len, out) == 0) return 0;
-  size_t pos = 0;
-  uint32_t kind = 0;
-  int64_t ival = 0;
-  double dval = 0;
-  if (!zrn_json_number_scan(text, len, &pos, &kind, &ival, &dval) || pos != len) return 1;
-  *out = kind == ZRN_JSON_NUM_INT ? static_cast<double>(ival) : dval;
-  return 0;
-}
-
 bool zrn_double_to_int(double d, int64_t *out) noexcept {
   // 2^63 is exact as a double; every double below it in magnitude truncates into range.
   if (!(std::fabs(d) < 9223372036854775808.0)) return false;
@@ -42,7 +31,7 @@ zarnel_value zrn_scalar_record(const zrn_dom *store, uint32_t index) noexcept {
       break;
     case ZARNEL_TAG_FLOAT: {
       double d;
-      if (zrn_scalar_double(text, len, &d) == 0) {
+      if (zrn_num_f64(text, len, &d) == 0) {
         v.kind = ZARNEL_VALUE_FLOAT;
         v.number = std::bit_cast<int64_t>(d);
       }

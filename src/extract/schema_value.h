@@ -15,10 +15,6 @@ zarnel_value zrn_scalar_record(const zrn_dom *store, uint32_t index) noexcept;
 // only under YAML 1.1). 0 and the value, or 1.
 int zrn_scalar_int(const zrn_dom *store, uint32_t index, const char *text, uint32_t len, int64_t *out) noexcept;
 
-// A double from a text of any length: the scalar readers' forms, and JSON
-// numbers too long for them. 0 and the value, or 1.
-int zrn_scalar_double(const char *text, uint32_t len, double *out) noexcept;
-
 // The integer a double truncates to, when it has one in range: false for
 // NaN, infinities and magnitudes of 2^63 and more.
 bool zrn_double_to_int(double d, int64_t *out) noexcept;

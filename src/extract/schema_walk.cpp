@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/error.h"
 #include "extract/schema_cells.h"
 
 namespace {
