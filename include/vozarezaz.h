@@ -1091,7 +1091,94 @@ ZARNEL_API void zarnel_plan_result_free(zarnel_plan_result *result);
 
 /* MARK: - Extraction: schema descriptors */
 
+/* Interface version of the descriptor layout; zarnel_schema_load refuses any other. */
+#define ZARNEL_DESCRIPTOR_ABI 1u
+
+/* Row types of zarnel_descriptor_node.row_type. */
+#define ZARNEL_ROW_SCALAR 0u   /* a column: every matching scalar appends one cell */
+#define ZARNEL_ROW_SEQUENCE 1u /* a sequence; child is the row of every item */
+#define ZARNEL_ROW_MAPPING 2u  /* a mapping; its members are rows child .. child + member_count - 1 */
+#define ZARNEL_ROW_CAPTURE 3u  /* any node: appends a zarnel_capture_cell */
+
+/* Cell kinds of a scalar row (zarnel_descriptor_node.column_type). */
+#define ZARNEL_CELL_TEXT 0u   /* zarnel_text_cell: where the scalar's text lies in the input */
+#define ZARNEL_CELL_INT 1u    /* int64_t: an integer by the document's schema, or a JSON number truncated toward zero */
+#define ZARNEL_CELL_DOUBLE 2u /* double: a JSON number, or an integer by the document's schema */
+#define ZARNEL_CELL_BOOL 3u   /* uint8_t: 1 for a true word (y, yes, on, true in any case) or a non-zero integer, else 0 */
+#define ZARNEL_CELL_COUNT 4u  /* no cells: only used grows, counting the occurrences */
+#define ZARNEL_CELL_VALUE 5u  /* zarnel_value: the value walk's record of the node, str_off counted from the input's start */
+
+/* Bits of zarnel_descriptor_node.flags. */
+#define ZARNEL_ROW_REQUIRED 1u   /* a named row must receive at least one cell, else ZARNEL_ERR_MISSING */
+#define ZARNEL_ROW_FIRST_ONLY 2u /* within one mapping, only the first key selecting the row is used */
+
+/* Offset of a cell whose text is not a run of the input (decoded escapes,
+ * folded lines, a transcoded input): its bytes exist only in the parse. */
+#define ZARNEL_CELL_NO_OFFSET 0xFFFFFFFFu
+
+/* One row of a descriptor; row 0 describes the document's root. */
+typedef struct zarnel_descriptor_node {
+    const char *name;      /* key selecting a member row of a mapping; null for the root and items */
+    uint8_t row_type;      /* ZARNEL_ROW_* */
+    uint8_t column_type;   /* ZARNEL_CELL_* of a scalar row */
+    uint8_t flags;         /* ZARNEL_ROW_REQUIRED, ZARNEL_ROW_FIRST_ONLY */
+    uint32_t child;        /* sequence: the item row; mapping: the first member row */
+    uint32_t member_count; /* mapping: number of member rows */
+    uint32_t reserved;     /* must be 0 */
+} zarnel_descriptor_node;
+
+/* The caller's output for one row: cells of the row's kind. */
+typedef struct zarnel_column {
+    void *cells;       /* buffer of capacity cells; may be null when capacity is 0 */
+    uint32_t capacity; /* cells the buffer holds */
+    uint32_t used;     /* cells written; the load sets it to 0 first */
+} zarnel_column;
+
+/* Cell of ZARNEL_CELL_TEXT: offset (ZARNEL_CELL_NO_OFFSET when not in the input) and length. */
+typedef struct zarnel_text_cell {
+    uint32_t offset;
+    uint32_t length;
+    uint64_t zero;
+} zarnel_text_cell;
+
+/* Cell of a capture row: a scalar's or alias's text as offset, length, offset
+ * again and 0; all 0 for a collection. */
+typedef struct zarnel_capture_cell {
+    uint32_t offset;
+    uint32_t length;
+    uint32_t offset_again;
+    uint32_t zero;
+} zarnel_capture_cell;
+
+/* Loads the first document of data[0, len) into columns, one per descriptor
+ * row, along the rows (schema 1: YAML 1.1, else 1.2 core). A node of another
+ * shape than its row gives that row nothing; the walk goes on. ZARNEL_ERR_ARGUMENT
+ * for bad pointers, abi or rows; ZARNEL_ERR_PARSE for a text without a document
+ * or a number cell's text that is no number or does not fit (the message names
+ * the row); ZARNEL_ERR_MISSING for the first required named row without a cell;
+ * ZARNEL_ERR_NOMEM, also for a full column; the parse's statuses otherwise. */
+ZARNEL_API int zarnel_schema_load(const char *data, size_t len, int schema, const zarnel_descriptor_node *nodes,
+                                  size_t node_count, uint32_t abi, zarnel_column *columns);
+
 /* MARK: - Extraction: Marshal */
+
+/* Writes data[0, len) as Ruby Marshal 4.8 data into a new buffer (*out,
+ * *out_len; release with zarnel_marshal_free): the first document (nil for
+ * none) when first_only is 1, an array of all when 0; schema 1: YAML 1.1.
+ * ZARNEL_ERR_UNSUPPORTED for merge keys, timestamps, binary scalars and
+ * unresolvable aliases (use the value walk then); ZARNEL_ERR_ARGUMENT,
+ * ZARNEL_ERR_NOMEM, the parse's statuses; ZARNEL_ERR_ABORTED when the written
+ * length differs from the measured one. */
+ZARNEL_API int zarnel_marshal(const char *data, size_t len, int schema, int first_only, char **out,
+                              size_t *out_len);
+
+/* Writes the subtree of node in the Ruby Marshal format, as zarnel_marshal
+ * does; an alias to a node outside the subtree, and any node carrying a tag,
+ * give ZARNEL_ERR_UNSUPPORTED. ZARNEL_ERR_ARGUMENT for null pointers. */
+ZARNEL_API int zarnel_marshal_node(const zarnel_node *node, char **out, size_t *out_len);
+
+/* Releases a buffer of zarnel_marshal or zarnel_marshal_node; null is allowed. */
+ZARNEL_API void zarnel_marshal_free(char *buffer);
 
 #ifdef __cplusplus
 }

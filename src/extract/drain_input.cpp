@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 #include "engine/engine.h"
-#include "extract/drain_json_store.h"
+#include "extract/json_input.h"
 #include "text/byte_order_mark.h"
 #include "text/prepare.h"
 #include "text/transcode.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "core/error.h"
-#include "extract/drain_json_store.h"
+#include "extract/json_input.h"
 #include "extract/plan.h"
 
 namespace {

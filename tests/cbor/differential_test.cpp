@@ -594,8 +594,9 @@ std::string python_with_cbor2() {
 
 // cbor2's value of each buffer, in order.
 std::vector<std::string> cbor2_values(const std::string &python, const std::vector<std::string> &items) {
-  const std::string dir = testing::TempDir();
-  const std::string script = dir + "cbor2_show.py", in = dir + "cbor2_in.txt", out = dir + "cbor2_out.txt";
+  // Tests run as processes side by side: each writes files of its own.
+  const std::string dir = testing::TempDir() + "cbor2_" + std::to_string(getpid()) + "_";
+  const std::string script = dir + "show.py", in = dir + "in.txt", out = dir + "out.txt";
   std::ofstream(script) << k_cbor2_script;
   {
     std::ofstream lines(in);

@@ -1,6 +1,6 @@
 // Strict JSON into a node store through the direct JSON builder, with the
 // error record kept for callers that read a refused text another way.
-#include "extract/drain_json_store.h"
+#include "extract/json_input.h"
 
 #include "core/error.h"
 #include "doc/json_store.h"
