@@ -74,7 +74,7 @@ bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
 int dom_store_init(zrn_dom *s, const zrn_allocator *alloc) noexcept {
   std::memset(static_cast<void *>(s), 0, sizeof *s);
   s->alloc = alloc;
-  s->child_cache_owner = ZRN_NONE;
+  dom_child_cache_drop(s);
   s->pool = zrn_pool_create(alloc);
   return s->pool ? 0 : -1;
 }
@@ -92,7 +92,7 @@ void dom_store_release(zrn_dom *s) noexcept {
   zrn_release(alloc, s->depths);
   zrn_release(alloc, s->prevs);
   dom_hpool_destroy(s->handles);
-  zrn_release(alloc, s->child_cache);
+  for (zrn_child_list &list : s->child_lists) zrn_release(alloc, list.items);
   zrn_pool_destroy(s->pool);
 }
 
