@@ -3,6 +3,9 @@
 
 namespace {
 
+// Children before this position are reached by their links, without a list.
+constexpr uint32_t k_children_walked = 8;
+
 // The slot a new list takes: a free one, else the one of the fewest
 // children, which is the cheapest to list again when it is asked for anew.
 zrn_child_list &slot_to_reuse(zrn_dom *s) noexcept {
@@ -43,7 +46,16 @@ uint32_t dom_indexed_child(zrn_dom *s, uint32_t node, uint32_t i, uint32_t *out_
     *out_count = 0;
     return ZRN_NONE;
   }
-  *out_count = zrn_node_count(s->nodes[node]);
+  const zrn_node &n = s->nodes[node];
+  *out_count = zrn_node_count(n);
+  if (i >= zrn_node_count(n)) return ZRN_NONE;
+  // The first few children are fewer links away than the lock costs; links
+  // change only by editing, which no reader runs beside.
+  if (i < k_children_walked) {
+    uint32_t c = zrn_node_first(n);
+    for (uint32_t k = 0; k < i && c < s->node_count; ++k) c = s->nodes[c].next_sibling;
+    return c < s->node_count ? c : ZRN_NONE;
+  }
   pthread_mutex_lock(&s->lock);
   const zrn_child_list *list = dom_child_list_of(s, node);
   if (!list) list = list_children(s, node);
