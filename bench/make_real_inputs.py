@@ -95,6 +95,16 @@ class Writer:
         return "\n".join(self.lines) + "\n"
 
 
+def filled(w, size, seed, piece):
+    """Appends piece(w, rng, n) for n = 0, 1, ... until w holds size bytes."""
+    rng = random.Random(seed)
+    n = 0
+    while w.size < size:
+        piece(w, rng, n)
+        n += 1
+    return w
+
+
 def sentence(rng, lo, hi):
     words = [rng.choice(WORDS) for _ in range(rng.randint(lo, hi))]
     words[0] = words[0].capitalize()
@@ -240,13 +250,7 @@ def crd_document(w, rng, n):
 
 
 def make_crd(size):
-    rng = random.Random(0xC4D)
-    w = Writer()
-    n = 0
-    while w.size < size:
-        crd_document(w, rng, n)
-        n += 1
-    return w
+    return filled(Writer(), size, 0xC4D, crd_document)
 
 
 # ----------------------------------------------------------- (b) workflows
@@ -360,13 +364,7 @@ def workflow_document(w, rng, n):
 
 
 def make_workflows(size):
-    rng = random.Random(0xC1)
-    w = Writer()
-    n = 0
-    while w.size < size:
-        workflow_document(w, rng, n)
-        n += 1
-    return w
+    return filled(Writer(), size, 0xC1, workflow_document)
 
 
 # ------------------------------------------------------------- (c) Ansible
@@ -444,14 +442,9 @@ def ansible_play(w, rng, n):
 
 
 def make_ansible(size):
-    rng = random.Random(0xA5)
     w = Writer()
     w.raw("---")
-    n = 0
-    while w.size < size:
-        ansible_play(w, rng, n)
-        n += 1
-    return w
+    return filled(w, size, 0xA5, ansible_play)
 
 
 # ------------------------------------------------------------- (d) OpenAPI
