@@ -38,6 +38,15 @@ bool dom_grow_nodes(zrn_dom *s, uint64_t want) noexcept {
   if (s->input_len && s->node_count > s->input_len + 1024) return false;
   uint32_t cap = doubled_capacity(s->node_cap, k_first_node_cap, want);
   if (!cap) return false;
+  // Over the platform's allocator a large array grows in place, instead of
+  // being resident twice while it is copied: the peak of a dense text.
+  if (s->alloc == &zrn_system_allocator && s->nodes) {
+    auto *grown = static_cast<zrn_node *>(zrn_sys_grow(s->nodes, uint64_t{cap} * sizeof(zrn_node)));
+    if (!grown) return false;
+    s->nodes = grown;
+    s->node_cap = cap;
+    return true;
+  }
   return move_nodes(s, cap);
 }
 
