@@ -1,12 +1,14 @@
-// Peak memory of the push, pull and iterating parsers beyond their input, on
-// one huge flow line and on long block documents. Each case runs in a child
-// process of its own, whose high-water mark of resident memory is reset once
-// the input is built, so that the figure is the parser's alone.
+// Peak memory of the push, pull and iterating parsers and of a parsed
+// document (the parse and every root) beyond their input, on one huge flow
+// line, on long block documents and on the real-world inputs. Each case runs
+// in a child process of its own, whose high-water mark of resident memory is
+// reset once the input is built, so that the figure is the parser's alone.
 //
 //   bench_memory [--scale=F] [case...]
 //
-// F multiplies every input size (1 gives 100 MB flow lines and 16 MB block
-// documents); the cases are named as the table below names them.
+// F multiplies every generated input's size (1 gives 100 MB flow lines and
+// 16 MB block documents; the real-world inputs keep theirs); the cases are
+// named as the table below names them.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <vozarezaz.h>
 
 #include "process_memory.h"
+#include "real_inputs.h"
 
 namespace {
 
@@ -76,6 +79,12 @@ void make_block_records(std::string &out, std::size_t size) {
   }
 }
 
+// A real-world input as it was written, whatever the size asked for.
+template <int which>
+void load_real(std::string &out, std::size_t) {
+  out = real_inputs::load(real_inputs::k_names[which]);
+}
+
 struct input_case {
   const char *name;
   void (*make)(std::string &, std::size_t);
@@ -85,7 +94,9 @@ struct input_case {
 const input_case k_inputs[] = {
     {"json_objects", make_json_objects, 100},  {"flow_numbers", make_flow_numbers, 100},
     {"flow_nested", make_flow_nested, 100},    {"block_sequence", make_block_sequence, 16},
-    {"block_records", make_block_records, 16},
+    {"block_records", make_block_records, 16}, {"crd", load_real<0>, 0},
+    {"workflows", load_real<1>, 0},            {"ansible", load_real<2>, 0},
+    {"openapi", load_real<3>, 0},
 };
 
 struct run_result {
@@ -125,12 +136,24 @@ run_result run_iterparse(const std::string &text) {
   return {status, events};
 }
 
+// The events of a document are counted as its nodes are not: documents instead.
+run_result run_document(const std::string &text) {
+  int status = 0;
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+  const std::size_t count = zarnel_document_count(doc);
+  for (std::size_t i = 0; i < count; ++i)
+    if (!zarnel_document_root(doc, i)) status = ZARNEL_ERR_NOMEM;
+  zarnel_document_free(doc);
+  return {status, count};
+}
+
 struct parser_case {
   const char *name;
   run_result (*run)(const std::string &);
 };
 
-const parser_case k_parsers[] = {{"push", run_push}, {"pull", run_pull}, {"iterparse", run_iterparse}};
+const parser_case k_parsers[] = {
+    {"push", run_push}, {"pull", run_pull}, {"iterparse", run_iterparse}, {"document", run_document}};
 
 
 bool reset_peak() {
@@ -145,6 +168,10 @@ int measure(const input_case &in, const parser_case &parser, double scale) {
   const auto size = static_cast<std::size_t>(in.megabytes * scale * k_mb);
   text.reserve(size + 4096);
   in.make(text, size);
+  if (text.empty()) {
+    std::printf("%-15s %-10s not written (no Python at configure time)\n", in.name, parser.name);
+    return 0;
+  }
   const std::uint64_t before = status_bytes("VmRSS:");
   if (!reset_peak()) {
     std::fprintf(stderr, "cannot reset the peak of resident memory\n");
@@ -153,10 +180,11 @@ int measure(const input_case &in, const parser_case &parser, double scale) {
   run_result r = parser.run(text);
   const std::uint64_t peak = status_bytes("VmHWM:");
   const double beyond = peak > before ? static_cast<double>(peak - before) : 0.0;
-  std::printf("%-15s %-10s input %8.1f MB  events %10llu  peak beyond input %9.1f MB  %7.1f B/event%s\n",
+  std::printf("%-15s %-10s input %8.1f MB  %s %10llu  peak beyond input %9.1f MB (%5.2fx)  %9.1f B/%s%s\n",
               in.name, parser.name, static_cast<double>(text.size()) / k_mb,
-              static_cast<unsigned long long>(r.events), beyond / k_mb,
-              r.events ? beyond / static_cast<double>(r.events) : 0.0,
+              parser.run == run_document ? "docs  " : "events", static_cast<unsigned long long>(r.events),
+              beyond / k_mb, beyond / static_cast<double>(text.size()),
+              r.events ? beyond / static_cast<double>(r.events) : 0.0, parser.run == run_document ? "doc" : "event",
               r.status == ZARNEL_OK ? "" : "  (failed)");
   return r.status == ZARNEL_OK ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // The documents the document-level benchmarks share: the JSON benchmark
-// files rewritten as block YAML, and a generated configuration-style file of
-// about 20 MB.
+// files rewritten as block YAML, a generated configuration-style file of
+// about 20 MB, and the real-world YAML inputs.
 #ifndef VOZAREZAZ_BENCH_DOCUMENT_INPUTS_H
 #define VOZAREZAZ_BENCH_DOCUMENT_INPUTS_H
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "real_inputs.h"
 
 namespace document_inputs {
 
@@ -131,8 +133,8 @@ struct named_text {
   std::string text;
 };
 
-// The JSON benchmark files that are present under VOZAREZAZ_TESTDATA, then the
-// generated file.
+// The JSON benchmark files that are present under VOZAREZAZ_TESTDATA, the
+// generated file, then the real-world inputs that were written.
 inline std::vector<named_text> load_all() {
   std::vector<named_text> out;
   for (const char *name : {"canada", "citm_catalog", "twitter", "gsoc-2018"}) {
@@ -140,6 +142,8 @@ inline std::vector<named_text> load_all() {
     if (!json.empty()) out.push_back({name, block_writer(json).run()});
   }
   out.push_back({"config-20MB", make_config(20u << 20)});
+  for (real_inputs::named_file &file : real_inputs::load_all())
+    out.push_back({std::move(file.name), std::move(file.text)});
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Inputs and peer runs shared by the event-parser benchmarks: generated
-// block-style YAML and the JSON benchmark files, and libyaml's and libfyaml's
-// event parsers when those were found at configure time.
+// block-style YAML, the real-world YAML inputs and the JSON benchmark files,
+// and libyaml's and libfyaml's event parsers when those were found at
+// configure time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <vozarezaz.h>
+
+#include "real_inputs.h"
 
 #if VOZAREZAZ_BENCH_LIBYAML
 #include <yaml.h>
@@ -157,13 +160,15 @@ struct named_input {
   std::string text;
 };
 
-// Generated YAML, then the JSON benchmark files that are present.
+// Generated YAML, the real-world inputs, then the JSON benchmark files that are present.
 const std::vector<named_input> &inputs() {
   static const std::vector<named_input> list = [] {
     std::vector<named_input> out{{"config", make_config()},
                                  {"long_plain", make_long_plain()},
                                  {"small_keys", make_small_keys()},
                                  {"flow", make_flow()}};
+    for (real_inputs::named_file &file : real_inputs::load_all())
+      out.push_back({std::move(file.name), std::move(file.text)});
     for (const char *file : {"canada.json", "citm_catalog.json", "gsoc-2018.json", "twitter.json"}) {
       std::string text = read_file(file);
       if (!text.empty()) out.push_back({file, std::move(text)});

@@ -129,7 +129,9 @@ int zrn_nametab_set(zrn_nametab *t, const char *name, unsigned len, unsigned id)
 
 void zrn_nametab_clear(zrn_nametab *t) noexcept {
   if (!t) return;
-  if (t->slots) std::memset(t->slots, 0, sizeof(zrn_nametab_slot) * t->slot_count);
+  // A table sized ahead for a whole stream is emptied at every document: only
+  // touch its slots when something was entered since.
+  if (t->slots && t->used) std::memset(t->slots, 0, sizeof(zrn_nametab_slot) * t->slot_count);
   t->used = 0;
   t->long_count = 0;
 }

@@ -47,10 +47,14 @@ int report_run_failure(const zrn_engine *e, uint32_t refusal) noexcept {
   return status_of_record(code);
 }
 
-zrn_engine_options engine_options(const zarnel_parse_options *options, bool presize_anchors) noexcept {
+// The engine's options for a text that was prepared or, when not, is taken as
+// prepared UTF-8 as it stands.
+zrn_engine_options engine_options(const zarnel_parse_options *options, bool prepared) noexcept {
   zrn_engine_options o{};
   o.schema = &k_core12;
-  o.presize_anchors = presize_anchors;
+  o.presize_anchors = prepared;
+  // Preparation left no NEL, LS or PS: the engine need not look for them again.
+  o.breaks_normalized = prepared;
   if (!options) return o;
   if (options->schema == ZARNEL_SCHEMA_COMPAT11) {
     o.schema = &k_compat11;

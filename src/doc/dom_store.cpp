@@ -38,6 +38,15 @@ bool dom_grow_nodes(zrn_dom *s, uint64_t want) noexcept {
   if (s->input_len && s->node_count > s->input_len + 1024) return false;
   uint32_t cap = doubled_capacity(s->node_cap, k_first_node_cap, want);
   if (!cap) return false;
+  // Over the platform's allocator a large array grows in place, instead of
+  // being resident twice while it is copied: the peak of a dense text.
+  if (s->alloc == &zrn_system_allocator && s->nodes) {
+    auto *grown = static_cast<zrn_node *>(zrn_sys_grow(s->nodes, uint64_t{cap} * sizeof(zrn_node)));
+    if (!grown) return false;
+    s->nodes = grown;
+    s->node_cap = cap;
+    return true;
+  }
   return move_nodes(s, cap);
 }
 
@@ -74,7 +83,7 @@ bool grow_arena(zrn_dom *s, uint64_t need) noexcept {
 int dom_store_init(zrn_dom *s, const zrn_allocator *alloc) noexcept {
   std::memset(static_cast<void *>(s), 0, sizeof *s);
   s->alloc = alloc;
-  s->child_cache_owner = ZRN_NONE;
+  dom_child_cache_drop(s);
   s->pool = zrn_pool_create(alloc);
   return s->pool ? 0 : -1;
 }
@@ -92,7 +101,7 @@ void dom_store_release(zrn_dom *s) noexcept {
   zrn_release(alloc, s->depths);
   zrn_release(alloc, s->prevs);
   dom_hpool_destroy(s->handles);
-  zrn_release(alloc, s->child_cache);
+  for (zrn_child_list &list : s->child_lists) zrn_release(alloc, list.items);
   zrn_pool_destroy(s->pool);
 }
 

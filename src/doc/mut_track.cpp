@@ -133,13 +133,15 @@ void mut_link(zrn_dom *s, uint32_t parent, uint32_t child) noexcept {
   set_prev(s, child, s->nodes[parent].kids.last);
   dom_link_child(s, parent, child);
   pthread_mutex_lock(&s->lock);
-  if (s->child_cache_owner == parent) {
-    // The cached list grows with the children, so indexed access between
-    // appends stays constant-time; the cache is dropped if it cannot grow.
-    if (zrn_room_for_one(s->alloc, &s->child_cache, s->child_cache_count, &s->child_cache_cap, 8u))
-      s->child_cache[s->child_cache_count++] = child;
-    else
-      dom_child_cache_drop(s);
+  if (zrn_child_list *list = dom_child_list_of(s, parent)) {
+    // The list grows with the children, so indexed access between appends
+    // stays constant-time; the list is dropped if it cannot grow.
+    if (zrn_room_for_one(s->alloc, &list->items, list->count, &list->cap, 8u)) {
+      list->items[list->count++] = child;
+    } else {
+      list->owner = ZRN_NONE;
+      list->count = 0;
+    }
   }
   pthread_mutex_unlock(&s->lock);
 }
@@ -170,21 +172,26 @@ void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noex
 
 void mut_changed(zrn_dom *s, uint32_t parent) noexcept {
   pthread_mutex_lock(&s->lock);
-  if (s->child_cache_owner == parent) dom_child_cache_drop(s);
+  if (zrn_child_list *list = dom_child_list_of(s, parent)) {
+    list->owner = ZRN_NONE;
+    list->count = 0;
+  }
   pthread_mutex_unlock(&s->lock);
 }
 
 void mut_cache_set(zrn_dom *s, uint32_t parent, uint64_t i, uint32_t node) noexcept {
   pthread_mutex_lock(&s->lock);
-  if (s->child_cache_owner == parent && i < s->child_cache_count) s->child_cache[i] = node;
+  zrn_child_list *list = dom_child_list_of(s, parent);
+  if (list && i < list->count) list->items[i] = node;
   pthread_mutex_unlock(&s->lock);
 }
 
 void mut_cache_erase(zrn_dom *s, uint32_t parent, uint64_t i) noexcept {
   pthread_mutex_lock(&s->lock);
-  if (s->child_cache_owner == parent && i < s->child_cache_count) {
-    std::memmove(s->child_cache + i, s->child_cache + i + 1, 4 * (s->child_cache_count - i - 1));
-    s->child_cache_count--;
+  zrn_child_list *list = dom_child_list_of(s, parent);
+  if (list && i < list->count) {
+    std::memmove(list->items + i, list->items + i + 1, 4 * (list->count - i - 1));
+    list->count--;
   }
   pthread_mutex_unlock(&s->lock);
 }

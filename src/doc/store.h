@@ -142,6 +142,16 @@ struct zrn_hpool {
 
 constexpr uint64_t ZRN_HPOOL_PAYLOAD = 16384;
 
+// The children of one container in order, for reading them by position.
+struct zrn_child_list {
+  uint32_t *items;
+  uint32_t owner;  // the container, or ZRN_NONE for a free slot
+  uint32_t count;
+  uint32_t cap;  // entries items has room for
+};
+// Enough for the containers with many children that a walk is inside at once.
+constexpr int k_child_list_slots = 8;
+
 struct zrn_dom {
   const zrn_allocator *alloc;
   uint64_t input_len;  // growth budget; 0 means unlimited
@@ -177,10 +187,10 @@ struct zrn_dom {
 
   zrn_hpool *handles;  // read without a lock, set once under `lock`
 
-  uint32_t *child_cache;
-  uint32_t child_cache_owner;
-  uint32_t child_cache_count;
-  uint32_t child_cache_cap;  // entries the array has room for
+  // The child lists of the last containers read by position, one per slot:
+  // a walk keeps the containers it is inside, so that coming back up to one
+  // with many children does not list them again.
+  zrn_child_list child_lists[k_child_list_slots];
 
   zrn_node *nodes;
   uint32_t node_count;
@@ -247,10 +257,18 @@ uint32_t dom_anchor_get(const zrn_dom *store, uint32_t id) noexcept;
 void dom_anchors_clear(zrn_dom *store) noexcept;
 // Appends a root to the roots array; 0 or -1.
 int dom_root_append(zrn_dom *store, uint32_t node) noexcept;
-// Forgets which container the child cache holds; its array is kept for reuse.
+// Forgets which containers the child lists hold; their arrays are kept for reuse.
 inline void dom_child_cache_drop(zrn_dom *s) noexcept {
-  s->child_cache_owner = ZRN_NONE;
-  s->child_cache_count = 0;
+  for (zrn_child_list &list : s->child_lists) {
+    list.owner = ZRN_NONE;
+    list.count = 0;
+  }
+}
+// The child list held for container node, or null; the caller holds the store's lock.
+inline zrn_child_list *dom_child_list_of(zrn_dom *s, uint32_t node) noexcept {
+  for (zrn_child_list &list : s->child_lists)
+    if (list.owner == node) return &list;
+  return nullptr;
 }
 // Index of the i-th child or ZRN_NONE; the node's child count goes to out_count.
 uint32_t dom_indexed_child(zrn_dom *store, uint32_t node, uint32_t i, uint32_t *out_count) noexcept;

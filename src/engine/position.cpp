@@ -14,6 +14,20 @@ uint64_t previous_line_start(const char *text, uint64_t line_start) noexcept {
   return i;
 }
 
+// Whether offset, past the current line's start, still lies on that line
+// while the cache holds the next line from its start, as after the look a
+// plain scalar takes at the line below it: the line then ends at the break
+// before that start, and no scan for breaks is needed.
+bool on_line_before_cache(const zrn_engine *e, uint64_t offset) noexcept {
+  const uint64_t next = e->cache.start;
+  if (e->cache.line != e->cur.line + 1 || offset >= next || !e->cache.facts_valid ||
+      !zrn_is_break(static_cast<unsigned char>(e->cur.text[next - 1])))
+    return false;
+  const bool crlf =
+      next - 1 > e->cur.line_start_offset && e->cur.text[next - 1] == '\n' && e->cur.text[next - 2] == '\r';
+  return offset <= next - 1 - crlf;
+}
+
 }  // namespace
 
 void e_position_slow(const zrn_engine *e, uint64_t offset, uint32_t *line, uint32_t *column) noexcept {
@@ -25,7 +39,7 @@ void e_position_slow(const zrn_engine *e, uint64_t offset, uint32_t *line, uint3
     --l;
   }
   // Forward from the current line, for offsets the scanners looked ahead to.
-  if (offset > start && l == e->cur.line) {
+  if (offset > start && l == e->cur.line && !on_line_before_cache(e, offset)) {
     const zrn_text_kernels *k = zrn_text_active();
     for (uint64_t i = start; i < offset;) {
       ptrdiff_t hit = k->stopset_find(&zrn_break_stopset, e->cur.text + i, offset - i);

@@ -146,6 +146,69 @@ TEST_P(edit_model, random_edits_match_a_plain_model) {
   zarnel_document_free(doc);
 }
 
+// Reads by position that go from sequence to sequence, more of them than the
+// store keeps child lists for, with edits in between: every answer matches
+// the model, so no list is left stale by an edit or by a slot taken over.
+TEST(edit_model, positional_reads_across_many_sequences_match_a_plain_model) {
+  std::string text = "seqs:\n";
+  std::vector<std::vector<std::string>> model(20);
+  for (size_t j = 0; j < model.size(); ++j) {
+    text += "  -\n";
+    for (size_t i = 0; i < 3 + 5 * j; ++i) {
+      model[j].push_back("s" + std::to_string(j) + "i" + std::to_string(i));
+      text += "    - " + model[j].back() + "\n";
+    }
+  }
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  zarnel_node *seqs = zarnel_node_map_get(zarnel_document_root(doc, 0), "seqs", 4);
+  ASSERT_EQ(zarnel_node_seq_count(seqs), model.size());
+  std::vector<zarnel_node *> seq;
+  for (size_t j = 0; j < model.size(); ++j) seq.push_back(zarnel_node_seq_at(seqs, j));
+
+  std::mt19937 random(11);
+  for (int step = 0; step < 20000; ++step) {
+    const size_t j = random() % model.size();
+    std::vector<std::string> &items = model[j];
+    const std::string value = "v" + std::to_string(step);
+    switch (random() % 6) {
+      case 0:
+        ASSERT_EQ(zarnel_node_seq_add(seq[j], scalar(doc, value)), ZARNEL_OK);
+        items.push_back(value);
+        break;
+      case 1:
+        if (items.empty()) break;
+        {
+          const size_t i = random() % items.size();
+          ASSERT_EQ(zarnel_node_seq_set(seq[j], i, scalar(doc, value)), ZARNEL_OK);
+          items[i] = value;
+        }
+        break;
+      case 2:
+        if (items.size() < 2) break;
+        {
+          const size_t i = random() % items.size();
+          ASSERT_EQ(zarnel_node_seq_del(seq[j], i), ZARNEL_OK);
+          items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+        }
+        break;
+      default:
+        break;  // reads only
+    }
+    // The edited sequence and another one, each at a few positions.
+    for (const size_t k : {j, static_cast<size_t>(random() % model.size())}) {
+      ASSERT_EQ(zarnel_node_seq_count(seq[k]), model[k].size());
+      for (int probe = 0; probe < 3 && !model[k].empty(); ++probe) {
+        const size_t i = random() % model[k].size();
+        ASSERT_EQ(text_of(zarnel_node_seq_at(seq[k], i)), model[k][i]) << "seq " << k << " item " << i
+                                                                        << " step " << step;
+      }
+      ASSERT_EQ(zarnel_node_seq_at(seq[k], model[k].size()), nullptr);
+    }
+  }
+  zarnel_document_free(doc);
+}
+
 INSTANTIATE_TEST_SUITE_P(documents, edit_model,
                          ::testing::Values("map: {}\nseq: []\n",
                                            "map:\n  k1: a\n  k2: b\n  k250: c\n  k7: d\nseq: [x, y, z]\n"));

@@ -61,6 +61,29 @@ TEST_P(Positions, SameLinesAndColumnsForEveryBreak) {
   EXPECT_EQ(positions(text), expected);
 }
 
+// Plain values that run to the end of their line, each followed by a line
+// that goes on with it or not: their ends are placed on their own line,
+// after the next line was looked at, or on the line that continued them.
+const char k_plain_doc[] =
+    "a: one\n"
+    "  two\n"
+    "b: three\n"
+    "list:\n"
+    "- x\n"
+    "- y\n"
+    "  z\n"
+    "-   w  \n"
+    "c: end";
+
+const char k_plain_positions[] =
+    "+STR@1:1-1:1 +DOC@1:1-1:1 +MAP@1:1-1:1 =VAL@1:1-1:2 =VAL@1:4-2:6 =VAL@3:1-3:2 =VAL@3:4-3:9 "
+    "=VAL@4:1-4:5 +SEQ@5:1-5:2 =VAL@5:3-5:4 =VAL@6:3-7:4 =VAL@8:5-8:6 -SEQ@9:1-9:1 =VAL@9:1-9:2 "
+    "=VAL@9:4-9:7 -MAP@9:7-9:7 -DOC@9:7-9:7 -STR@9:7-9:7";
+
+TEST_P(Positions, PlainValuesEndOnTheirLineWhateverFollows) {
+  EXPECT_EQ(positions(with_breaks(k_plain_doc, GetParam())), k_plain_positions);
+}
+
 INSTANTIATE_TEST_SUITE_P(Breaks, Positions, ::testing::Values("\n", "\r\n", "\r"));
 
 TEST(Positions, ErrorsCountLoneCarriageReturns) {
