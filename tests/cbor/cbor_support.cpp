@@ -1,5 +1,7 @@
 #include "cbor/cbor_support.h"
 
+#include "support/hex_text.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -7,13 +9,6 @@ namespace {
 
 std::string text_of(const char *p, size_t n) {
   return p ? std::string(p, n) : std::string();
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::string base64_bytes(const std::string &text) {
@@ -50,31 +45,9 @@ std::string with_tags(const std::string &tags, const std::string &item) {
 
 }  // namespace
 
-std::string cbor_hex_bytes(const std::string &hex) {
-  std::string out;
-  int high = -1;
-  for (char c : hex) {
-    const int v = hex_digit(c);
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      out += static_cast<char>(high << 4 | v);
-      high = -1;
-    }
-  }
-  return out;
-}
+std::string cbor_hex_bytes(const std::string &hex) { return bytes_of_hex(hex); }
 
-std::string cbor_bytes_hex(const std::string &bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+std::string cbor_bytes_hex(const std::string &bytes) { return hex_of_bytes(bytes); }
 
 std::string cbor_show(const zarnel_node *node) {
   size_t n = 0;

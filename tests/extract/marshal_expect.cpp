@@ -1,5 +1,7 @@
 #include "marshal_expect.h"
 
+#include "support/hex_text.h"
+
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -8,16 +10,6 @@
 #include <string_view>
 
 namespace {
-
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 struct describer {
   bool compat11;
@@ -68,9 +60,9 @@ struct describer {
 
   void text_value(const zarnel_node *n, std::string_view t) {
     if (plain(n) && !tagged(n) && t.size() >= 2 && t[0] == ':' && t[1] != ':')
-      line("sym " + hex(t.substr(1)));
+      line("sym " + hex_of_bytes(t.substr(1)));
     else
-      line("str " + hex(t));
+      line("str " + hex_of_bytes(t));
   }
 
   void number_float(double d) {
@@ -94,7 +86,7 @@ struct describer {
         return line("nil");
       case ZARNEL_TAG_BOOL: {
         int b = 0;
-        if (t.size() == 1) return line("str " + hex(t));
+        if (t.size() == 1) return line("str " + hex_of_bytes(t));
         zarnel_node_bool(n, &b);
         return line(b ? "true" : "false");
       }
@@ -108,7 +100,7 @@ struct describer {
       case ZARNEL_TAG_FLOAT: {
         double d = 0;
         if (zarnel_node_float(n, &d) != ZARNEL_OK && !long_float(t, &d)) return text_value(n, t);
-        if (compat11 && t.find_first_of(".:") == std::string_view::npos) return line("str " + hex(t));
+        if (compat11 && t.find_first_of(".:") == std::string_view::npos) return line("str " + hex_of_bytes(t));
         return number_float(d);
       }
       case ZARNEL_TAG_TIMESTAMP:

@@ -1,5 +1,7 @@
 #include "tool_cases.h"
 
+#include "support/hex_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -35,23 +37,6 @@ std::vector<std::string> split_arguments(const std::string &text, const std::str
   }
   if (in_word) args.push_back(current);
   return args;
-}
-
-// The bytes of pairs of hex digits; other characters are skipped.
-std::string bytes_of_hex(const std::string &hex) {
-  std::string bytes;
-  int high = -1;
-  for (char c : hex) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
-    const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes += static_cast<char>(high << 4 | v);
-      high = -1;
-    }
-  }
-  return bytes;
 }
 
 std::string test_name(const std::string &stem, const std::string &title) {
