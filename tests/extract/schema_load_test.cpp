@@ -320,6 +320,54 @@ TEST(schema_load, reads_the_first_document_and_keeps_the_parse_status) {
 
 // Every text of the YAML test suite through a descriptor that takes any
 // shape: the load answers as the parse does and never writes past a column.
+// A value cell is the drain's record of the same node, the text's place aside
+// (the drain counts it in its own string buffer).
+TEST(schema_load, value_cells_are_the_drains_records) {
+  const std::vector<std::string> texts = {
+      "[1, -7, 0x1F, 017, 08, 2.5, 1e400, .nan, -.inf, true, Off, yes, ~, '', text, \"5\", !!int abc, !!float x, "
+      "!!bool maybe, 12345678901234567890, 2001-01-01, &a anchored, *a, [a], {b: c}]",
+      "[1, 2.5, \"x\", true, false, null, -0, 1e-400, 123456789012345678901234567890, \"\\u00fc\"]",
+      "- plain\n- 'single'\n- |\n  literal\n- >\n  folded\n- !local tagged\n"};
+  const std::vector<zarnel_descriptor_node> rows = {sequence_row(nullptr, 1), scalar_row(nullptr, ZARNEL_CELL_VALUE)};
+  for (const std::string &text : texts) {
+    for (int schema : {0, 1}) {
+      columns c(2, 64);
+      ASSERT_EQ(load(text, rows, c, schema), ZARNEL_OK) << text;
+      zarnel_value *values = nullptr;
+      size_t count = 0, strings_len = 0;
+      char *strings = nullptr;
+      ASSERT_EQ(zarnel_value_drain(text.data(), text.size(), schema, &values, &count, &strings, &strings_len),
+                ZARNEL_OK);
+      // The items of the root sequence: records at depth one, an anchor's record
+      // standing for nothing of its own.
+      std::vector<zarnel_value> items;
+      int depth = 0;
+      for (size_t i = 0; i < count; ++i) {
+        const zarnel_value &v = values[i];
+        if (v.kind == ZARNEL_VALUE_END) --depth;
+        if (depth == 1 && v.kind != ZARNEL_VALUE_END && v.kind != ZARNEL_VALUE_ANCHOR) items.push_back(v);
+        if (v.kind == ZARNEL_VALUE_SEQ_START || v.kind == ZARNEL_VALUE_MAP_START) ++depth;
+      }
+      ASSERT_FALSE(items.empty()) << text;
+      ASSERT_EQ(c.cols[1].used, items.size()) << text;
+      for (size_t i = 0; i < items.size(); ++i) {
+        const auto cell = c.at<zarnel_value>(1, i);
+        const zarnel_value &record = items[i];
+        EXPECT_EQ(cell.kind, record.kind) << text << " item " << i;
+        EXPECT_EQ(cell.tag, record.tag) << text << " item " << i;
+        EXPECT_EQ(cell.flag, record.flag) << text << " item " << i;
+        EXPECT_EQ(cell.number, record.number) << text << " item " << i;
+        EXPECT_EQ(cell.str_len, record.str_len) << text << " item " << i;
+        if (cell.str_off != ZARNEL_CELL_NO_OFFSET) {
+          EXPECT_EQ(text.substr(cell.str_off, cell.str_len), std::string(strings + record.str_off, record.str_len))
+              << text << " item " << i;
+        }
+      }
+      zarnel_value_free(values, strings);
+    }
+  }
+}
+
 TEST(schema_load, answers_every_suite_text_as_the_parse_does) {
   const std::vector<zarnel_descriptor_node> rows = {
       {nullptr, ZARNEL_ROW_CAPTURE, 0, 0, 0, 0, 0}, sequence_row(nullptr, 2), mapping_row(nullptr, 3, 3),
