@@ -25,12 +25,14 @@ struct zrn_writer {
   char *data;
   uint64_t len;         // bytes in data not yet handed over
   uint64_t limit;       // the fast path copies while len stays within it
+  uint64_t room;        // shortcuts write straight into data while len stays within it
   uint64_t cap;         // size of data
   uint64_t flushed;     // bytes handed over or discarded before data[0]
   uint64_t line_start;  // total offset just after the last line break
   uint8_t mode;
   uint8_t oom;      // a buffer could not grow: the rest is only counted
   uint8_t aborted;  // the stream callback asked to stop: nothing more is written
+  uint8_t general;  // no room is given to shortcuts
   char *heap;       // the growable buffer, kept for release even once only counting
   zarnel_write_callback flush;
   void *flush_user;
@@ -40,6 +42,11 @@ struct zrn_writer {
 // Out-of-line half of wr_put: makes room (growing, flushing or discarding)
 // and copies.
 void wr_put_slow(zrn_writer *w, const char *bytes, uint64_t n) noexcept;
+// Out-of-line half of wr_reserve.
+char *wr_reserve_slow(zrn_writer *w, uint64_t n) noexcept;
+// Makes shortcuts decline, so that only the general paths write (what the
+// tests hold the shortcuts against).
+void wr_general_only(zrn_writer *w) noexcept;
 // Hands the buffered bytes to the stream callback (stream mode only).
 void wr_flush_all(zrn_writer *w) noexcept;
 // Sets up a writer of the mode over data[0, cap) (ignored for ZRN_WR_COUNT).
@@ -62,6 +69,17 @@ inline void wr_byte(zrn_writer *w, char c) noexcept {
     return;
   }
   wr_put_slow(w, &c, 1);
+}
+// Room for n more bytes, written straight at the pointer and ended with
+// wr_commit; null when it cannot be had at once (a fixed buffer, a stream
+// piece too small), and the general path then writes through wr_put.
+inline char *wr_reserve(zrn_writer *w, uint64_t n) noexcept {
+  if (w->len + n <= w->room) [[likely]]
+    return w->data + w->len;
+  return wr_reserve_slow(w, n);
+}
+inline void wr_commit(zrn_writer *w, const char *end) noexcept {
+  w->len = static_cast<uint64_t>(end - w->data);
 }
 // Runs written through wr_put never hold a line break: breaks go through
 // here, which is what keeps the column and "ends with a break" exact.
@@ -339,6 +357,45 @@ void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
 void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Bytes emit_dq writes for the text.
 uint64_t dq_length(const char *text, uint64_t len) noexcept;
+
+// A JSON number with a fraction or an exponent, the whole text.
+inline bool em_json_float_text(const char *s, uint64_t len) noexcept {
+  uint64_t i = 0;
+  const auto digits = [&] {
+    const uint64_t from = i;
+    while (i < len && static_cast<unsigned char>(s[i] - '0') <= 9) ++i;
+    return i > from;
+  };
+  if (i < len && s[i] == '-') ++i;
+  if (i < len && s[i] == '0')
+    ++i;
+  else if (!digits())
+    return false;
+  bool is_float = false;
+  if (i < len && s[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+    is_float = true;
+  }
+  if (i < len && (s[i] | 0x20) == 'e') {
+    ++i;
+    if (i < len && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+    is_float = true;
+  }
+  return i == len && is_float;
+}
+
+// A decimal integer both schemas read as itself and write back alike: no
+// sign but '-', no leading zero, no "-0", and short enough for 64 bits.
+inline bool em_decimal_int_text(const char *s, uint64_t len) noexcept {
+  const uint64_t i = len != 0 && s[0] == '-';
+  if (len - i == 0 || len - i > 18) return false;
+  if (s[i] == '0') return len == 1;
+  for (uint64_t k = i; k < len; ++k)
+    if (static_cast<unsigned char>(s[k] - '0') > 9) return false;
+  return true;
+}
 
 // JSON number text of an integer beyond 64 bits, exactly, as the schema
 // reads it (compat: the YAML 1.1 spellings); false when the text is no such

@@ -3,7 +3,6 @@
 // separators and non-characters by their escapes.
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "text/skip_clean.h"
 
 namespace {
 
@@ -49,10 +48,10 @@ static_assert(zrn_stops_agree([](unsigned c) { return k_dq.len[c] != 0; }, zrn_s
 // Calls put(run, run_len) for copied runs and put(escape, escape_len) for
 // escapes, in order.
 template <typename Put>
-void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
+[[gnu::always_inline]] inline void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
   uint64_t run = 0, i = 0;
-  while ((i = zrn_skip_clean<dq_stops>(t, i, len)) < len) {
+  while ((i = zrn_escape_next<dq_stops>(t, i, len, 0)) < len) {
     const unsigned char c = t[i];
     put(text + run, i - run);
     if (k_dq.len[c] != 0xFF) {
@@ -70,9 +69,23 @@ void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
   put(text + run, len - run);
 }
 
+// Every byte escaped takes four at most (the three of U+FEFF take six).
+constexpr uint64_t k_dq_growth = 4;
+
 }  // namespace
 
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
+    if (char *p = wr_reserve(w, len * k_dq_growth + 2)) {
+      *p++ = '"';
+      dq_walk(text, len, [&p](const char *s, uint64_t n) {
+        std::memcpy(p, s, n);
+        p += n;
+      });
+      *p++ = '"';
+      return wr_commit(w, p);
+    }
+  }
   wr_byte(w, '"');
   dq_walk(text, len, [w](const char *p, uint64_t n) { wr_put(w, p, n); });
   wr_byte(w, '"');

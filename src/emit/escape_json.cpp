@@ -2,7 +2,6 @@
 // that is no UTF-8 (such bytes would make the text invalid).
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "text/skip_clean.h"
 
 namespace {
 
@@ -19,16 +18,20 @@ static_assert(zrn_stops_agree([](unsigned c) { return k_json.len[c] != 0; }, zrn
 
 }  // namespace
 
-void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
+namespace {
+
+// Calls put(run, run_len) for copied runs and put(escape, escape_len) for
+// escapes, in order.
+template <typename Put>
+[[gnu::always_inline]] inline void json_walk(const char *text, uint64_t len, Put &&put) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
-  wr_byte(w, '"');
   uint64_t run = 0, i = 0;
-  while ((i = zrn_skip_clean<json_stops>(t, i, len)) < len) {
+  while ((i = zrn_escape_next<json_stops>(t, i, len, 1)) < len) {
     const unsigned char c = t[i];
     const uint8_t k = k_json.len[c];
     if (k != 0xFF) {
-      wr_put(w, text + run, i - run);
-      wr_put(w, k_json.text[c], k);
+      put(text + run, i - run);
+      put(k_json.text[c], k);
       run = ++i;
       continue;
     }
@@ -37,13 +40,34 @@ void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
     const uint64_t n = zrn_utf8_step(t, i, len, &escape);
     if (n == 1) {
       const char hex[6] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15]};
-      wr_put(w, text + run, i - run);
-      wr_put(w, hex, 6);
+      put(text + run, i - run);
+      put(hex, 6);
       run = i + 1;
     }
     i += n;
   }
-  wr_put(w, text + run, len - run);
+  put(text + run, len - run);
+}
+
+// Every byte escaped takes six at most; the slack lets the quotes go in too.
+constexpr uint64_t k_json_growth = 6;
+
+}  // namespace
+
+void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
+    if (char *p = wr_reserve(w, len * k_json_growth + 2)) {
+      *p++ = '"';
+      json_walk(text, len, [&p](const char *s, uint64_t n) {
+        std::memcpy(p, s, n);
+        p += n;
+      });
+      *p++ = '"';
+      return wr_commit(w, p);
+    }
+  }
+  wr_byte(w, '"');
+  json_walk(text, len, [w](const char *s, uint64_t n) { wr_put(w, s, n); });
   wr_byte(w, '"');
 }
 
