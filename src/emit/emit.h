@@ -52,6 +52,39 @@ void wr_flush_all(zrn_writer *w) noexcept;
 // Sets up a writer of the mode over data[0, cap) (ignored for ZRN_WR_COUNT).
 void wr_init(zrn_writer *w, uint8_t mode, char *data, uint64_t cap) noexcept;
 
+// Copies n bytes, short runs by a few overlapping words in line: the runs
+// between escapes are mostly short, and a general copy costs more to start
+// than they take.
+[[gnu::always_inline]] inline void zrn_copy_run(char *dst, const char *src, uint64_t n) noexcept {
+  if (n > 32) {
+    std::memcpy(dst, src, n);
+    return;
+  }
+  if (n >= 16) {
+    char a[16], b[16];
+    std::memcpy(a, src, 16);
+    std::memcpy(b, src + n - 16, 16);
+    std::memcpy(dst, a, 16);
+    std::memcpy(dst + n - 16, b, 16);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else if (n != 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
+
 inline uint64_t wr_total(const zrn_writer *w) noexcept {
   return w->flushed + w->len;
 }
@@ -99,6 +132,8 @@ inline uint64_t wr_column(const zrn_writer *w) noexcept {
 }
 // n blanks; a negative count writes none.
 void wr_blanks(zrn_writer *w, int64_t n) noexcept;
+// A new line (unless the output is at the start of one) and n blanks.
+void wr_line(zrn_writer *w, int64_t n) noexcept;
 
 // A name as the emitter writes it.
 struct zrn_name_view {
@@ -328,6 +363,12 @@ enum : uint32_t {
 };
 
 uint32_t zrn_text_facts(const char *text, uint64_t len) noexcept;
+// Texts up to this long are judged by zrn_style_plain_safe_short.
+constexpr uint64_t ZRN_PLAIN_SHORT_MAX = 32;
+// zrn_style_plain_safe in one look for an ASCII text of 1 to 32 bytes with
+// 32 bytes readable at text; false also for the texts it leaves to the full
+// scan (longer ones, or any holding a high byte).
+bool zrn_style_plain_safe_short(const char *text, uint64_t len) noexcept;
 // 1 when the text can be written as a plain scalar in block context.
 int zrn_style_plain_safe(const char *text, uint64_t len) noexcept;
 // The output style of a scalar at a place: `style` its stored style, `id`

@@ -152,12 +152,9 @@ char *serialize_grown(session *s, size_t *len_out) noexcept {
     return nullptr;
   }
   const uint64_t len = s->w.len;
+  // Shrunk in place where the allocator can, rather than copied.
   if (s->w.cap - (len + 1) > s->w.cap / 8) {
-    if (auto *fit = static_cast<char *>(zrn_alloc(&zrn_system_allocator, len + 1))) {
-      std::memcpy(fit, text, len);
-      zrn_release(&zrn_system_allocator, text);
-      text = fit;
-    }
+    if (auto *fit = static_cast<char *>(zrn_sys_shrink(nullptr, text, len + 1))) text = fit;
   }
   text[len] = '\0';
   if (len_out) *len_out = static_cast<size_t>(len);

@@ -20,10 +20,10 @@ static_assert(zrn_stops_agree([](unsigned c) { return k_json.len[c] != 0; }, zrn
 
 namespace {
 
-// Calls put(run, run_len) for copied runs and put(escape, escape_len) for
+// Calls put(run, run_len) for copied runs and escape(escape, escape_len) for
 // escapes, in order.
-template <typename Put>
-[[gnu::always_inline]] inline void json_walk(const char *text, uint64_t len, Put &&put) noexcept {
+template <typename Put, typename Escape>
+[[gnu::always_inline]] inline void json_walk(const char *text, uint64_t len, Put &&put, Escape &&escape_put) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
   uint64_t run = 0, i = 0;
   while ((i = zrn_escape_next<json_stops>(t, i, len, 1)) < len) {
@@ -31,7 +31,7 @@ template <typename Put>
     const uint8_t k = k_json.len[c];
     if (k != 0xFF) {
       put(text + run, i - run);
-      put(k_json.text[c], k);
+      escape_put(k_json.text[c], k);
       run = ++i;
       continue;
     }
@@ -41,7 +41,7 @@ template <typename Put>
     if (n == 1) {
       const char hex[6] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15]};
       put(text + run, i - run);
-      put(hex, 6);
+      escape_put(hex, 6);
       run = i + 1;
     }
     i += n;
@@ -58,16 +58,24 @@ void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
   if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
     if (char *p = wr_reserve(w, len * k_json_growth + 2)) {
       *p++ = '"';
-      json_walk(text, len, [&p](const char *s, uint64_t n) {
+      const auto escape = [&p](const char *s, uint64_t n) {
         std::memcpy(p, s, n);
         p += n;
-      });
+      };
+      json_walk(
+          text, len,
+          [&p](const char *s, uint64_t n) {
+            zrn_copy_run(p, s, n);
+            p += n;
+          },
+          escape);
       *p++ = '"';
       return wr_commit(w, p);
     }
   }
   wr_byte(w, '"');
-  json_walk(text, len, [w](const char *s, uint64_t n) { wr_put(w, s, n); });
+  const auto put = [w](const char *s, uint64_t n) { wr_put(w, s, n); };
+  json_walk(text, len, put, put);
   wr_byte(w, '"');
 }
 

@@ -126,7 +126,17 @@ void wr_put_slow(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
   w->len += n;
 }
 
-void wr_blanks(zrn_writer *w, int64_t n) noexcept {
+namespace {
+
+constexpr char k_eight_blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// n blanks at p, eight at a time: the room holds seven more.
+char *put_blanks(char *p, int64_t n) noexcept {
+  for (int64_t i = 0; i < n; i += 8) std::memcpy(p + i, k_eight_blanks, 8);
+  return p + (n > 0 ? n : 0);
+}
+
+void put_blanks_slow(zrn_writer *w, int64_t n) noexcept {
   static const char k_blanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
@@ -137,4 +147,25 @@ void wr_blanks(zrn_writer *w, int64_t n) noexcept {
     wr_put(w, k_blanks, static_cast<uint64_t>(k));
     n -= k;
   }
+}
+
+}  // namespace
+
+void wr_blanks(zrn_writer *w, int64_t n) noexcept {
+  if (n <= 0) return;
+  if (char *p = wr_reserve(w, static_cast<uint64_t>(n) + 8)) return wr_commit(w, put_blanks(p, n));
+  put_blanks_slow(w, n);
+}
+
+void wr_line(zrn_writer *w, int64_t n) noexcept {
+  char *p = wr_reserve(w, static_cast<uint64_t>(n > 0 ? n : 0) + 9);
+  if (!p) {
+    wr_newline_once(w);
+    return put_blanks_slow(w, n);
+  }
+  if (!wr_at_line_start(w)) {
+    *p++ = '\n';
+    w->line_start = w->flushed + static_cast<uint64_t>(p - w->data);
+  }
+  wr_commit(w, put_blanks(p, n));
 }
