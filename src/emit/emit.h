@@ -258,6 +258,12 @@ inline const char *em_text(const zrn_emitter *e, zrn_span s) noexcept {
   return base && zrn_span_len(s) ? base + zrn_span_offset(s) : "";
 }
 
+// The text zarnel_serialize_ex or zarnel_serialize_json_opts gives, as the
+// general paths alone write it, every shortcut declining: what the tests
+// hold the shortcuts against.
+char *zrn_serialize_general(zarnel_document *doc, const zarnel_emit_options *options, bool json, bool compact,
+                            size_t *len) noexcept;
+
 // Runs the document loop once; the total bytes produced.
 uint64_t zrn_emit_run(zrn_emitter *e) noexcept;
 

@@ -114,6 +114,7 @@ void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
   if (e->in_key) return emit_json(e, key);
   zrn_writer *kw = e->key_w;
   wr_init(kw, ZRN_WR_STREAM, kw->scratch, ZRN_WR_SCRATCH);
+  if (e->out->general) wr_general_only(kw);
   kw->flush = escape_into_output;
   kw->flush_user = e->out;
   const uint8_t compact = e->compact;
