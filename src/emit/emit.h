@@ -388,6 +388,10 @@ uint8_t sc_route(const char *text, uint64_t len, uint8_t at, unsigned style, boo
 uint8_t em_route(const zrn_emitter *e, const zrn_node &n, uint8_t at) noexcept;
 void emit_scalar_styled(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept;
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Whether emit_dq writes an ASCII text of at most 32 bytes, with 32 bytes
+// readable at text, as it stands between its quotes; false also for texts
+// holding a high byte, left to emit_dq.
+bool zrn_dq_clean_short(const char *text, uint64_t len) noexcept;
 void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // A block scalar's indicator line: style, chomping and, where the text
 // starts with a blank or a break, the indentation; the count of trailing

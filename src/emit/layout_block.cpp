@@ -23,51 +23,68 @@ bool bare_scalar_in(const zrn_node &n, uint8_t style) noexcept {
   return (n.flags & k_kind_style) == style && n.props == ZRN_NONE;
 }
 
-// Whether a text is plain-safe in one look: read where it stands when the
-// 32 bytes the look takes are there, else from a copy.
-bool plain_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
-  if (len > ZRN_PLAIN_SHORT_MAX) return false;
-  const uint64_t end = uint64_t{zrn_span_offset(span)} + ZRN_PLAIN_SHORT_MAX;
-  if (end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len))
-    return zrn_style_plain_safe_short(text, len);
-  char copy[ZRN_PLAIN_SHORT_MAX] = {};
-  std::memcpy(copy, text, len);
-  return zrn_style_plain_safe_short(copy, len);
-}
-
 // Double-quoted keys this long fit the implicit key limit whatever they hold.
 constexpr uint64_t k_quoted_key_max = 255;
 static_assert(k_quoted_key_max * 4 + 2 <= ZRN_KEY_LENGTH_MAX, "escapes take four bytes a byte at most");
 
-// A block pair of a plain or double-quoted key and a plain or double-quoted
-// value, none with properties, as emit_pair writes it; false, with nothing
-// written, for any other pair or text (the general path then writes it all).
-// The room it starts by reserving is what lets the tests turn it off.
-bool emit_scalar_pair(zrn_emitter *e, const zrn_node &k, const zrn_node &v) noexcept {
-  const bool key_quoted = bare_scalar_in(k, k_quoted_scalar);
-  const bool quoted = bare_scalar_in(v, k_quoted_scalar);
-  if ((!key_quoted && !bare_scalar_in(k, k_plain_scalar)) || (!quoted && !bare_scalar_in(v, k_plain_scalar)))
-    return false;
-  const uint64_t klen = zrn_span_len(k.value), vlen = zrn_span_len(v.value);
-  if (klen > k_quoted_key_max) return false;
-  zrn_writer *w = e->w;
-  const char *ktext = em_text(e, k.value), *vtext = em_text(e, v.value);
-  const bool plain_value = !quoted && vlen != 0;
-  if ((!key_quoted && !plain_in_one_look(e, k.value, ktext, klen)) ||
-      (plain_value && !plain_in_one_look(e, v.value, vtext, vlen)) || !wr_reserve(w, klen + 2 + vlen))
-    return false;
-  if (key_quoted)
-    emit_dq(w, ktext, klen);
-  else
-    wr_put(w, ktext, klen);
-  if (quoted || plain_value)
-    wr_put(w, ": ", 2);
-  else
-    wr_byte(w, ':');  // "key:" alone
+// A one-look judgement of a short text: read where it stands when the 32
+// bytes the look takes are there, else from a copy.
+template <bool (*judge)(const char *, uint64_t)>
+bool in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  if (len > ZRN_PLAIN_SHORT_MAX) return false;
+  const uint64_t end = uint64_t{zrn_span_offset(span)} + ZRN_PLAIN_SHORT_MAX;
+  if (end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len)) return judge(text, len);
+  char copy[ZRN_PLAIN_SHORT_MAX] = {};
+  std::memcpy(copy, text, len);
+  return judge(copy, len);
+}
+
+bool plain_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  return in_one_look<zrn_style_plain_safe_short>(e, span, text, len);
+}
+
+// A double-quoted text: as it stands between its quotes when one look finds
+// nothing to escape, else through emit_dq.
+void put_quoted(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  if (!in_one_look<zrn_dq_clean_short>(e, span, text, len)) return emit_dq(e->w, text, len);
+  wr_byte(e->w, '"');
+  wr_put(e->w, text, len);
+  wr_byte(e->w, '"');
+}
+
+// A block key that is a plain or double-quoted scalar without properties,
+// and its ':', as emit_pair writes them; false, with nothing written,
+// otherwise. The room it starts by reserving is what lets the tests turn it
+// off.
+bool emit_scalar_key(zrn_emitter *e, const zrn_node &k) noexcept {
+  const bool quoted = bare_scalar_in(k, k_quoted_scalar);
+  const uint64_t len = zrn_span_len(k.value);
+  if ((!quoted && !bare_scalar_in(k, k_plain_scalar)) || len > k_quoted_key_max) return false;
+  const char *text = em_text(e, k.value);
+  if ((!quoted && !plain_in_one_look(e, k.value, text, len)) || !wr_reserve(e->w, len + 1)) return false;
   if (quoted)
-    emit_dq(w, vtext, vlen);
-  else if (plain_value)
-    wr_put(w, vtext, vlen);
+    put_quoted(e, k.value, text, len);
+  else
+    wr_put(e->w, text, len);
+  wr_byte(e->w, ':');
+  return true;
+}
+
+// A block value that is a plain or double-quoted scalar without properties,
+// after its key's ':', as emit_value writes it; false, with nothing written,
+// otherwise.
+bool emit_scalar_value(zrn_emitter *e, const zrn_node &v) noexcept {
+  const bool quoted = bare_scalar_in(v, k_quoted_scalar);
+  if (!quoted && !bare_scalar_in(v, k_plain_scalar)) return false;
+  const uint64_t len = zrn_span_len(v.value);
+  if (!quoted && len == 0) return true;  // "key:" alone
+  const char *text = em_text(e, v.value);
+  if ((!quoted && !plain_in_one_look(e, v.value, text, len)) || !wr_reserve(e->w, len + 1)) return false;
+  wr_byte(e->w, ' ');
+  if (quoted)
+    put_quoted(e, v.value, text, len);
+  else
+    wr_put(e->w, text, len);
   return true;
 }
 
@@ -83,7 +100,7 @@ bool emit_scalar_item(zrn_emitter *e, const zrn_node &item) noexcept {
   if (!wr_reserve(e->w, len + 2)) return false;
   wr_put(e->w, "- ", 2);
   if (quoted)
-    emit_dq(e->w, text, len);
+    put_quoted(e, item.value, text, len);
   else
     wr_put(e->w, text, len);
   return true;
@@ -223,8 +240,10 @@ template <bool laid_out>
     if (v == ZRN_NONE) break;
     if (!first) wr_line(e->w, b + 2);
     first = false;
-    if (laid_out || seats || !emit_scalar_pair(e, node_at(e, k), node_at(e, v)))
+    if (laid_out || seats || !emit_scalar_key(e, node_at(e, k)))
       emit_pair<laid_out>(e, em_seat(seats, k), em_seat(seats, v), b);
+    else if (!emit_scalar_value(e, node_at(e, v)))
+      emit_value<laid_out>(e, v, b);
     k = next(v);
   }
 }
