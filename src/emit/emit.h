@@ -96,6 +96,15 @@ inline void wr_put(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
   }
   wr_put_slow(w, bytes, n);
 }
+// wr_put for the short texts of scalars, copied in line.
+inline void wr_put_text(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
+  if (n <= w->limit - w->len) [[likely]] {
+    zrn_copy_run(w->data + w->len, bytes, n);
+    w->len += n;
+    return;
+  }
+  wr_put_slow(w, bytes, n);
+}
 inline void wr_byte(zrn_writer *w, char c) noexcept {
   if (w->len < w->limit) [[likely]] {
     w->data[w->len++] = c;
@@ -403,6 +412,9 @@ void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent)
 // block; any other as styled.
 void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent) noexcept;
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Whether emit_json_string writes an ASCII text of at most 32 bytes, with
+// 32 bytes readable at text, as it stands between its quotes.
+bool zrn_json_clean_short(const char *text, uint64_t len) noexcept;
 // Copies JSON text into a JSON string's content, escaping what it must; the
 // text is valid UTF-8 already, so it may come in pieces cut anywhere.
 void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept;
@@ -482,4 +494,34 @@ inline void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at,
     emit_scalar_canonical(e, n);
   else
     emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
+}
+
+// MARK: one-look shortcuts
+
+// A one-look judgement of a short text of the store: read where it stands
+// when the 32 bytes the look takes are there, else from a copy.
+template <bool (*judge)(const char *, uint64_t)>
+bool em_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  if (len > ZRN_PLAIN_SHORT_MAX) return false;
+  const uint64_t end = uint64_t{zrn_span_offset(span)} + ZRN_PLAIN_SHORT_MAX;
+  if (end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len)) return judge(text, len);
+  char copy[ZRN_PLAIN_SHORT_MAX] = {};
+  std::memcpy(copy, text, len);
+  return judge(copy, len);
+}
+
+// A scalar's text as a JSON string: copied between its quotes at once when
+// one look finds nothing to escape, else through emit_json_string.
+[[gnu::always_inline]] inline void em_json_text(const zrn_emitter *e, zrn_span span) noexcept {
+  const char *text = em_text(e, span);
+  const uint64_t len = zrn_span_len(span);
+  if (em_in_one_look<zrn_json_clean_short>(e, span, text, len)) {
+    if (char *p = wr_reserve(e->w, len + 2)) {
+      *p = '"';
+      zrn_copy_run(p + 1, text, len);
+      p[len + 1] = '"';
+      return wr_commit(e->w, p + len + 2);
+    }
+  }
+  emit_json_string(e->w, text, len);
 }

@@ -79,6 +79,22 @@ void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
   wr_byte(w, '"');
 }
 
+bool zrn_json_clean_short(const char *text, uint64_t len) noexcept {
+  if (len > ZRN_PLAIN_SHORT_MAX) return false;
+#if defined(__SSE2__)
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  const uint32_t marks = static_cast<uint32_t>(_mm_movemask_epi8(json_stops::sse(zrn_sse_load(t)))) |
+                         static_cast<uint32_t>(_mm_movemask_epi8(json_stops::sse(zrn_sse_load(t + 16)))) << 16;
+  return (marks & (len == 32 ? ~0u : (1u << len) - 1)) == 0;
+#else
+  for (uint64_t i = 0; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || json_stops::ascii(c)) return false;
+  }
+  return true;
+#endif
+}
+
 void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept {
   // JSON text holds no raw control bytes and no ill-formed UTF-8, so only
   // the ASCII escapes apply; a high byte, even of a sequence cut at the

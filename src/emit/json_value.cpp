@@ -75,7 +75,7 @@ bool json_float_text(text_ref t) noexcept {
 bool put_as_is(zrn_writer *w, text_ref t) noexcept {
   char *p = wr_reserve(w, t.len);
   if (!p) return false;
-  std::memcpy(p, t.text, t.len);
+  zrn_copy_run(p, t.text, t.len);
   wr_commit(w, p + t.len);
   return true;
 }
@@ -206,7 +206,7 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
     default:
       break;
   }
-  emit_json_string(w, t.text, t.len);
+  em_json_text(e, n.value);
 }
 
 zrn_name_view em_canonical_text(const zrn_dom *dom, const zrn_node &n, char (&buf)[ZRN_CANONICAL_TEXT_MAX]) noexcept {

@@ -27,28 +27,16 @@ bool bare_scalar_in(const zrn_node &n, uint8_t style) noexcept {
 constexpr uint64_t k_quoted_key_max = 255;
 static_assert(k_quoted_key_max * 4 + 2 <= ZRN_KEY_LENGTH_MAX, "escapes take four bytes a byte at most");
 
-// A one-look judgement of a short text: read where it stands when the 32
-// bytes the look takes are there, else from a copy.
-template <bool (*judge)(const char *, uint64_t)>
-bool in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
-  if (len > ZRN_PLAIN_SHORT_MAX) return false;
-  const uint64_t end = uint64_t{zrn_span_offset(span)} + ZRN_PLAIN_SHORT_MAX;
-  if (end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len)) return judge(text, len);
-  char copy[ZRN_PLAIN_SHORT_MAX] = {};
-  std::memcpy(copy, text, len);
-  return judge(copy, len);
-}
-
 bool plain_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
-  return in_one_look<zrn_style_plain_safe_short>(e, span, text, len);
+  return em_in_one_look<zrn_style_plain_safe_short>(e, span, text, len);
 }
 
 // A double-quoted text: as it stands between its quotes when one look finds
 // nothing to escape, else through emit_dq.
 void put_quoted(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
-  if (!in_one_look<zrn_dq_clean_short>(e, span, text, len)) return emit_dq(e->w, text, len);
+  if (!em_in_one_look<zrn_dq_clean_short>(e, span, text, len)) return emit_dq(e->w, text, len);
   wr_byte(e->w, '"');
-  wr_put(e->w, text, len);
+  wr_put_text(e->w, text, len);
   wr_byte(e->w, '"');
 }
 
@@ -65,7 +53,7 @@ bool emit_scalar_key(zrn_emitter *e, const zrn_node &k) noexcept {
   if (quoted)
     put_quoted(e, k.value, text, len);
   else
-    wr_put(e->w, text, len);
+    wr_put_text(e->w, text, len);
   wr_byte(e->w, ':');
   return true;
 }
@@ -84,7 +72,7 @@ bool emit_scalar_value(zrn_emitter *e, const zrn_node &v) noexcept {
   if (quoted)
     put_quoted(e, v.value, text, len);
   else
-    wr_put(e->w, text, len);
+    wr_put_text(e->w, text, len);
   return true;
 }
 
@@ -102,7 +90,7 @@ bool emit_scalar_item(zrn_emitter *e, const zrn_node &item) noexcept {
   if (quoted)
     put_quoted(e, item.value, text, len);
   else
-    wr_put(e->w, text, len);
+    wr_put_text(e->w, text, len);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "emit/emit.h"
 #include "emit_support.h"
 #include "json/json_scan.h"
+#include "text/kernels.h"
 
 namespace {
 
@@ -159,6 +160,25 @@ TEST(ShortcutPredicates, PlainInOneLookMatchesTheFullScan) {
   // Beyond the look's reach, and texts with high bytes, are left to the full scan.
   EXPECT_FALSE(zrn_style_plain_safe_short("abcdefghijklmnopqrstuvwxyz0123456789", 33));
   EXPECT_FALSE(zrn_style_plain_safe_short("caf\xc3\xa9 ......................................", 5));
+}
+
+// The quoted texts copied as they stand are the ones the escape loops would
+// copy: nothing the run finder stops at, and no high byte.
+TEST(ShortcutPredicates, CleanQuotedTextsInOneLook) {
+  const char alphabet[] = {'a', ' ', '"', '\\', '\t', '\x01', '\x1f', '\x7f', '\xc3', '\xa9', '\'', '#'};
+  std::mt19937 rng(9);
+  char buf[64];
+  for (int round = 0; round < 100000; ++round) {
+    const size_t len = rng() % (ZRN_PLAIN_SHORT_MAX + 1);
+    for (size_t i = 0; i < sizeof buf; ++i) buf[i] = alphabet[rng() % sizeof alphabet];
+    bool high = false;
+    for (size_t i = 0; i < len; ++i) high |= static_cast<unsigned char>(buf[i]) >= 0x80;
+    for (int json = 0; json < 2; ++json) {
+      const bool copied = !high && zrn_text_escape_find_scalar(buf, len, json) < 0;
+      ASSERT_EQ(json ? zrn_json_clean_short(buf, len) : zrn_dq_clean_short(buf, len), copied)
+          << "json " << json << ": " << std::string(buf, len);
+    }
+  }
 }
 
 // The number texts JSON copies are the ones reading and writing back gives
