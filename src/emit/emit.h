@@ -503,8 +503,10 @@ inline void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at,
 template <bool (*judge)(const char *, uint64_t)>
 bool em_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
   if (len > ZRN_PLAIN_SHORT_MAX) return false;
+  // An empty text is no text of the store at all but a literal "".
   const uint64_t end = uint64_t{zrn_span_offset(span)} + ZRN_PLAIN_SHORT_MAX;
-  if (end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len)) return judge(text, len);
+  if (len != 0 && end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len))
+    return judge(text, len);
   char copy[ZRN_PLAIN_SHORT_MAX] = {};
   std::memcpy(copy, text, len);
   return judge(copy, len);

@@ -65,6 +65,16 @@ TEST(ShortcutDifference, SuiteTextsGiveTheSameBytes) {
   EXPECT_GT(written, texts.size() / 2);
 }
 
+// Empty texts stand for no bytes of the store, so a look must not read past
+// them (found by fuzz_emit; the sanitizer build sees the read).
+TEST(ShortcutDifference, EmptyQuotedTextsAreWrittenAlike) {
+  parsed_doc doc = parse_yaml("- \"\"\n- ''\n- \"\": \"\"\n");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(to_yaml(doc.get()), "- \"\"\n- ''\n- \"\": \"\"\n");
+  EXPECT_EQ(to_json(doc.get(), true), "[\"\",\"\",{\"\":\"\"}]\n");
+  EXPECT_EQ(shortcut_difference(doc.get()), "");
+}
+
 // Scalars of every kind the shortcuts look at: plain texts that are and are
 // not plain-safe, quoted texts with escapes and Unicode, numbers JSON copies
 // or must rewrite, texts around the 32-byte look and the reservation limits.
