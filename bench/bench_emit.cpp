@@ -1,8 +1,11 @@
 // Emit throughput in MB of output per second: each library writes a document
 // it parsed itself beforehand, over the shared document inputs; ours also
 // with the layout flags set. Peers are libyaml, libfyaml and yaml-cpp when
-// those were found at configure time. A table of throughput ratios, ours to
-// each peer's, closes the run.
+// those were found at configure time. Compact JSON output of the four JSON
+// benchmark files is measured apart, against RapidJSON's Writer and
+// nlohmann json's dump where found. Tables of throughput ratios, ours to each
+// peer's, and the peak heap of streamed output over growing documents close
+// the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,9 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+
 #include <vozarezaz.h>
 
 #include "document_inputs.h"
+#include "json_inputs.h"
 
 #if VOZAREZAZ_BENCH_LIBYAML
 #include <yaml.h>
@@ -25,6 +31,14 @@
 #endif
 #if VOZAREZAZ_BENCH_YAMLCPP
 #include <yaml-cpp/yaml.h>
+#endif
+#if VOZAREZAZ_BENCH_RAPIDJSON
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#endif
+#if VOZAREZAZ_BENCH_NLOHMANN
+#include <nlohmann/json.hpp>
 #endif
 
 namespace {
@@ -55,6 +69,10 @@ char *serialize_yaml(zarnel_document *doc, size_t *len) {
 
 char *serialize_json(zarnel_document *doc, size_t *len) {
   return zarnel_serialize_json(doc, len);
+}
+
+char *serialize_json_compact(zarnel_document *doc, size_t *len) {
+  return zarnel_serialize_json_ex(doc, len, 1);
 }
 
 zarnel_emit_options options_with(uint32_t flags, int32_t json_indent) {
@@ -179,6 +197,38 @@ void bm_yamlcpp(benchmark::State &state, const std::string *text) {
 }
 #endif
 
+#if VOZAREZAZ_BENCH_RAPIDJSON
+void bm_rapidjson_writer(benchmark::State &state, const std::string *text) {
+  rapidjson::Document doc;
+  if (doc.Parse(text->data(), text->size()).HasParseError()) {
+    state.SkipWithError("RapidJSON could not parse the input");
+    return;
+  }
+  size_t len = 0;
+  for (auto _ : state) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    len = buffer.GetSize();
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  count_output(state, len);
+}
+#endif
+
+#if VOZAREZAZ_BENCH_NLOHMANN
+void bm_nlohmann_dump(benchmark::State &state, const std::string *text) {
+  const nlohmann::json doc = nlohmann::json::parse(*text);
+  size_t len = 0;
+  for (auto _ : state) {
+    const std::string out = doc.dump();
+    len = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  count_output(state, len);
+}
+#endif
+
 // Remembers each run's output throughput, keyed by library and input, so
 // that the ratios can be printed after the console report.
 class ratio_reporter : public benchmark::ConsoleReporter {
@@ -201,7 +251,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   }
 
   void print_ratios() const {
-    std::printf("\nOutput throughput (MiB/s) and vozarezaz's YAML output over each peer's:\n");
+    std::printf("\nOutput throughput (MiB/s) and vozarezaz's YAML output (compact JSON for json-*) over each peer's:\n");
     for (const auto &[input, by_library] : rates_) {
       const auto ours = by_library.find("vozarezaz");
       if (ours == by_library.end()) continue;
@@ -219,6 +269,64 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   static constexpr double k_mib = 1024.0 * 1024.0;
   std::map<std::string, std::map<std::string, double>> rates_;
 };
+
+// Compact JSON output of a JSON file, ours and the JSON peers'; the inputs
+// are named json-FILE in the ratio table.
+void register_json_input(const std::string &name, const std::string *text) {
+  const auto add = [&](const char *library, auto function, auto... arguments) {
+    benchmark::RegisterBenchmark(("emit/" + std::string(library) + "/json-" + name).c_str(), function, text,
+                                 arguments...)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add("vozarezaz", bm_vozarezaz, serialize_json_compact);
+#if VOZAREZAZ_BENCH_RAPIDJSON
+  add("rapidjson-writer", bm_rapidjson_writer);
+#endif
+#if VOZAREZAZ_BENCH_NLOHMANN
+  add("nlohmann-dump", bm_nlohmann_dump);
+#endif
+}
+
+// The most the heap holds, beyond what it held before, while a document is
+// streamed out: sampled at every piece the callback receives, which is
+// where the writer's buffer is full.
+struct heap_watch {
+  size_t base;
+  size_t peak;
+};
+
+size_t heap_bytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+int watch_piece(void *user, const char *, size_t) {
+  auto *watch = static_cast<heap_watch *>(user);
+  const size_t now = heap_bytes();
+  if (now > watch->peak) watch->peak = now;
+  return 0;
+}
+
+// Streamed output of generated configurations of 1 to 64 MB: the peak
+// should not grow with the document.
+void print_stream_memory() {
+  std::printf("\nPeak heap of zarnel_serialize_stream beyond the parsed document:\n");
+  for (const size_t mb : {1, 4, 16, 64}) {
+    const std::string text = document_inputs::make_config(mb << 20);
+    int status = 0;
+    zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+    if (doc == nullptr || zarnel_document_root(doc, 0) == nullptr) {
+      std::printf("  %2zu MB: could not parse\n", mb);
+      zarnel_document_free(doc);
+      continue;
+    }
+    heap_watch watch{heap_bytes(), 0};
+    watch.peak = watch.base;
+    const size_t written = zarnel_serialize_stream(doc, nullptr, watch_piece, &watch);
+    std::printf("  %2zu MB document, %9zu bytes written: peak %7zu bytes\n", mb, written, watch.peak - watch.base);
+    zarnel_document_free(doc);
+  }
+}
 
 void register_input(const std::string &name, const std::string *text) {
   const auto add = [&](const char *library, auto function, auto... arguments) {
@@ -247,11 +355,20 @@ int main(int argc, char **argv) {
   // The texts stay alive for the whole run: documents point into them.
   static std::vector<document_inputs::named_text> inputs = document_inputs::load_all();
   for (const document_inputs::named_text &input : inputs) register_input(input.name, &input.text);
+  static std::vector<std::pair<std::string, std::string>> json_files;
+  for (size_t i = 0; i < std::size(json_inputs::k_files); ++i) {
+    std::string text;
+    if (!json_inputs::load_file(i, &text)) continue;
+    std::string name = json_inputs::k_files[i];
+    json_files.emplace_back(name.substr(0, name.size() - 5), std::move(text));
+  }
+  for (const auto &[name, text] : json_files) register_json_input(name, &text);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();
+  print_stream_memory();
   benchmark::Shutdown();
   return 0;
 }

@@ -25,12 +25,14 @@ struct zrn_writer {
   char *data;
   uint64_t len;         // bytes in data not yet handed over
   uint64_t limit;       // the fast path copies while len stays within it
+  uint64_t room;        // shortcuts write straight into data while len stays within it
   uint64_t cap;         // size of data
   uint64_t flushed;     // bytes handed over or discarded before data[0]
   uint64_t line_start;  // total offset just after the last line break
   uint8_t mode;
   uint8_t oom;      // a buffer could not grow: the rest is only counted
   uint8_t aborted;  // the stream callback asked to stop: nothing more is written
+  uint8_t general;  // no room is given to shortcuts
   char *heap;       // the growable buffer, kept for release even once only counting
   zarnel_write_callback flush;
   void *flush_user;
@@ -40,10 +42,48 @@ struct zrn_writer {
 // Out-of-line half of wr_put: makes room (growing, flushing or discarding)
 // and copies.
 void wr_put_slow(zrn_writer *w, const char *bytes, uint64_t n) noexcept;
+// Out-of-line half of wr_reserve.
+char *wr_reserve_slow(zrn_writer *w, uint64_t n) noexcept;
+// Makes shortcuts decline, so that only the general paths write (what the
+// tests hold the shortcuts against).
+void wr_general_only(zrn_writer *w) noexcept;
 // Hands the buffered bytes to the stream callback (stream mode only).
 void wr_flush_all(zrn_writer *w) noexcept;
 // Sets up a writer of the mode over data[0, cap) (ignored for ZRN_WR_COUNT).
 void wr_init(zrn_writer *w, uint8_t mode, char *data, uint64_t cap) noexcept;
+
+// Copies n bytes, short runs by a few overlapping words in line: the runs
+// between escapes are mostly short, and a general copy costs more to start
+// than they take.
+[[gnu::always_inline]] inline void zrn_copy_run(char *dst, const char *src, uint64_t n) noexcept {
+  if (n > 32) {
+    std::memcpy(dst, src, n);
+    return;
+  }
+  if (n >= 16) {
+    char a[16], b[16];
+    std::memcpy(a, src, 16);
+    std::memcpy(b, src + n - 16, 16);
+    std::memcpy(dst, a, 16);
+    std::memcpy(dst + n - 16, b, 16);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else if (n != 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
 
 inline uint64_t wr_total(const zrn_writer *w) noexcept {
   return w->flushed + w->len;
@@ -56,12 +96,32 @@ inline void wr_put(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
   }
   wr_put_slow(w, bytes, n);
 }
+// wr_put for the short texts of scalars, copied in line.
+inline void wr_put_text(zrn_writer *w, const char *bytes, uint64_t n) noexcept {
+  if (n <= w->limit - w->len) [[likely]] {
+    zrn_copy_run(w->data + w->len, bytes, n);
+    w->len += n;
+    return;
+  }
+  wr_put_slow(w, bytes, n);
+}
 inline void wr_byte(zrn_writer *w, char c) noexcept {
   if (w->len < w->limit) [[likely]] {
     w->data[w->len++] = c;
     return;
   }
   wr_put_slow(w, &c, 1);
+}
+// Room for n more bytes, written straight at the pointer and ended with
+// wr_commit; null when it cannot be had at once (a fixed buffer, a stream
+// piece too small), and the general path then writes through wr_put.
+inline char *wr_reserve(zrn_writer *w, uint64_t n) noexcept {
+  if (w->len + n <= w->room) [[likely]]
+    return w->data + w->len;
+  return wr_reserve_slow(w, n);
+}
+inline void wr_commit(zrn_writer *w, const char *end) noexcept {
+  w->len = static_cast<uint64_t>(end - w->data);
 }
 // Runs written through wr_put never hold a line break: breaks go through
 // here, which is what keeps the column and "ends with a break" exact.
@@ -81,6 +141,8 @@ inline uint64_t wr_column(const zrn_writer *w) noexcept {
 }
 // n blanks; a negative count writes none.
 void wr_blanks(zrn_writer *w, int64_t n) noexcept;
+// A new line (unless the output is at the start of one) and n blanks.
+void wr_line(zrn_writer *w, int64_t n) noexcept;
 
 // A name as the emitter writes it.
 struct zrn_name_view {
@@ -205,6 +267,12 @@ inline const char *em_text(const zrn_emitter *e, zrn_span s) noexcept {
   return base && zrn_span_len(s) ? base + zrn_span_offset(s) : "";
 }
 
+// The text zarnel_serialize_ex or zarnel_serialize_json_opts gives, as the
+// general paths alone write it, every shortcut declining: what the tests
+// hold the shortcuts against.
+char *zrn_serialize_general(zarnel_document *doc, const zarnel_emit_options *options, bool json, bool compact,
+                            size_t *len) noexcept;
+
 // Runs the document loop once; the total bytes produced.
 uint64_t zrn_emit_run(zrn_emitter *e) noexcept;
 
@@ -310,6 +378,12 @@ enum : uint32_t {
 };
 
 uint32_t zrn_text_facts(const char *text, uint64_t len) noexcept;
+// Texts up to this long are judged by zrn_style_plain_safe_short.
+constexpr uint64_t ZRN_PLAIN_SHORT_MAX = 32;
+// zrn_style_plain_safe in one look for an ASCII text of 1 to 32 bytes with
+// 32 bytes readable at text; false also for the texts it leaves to the full
+// scan (longer ones, or any holding a high byte).
+bool zrn_style_plain_safe_short(const char *text, uint64_t len) noexcept;
 // 1 when the text can be written as a plain scalar in block context.
 int zrn_style_plain_safe(const char *text, uint64_t len) noexcept;
 // The output style of a scalar at a place: `style` its stored style, `id`
@@ -323,6 +397,10 @@ uint8_t sc_route(const char *text, uint64_t len, uint8_t at, unsigned style, boo
 uint8_t em_route(const zrn_emitter *e, const zrn_node &n, uint8_t at) noexcept;
 void emit_scalar_styled(zrn_emitter *e, const zrn_node &n, int64_t indent, uint8_t out_style) noexcept;
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Whether emit_dq writes an ASCII text of at most 32 bytes, with 32 bytes
+// readable at text, as it stands between its quotes; false also for texts
+// holding a high byte, left to emit_dq.
+bool zrn_dq_clean_short(const char *text, uint64_t len) noexcept;
 void emit_sq(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // A block scalar's indicator line: style, chomping and, where the text
 // starts with a blank or a break, the indentation; the count of trailing
@@ -334,11 +412,53 @@ void emit_literal(zrn_writer *w, const char *text, uint64_t len, int64_t indent)
 // block; any other as styled.
 void emit_scalar_wrapped(zrn_emitter *e, const zrn_node &n, int64_t indent) noexcept;
 void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept;
+// Whether emit_json_string writes an ASCII text of at most 32 bytes, with
+// 32 bytes readable at text, as it stands between its quotes.
+bool zrn_json_clean_short(const char *text, uint64_t len) noexcept;
 // Copies JSON text into a JSON string's content, escaping what it must; the
 // text is valid UTF-8 already, so it may come in pieces cut anywhere.
 void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept;
 // Bytes emit_dq writes for the text.
 uint64_t dq_length(const char *text, uint64_t len) noexcept;
+
+// A JSON number with a fraction or an exponent, the whole text.
+inline bool em_json_float_text(const char *s, uint64_t len) noexcept {
+  uint64_t i = 0;
+  const auto digits = [&] {
+    const uint64_t from = i;
+    while (i < len && static_cast<unsigned char>(s[i] - '0') <= 9) ++i;
+    return i > from;
+  };
+  if (i < len && s[i] == '-') ++i;
+  if (i < len && s[i] == '0')
+    ++i;
+  else if (!digits())
+    return false;
+  bool is_float = false;
+  if (i < len && s[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+    is_float = true;
+  }
+  if (i < len && (s[i] | 0x20) == 'e') {
+    ++i;
+    if (i < len && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+    is_float = true;
+  }
+  return i == len && is_float;
+}
+
+// A decimal integer both schemas read as itself and write back alike: no
+// sign but '-', no leading zero, no "-0", and short enough for 64 bits.
+inline bool em_decimal_int_text(const char *s, uint64_t len) noexcept {
+  const uint64_t i = len != 0 && s[0] == '-';
+  if (len - i == 0 || len - i > 18) return false;
+  if (s[i] == '0') return len == 1;
+  for (uint64_t k = i; k < len; ++k)
+    if (static_cast<unsigned char>(s[k] - '0') > 9) return false;
+  return true;
+}
 
 // JSON number text of an integer beyond 64 bits, exactly, as the schema
 // reads it (compat: the YAML 1.1 spellings); false when the text is no such
@@ -374,4 +494,36 @@ inline void emit_fixed(zrn_emitter *e, const zrn_node &n, int64_t b, uint8_t at,
     emit_scalar_canonical(e, n);
   else
     emit_scalar_styled(e, n, b < 0 ? 0 : b, em_route(e, n, at));
+}
+
+// MARK: one-look shortcuts
+
+// A one-look judgement of a short text of the store: read where it stands
+// when the 32 bytes the look takes are there, else from a copy.
+template <bool (*judge)(const char *, uint64_t)>
+bool em_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  if (len > ZRN_PLAIN_SHORT_MAX) return false;
+  // An empty text is no text of the store at all but a literal "".
+  const uint64_t end = uint64_t{zrn_span_offset(span)} + ZRN_PLAIN_SHORT_MAX;
+  if (len != 0 && end <= (zrn_span_in_arena(span) ? e->dom->strings_len : e->dom->source_len))
+    return judge(text, len);
+  char copy[ZRN_PLAIN_SHORT_MAX] = {};
+  std::memcpy(copy, text, len);
+  return judge(copy, len);
+}
+
+// A scalar's text as a JSON string: copied between its quotes at once when
+// one look finds nothing to escape, else through emit_json_string.
+[[gnu::always_inline]] inline void em_json_text(const zrn_emitter *e, zrn_span span) noexcept {
+  const char *text = em_text(e, span);
+  const uint64_t len = zrn_span_len(span);
+  if (em_in_one_look<zrn_json_clean_short>(e, span, text, len)) {
+    if (char *p = wr_reserve(e->w, len + 2)) {
+      *p = '"';
+      zrn_copy_run(p + 1, text, len);
+      p[len + 1] = '"';
+      return wr_commit(e->w, p + len + 2);
+    }
+  }
+  emit_json_string(e->w, text, len);
 }

@@ -16,6 +16,7 @@ constexpr uint64_t k_alias_budget_floor = uint64_t{64} << 20;
 constexpr uint64_t k_alias_budget_per_input_byte = 100;
 
 struct session {
+  bool general = false;  // every shortcut declines (wr_general_only)
   zrn_emitter e{};
   zrn_writer w;
   zrn_anchor_plan plan{};
@@ -144,6 +145,7 @@ char *serialize_grown(session *s, size_t *len_out) noexcept {
     return nullptr;
   }
   wr_init(&s->w, ZRN_WR_GROW, data, cap);
+  if (s->general) wr_general_only(&s->w);
   zrn_emit_run(&s->e);
   char *text = s->w.heap;
   if (s->w.oom || s->e.failure) {
@@ -152,12 +154,9 @@ char *serialize_grown(session *s, size_t *len_out) noexcept {
     return nullptr;
   }
   const uint64_t len = s->w.len;
+  // Shrunk in place where the allocator can, rather than copied.
   if (s->w.cap - (len + 1) > s->w.cap / 8) {
-    if (auto *fit = static_cast<char *>(zrn_alloc(&zrn_system_allocator, len + 1))) {
-      std::memcpy(fit, text, len);
-      zrn_release(&zrn_system_allocator, text);
-      text = fit;
-    }
+    if (auto *fit = static_cast<char *>(zrn_sys_shrink(nullptr, text, len + 1))) text = fit;
   }
   text[len] = '\0';
   if (len_out) *len_out = static_cast<size_t>(len);
@@ -165,14 +164,20 @@ char *serialize_grown(session *s, size_t *len_out) noexcept {
 }
 
 char *serialize_new(zarnel_document *doc, const zarnel_emit_options *options, bool json, bool compact,
-                    size_t *len_out) noexcept {
+                    size_t *len_out, bool general = false) noexcept {
   session s;
+  s.general = general;
   char *text = begin(&s, doc, options, json, compact) ? serialize_grown(&s, len_out) : nullptr;
   end(&s);
   return text;
 }
 
 }  // namespace
+
+char *zrn_serialize_general(zarnel_document *doc, const zarnel_emit_options *options, bool json, bool compact,
+                            size_t *len) noexcept {
+  return serialize_new(doc, options, json, compact, len, true);
+}
 
 extern "C" {
 

@@ -3,7 +3,6 @@
 // separators and non-characters by their escapes.
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "text/skip_clean.h"
 
 namespace {
 
@@ -46,17 +45,17 @@ struct dq_stops : zrn_stops_dq {
 };
 static_assert(zrn_stops_agree([](unsigned c) { return k_dq.len[c] != 0; }, zrn_stops_dq::ascii));
 
-// Calls put(run, run_len) for copied runs and put(escape, escape_len) for
+// Calls put(run, run_len) for copied runs and escape(escape, escape_len) for
 // escapes, in order.
-template <typename Put>
-void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
+template <typename Put, typename Escape>
+[[gnu::always_inline]] inline void dq_walk(const char *text, uint64_t len, Put &&put, Escape &&escape_put) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
   uint64_t run = 0, i = 0;
-  while ((i = zrn_skip_clean<dq_stops>(t, i, len)) < len) {
+  while ((i = zrn_escape_next<dq_stops>(t, i, len, 0)) < len) {
     const unsigned char c = t[i];
     put(text + run, i - run);
     if (k_dq.len[c] != 0xFF) {
-      put(k_dq.text[c], k_dq.len[c]);
+      escape_put(k_dq.text[c], k_dq.len[c]);
       run = ++i;
       continue;
     }
@@ -64,22 +63,61 @@ void dq_walk(const char *text, uint64_t len, Put &&put) noexcept {
     bool escape;
     const uint64_t n = zrn_utf8_step(t, i, len, &escape);
     char buf[8];
-    put(buf, unicode_escape(t, i, n, buf));
+    escape_put(buf, unicode_escape(t, i, n, buf));
     run = i += n;
   }
   put(text + run, len - run);
 }
 
+// Every byte escaped takes four at most (the three of U+FEFF take six).
+constexpr uint64_t k_dq_growth = 4;
+
 }  // namespace
 
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
+    if (char *p = wr_reserve(w, len * k_dq_growth + 2)) {
+      *p++ = '"';
+      const auto escape = [&p](const char *s, uint64_t n) {
+        std::memcpy(p, s, n);
+        p += n;
+      };
+      dq_walk(
+          text, len,
+          [&p](const char *s, uint64_t n) {
+            zrn_copy_run(p, s, n);
+            p += n;
+          },
+          escape);
+      *p++ = '"';
+      return wr_commit(w, p);
+    }
+  }
   wr_byte(w, '"');
-  dq_walk(text, len, [w](const char *p, uint64_t n) { wr_put(w, p, n); });
+  const auto put = [w](const char *p, uint64_t n) { wr_put(w, p, n); };
+  dq_walk(text, len, put, put);
   wr_byte(w, '"');
+}
+
+bool zrn_dq_clean_short(const char *text, uint64_t len) noexcept {
+  if (len > ZRN_PLAIN_SHORT_MAX) return false;
+#if defined(__SSE2__)
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  const uint32_t marks = static_cast<uint32_t>(_mm_movemask_epi8(dq_stops::sse(zrn_sse_load(t)))) |
+                         static_cast<uint32_t>(_mm_movemask_epi8(dq_stops::sse(zrn_sse_load(t + 16)))) << 16;
+  return (marks & (len == 32 ? ~0u : (1u << len) - 1)) == 0;
+#else
+  for (uint64_t i = 0; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || dq_stops::ascii(c)) return false;
+  }
+  return true;
+#endif
 }
 
 uint64_t dq_length(const char *text, uint64_t len) noexcept {
   uint64_t total = 2;
-  dq_walk(text, len, [&total](const char *, uint64_t n) { total += n; });
+  const auto count = [&total](const char *, uint64_t n) { total += n; };
+  dq_walk(text, len, count, count);
   return total;
 }

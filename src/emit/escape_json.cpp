@@ -2,7 +2,6 @@
 // that is no UTF-8 (such bytes would make the text invalid).
 #include "emit/emit.h"
 #include "emit/escape_table.h"
-#include "text/skip_clean.h"
 
 namespace {
 
@@ -19,16 +18,20 @@ static_assert(zrn_stops_agree([](unsigned c) { return k_json.len[c] != 0; }, zrn
 
 }  // namespace
 
-void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
+namespace {
+
+// Calls put(run, run_len) for copied runs and escape(escape, escape_len) for
+// escapes, in order.
+template <typename Put, typename Escape>
+[[gnu::always_inline]] inline void json_walk(const char *text, uint64_t len, Put &&put, Escape &&escape_put) noexcept {
   const auto *t = reinterpret_cast<const unsigned char *>(text);
-  wr_byte(w, '"');
   uint64_t run = 0, i = 0;
-  while ((i = zrn_skip_clean<json_stops>(t, i, len)) < len) {
+  while ((i = zrn_escape_next<json_stops>(t, i, len, 1)) < len) {
     const unsigned char c = t[i];
     const uint8_t k = k_json.len[c];
     if (k != 0xFF) {
-      wr_put(w, text + run, i - run);
-      wr_put(w, k_json.text[c], k);
+      put(text + run, i - run);
+      escape_put(k_json.text[c], k);
       run = ++i;
       continue;
     }
@@ -37,14 +40,59 @@ void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
     const uint64_t n = zrn_utf8_step(t, i, len, &escape);
     if (n == 1) {
       const char hex[6] = {'\\', 'u', '0', '0', k_hex_lower[c >> 4], k_hex_lower[c & 15]};
-      wr_put(w, text + run, i - run);
-      wr_put(w, hex, 6);
+      put(text + run, i - run);
+      escape_put(hex, 6);
       run = i + 1;
     }
     i += n;
   }
-  wr_put(w, text + run, len - run);
+  put(text + run, len - run);
+}
+
+// Every byte escaped takes six at most; the slack lets the quotes go in too.
+constexpr uint64_t k_json_growth = 6;
+
+}  // namespace
+
+void emit_json_string(zrn_writer *w, const char *text, uint64_t len) noexcept {
+  if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
+    if (char *p = wr_reserve(w, len * k_json_growth + 2)) {
+      *p++ = '"';
+      const auto escape = [&p](const char *s, uint64_t n) {
+        std::memcpy(p, s, n);
+        p += n;
+      };
+      json_walk(
+          text, len,
+          [&p](const char *s, uint64_t n) {
+            zrn_copy_run(p, s, n);
+            p += n;
+          },
+          escape);
+      *p++ = '"';
+      return wr_commit(w, p);
+    }
+  }
   wr_byte(w, '"');
+  const auto put = [w](const char *s, uint64_t n) { wr_put(w, s, n); };
+  json_walk(text, len, put, put);
+  wr_byte(w, '"');
+}
+
+bool zrn_json_clean_short(const char *text, uint64_t len) noexcept {
+  if (len > ZRN_PLAIN_SHORT_MAX) return false;
+#if defined(__SSE2__)
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  const uint32_t marks = static_cast<uint32_t>(_mm_movemask_epi8(json_stops::sse(zrn_sse_load(t)))) |
+                         static_cast<uint32_t>(_mm_movemask_epi8(json_stops::sse(zrn_sse_load(t + 16)))) << 16;
+  return (marks & (len == 32 ? ~0u : (1u << len) - 1)) == 0;
+#else
+  for (uint64_t i = 0; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || json_stops::ascii(c)) return false;
+  }
+  return true;
+#endif
 }
 
 void emit_json_escaped_text(zrn_writer *w, const char *text, uint64_t len) noexcept {

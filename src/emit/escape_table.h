@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "text/kernels.h"
+#include "text/skip_clean.h"
+
 struct zrn_escape_table {
   char text[256][6];
   uint8_t len[256];  // 0: the byte is copied; 0xFF: a UTF-8 lead byte, looked at whole
@@ -39,3 +42,19 @@ constexpr zrn_escape_table zrn_escape_table_of(const char *hex_prefix, const zrn
   for (unsigned c = 0x80; c < 0x100; ++c) t.len[c] = 0xFF;
   return t;
 }
+
+// The next byte at or after i that an escape loop must look at (n when
+// none): a long rest goes to the kernel table's run finder, a short one is
+// skipped in line. Stops is the ASCII set of the escapes (json says which).
+template <typename Stops>
+inline uint64_t zrn_escape_next(const unsigned char *t, uint64_t i, uint64_t n, int json) noexcept {
+  if (n - i >= 64) {
+    const ptrdiff_t at = zrn_text_active()->escape_find(reinterpret_cast<const char *>(t) + i, n - i, json);
+    return at < 0 ? n : i + static_cast<uint64_t>(at);
+  }
+  return zrn_skip_clean<Stops>(t, i, n);
+}
+
+// Texts up to this long are escaped into one reservation of their longest
+// escaped form; longer ones are written piece by piece.
+constexpr uint64_t ZRN_ESCAPE_RESERVED_MAX = 4096;

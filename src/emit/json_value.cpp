@@ -4,7 +4,6 @@
 // text that already is a JSON number is copied).
 #include "emit/d2s.h"
 #include "emit/emit.h"
-#include "json/json_scan.h"
 #include "scalar/numbers_core.h"
 #include "scalar/tags.h"
 
@@ -69,10 +68,16 @@ void put_float(zrn_writer *w, double v) noexcept {
 
 // A JSON number with a fraction or an exponent and nothing else.
 bool json_float_text(text_ref t) noexcept {
-  size_t pos = 0;
-  uint32_t is_float = 0;
-  return zrn_json_number_shape(t.text, static_cast<size_t>(t.len), &pos, &is_float) && pos == t.len &&
-         is_float;
+  return em_json_float_text(t.text, t.len);
+}
+
+// Writes the text as it stands, when there is room for it at once.
+bool put_as_is(zrn_writer *w, text_ref t) noexcept {
+  char *p = wr_reserve(w, t.len);
+  if (!p) return false;
+  zrn_copy_run(p, t.text, t.len);
+  wr_commit(w, p + t.len);
+  return true;
 }
 
 // Whether a mantissa digit other than 0 comes before any exponent.
@@ -158,6 +163,8 @@ namespace {
 // scalar keep at hand only the text and the writer.
 [[gnu::noinline]] void put_json_int(zrn_emitter *e, const zrn_node &n) noexcept {
   const text_ref t = value_of(e, n);
+  // Reading and writing back such a text gives the text itself.
+  if (em_decimal_int_text(t.text, t.len) && put_as_is(e->w, t)) return;
   int64_t v;
   if (read_int(e->dom, n, t, &v)) return put_int(e->w, v);
   put_big_int(e, n, t);
@@ -171,6 +178,8 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
   zrn_writer *w = e->w;
   switch (n.tag_id) {
     case ZARNEL_TAG_FLOAT: {
+      // JSON number text stands as it is, whatever it reads as (below).
+      if (json_float_text(t) && put_as_is(w, t)) return;
       double v;
       switch (read_float(t, &v)) {
         case F_FINITE:
@@ -197,7 +206,7 @@ void emit_scalar_json(zrn_emitter *e, const zrn_node &n) noexcept {
     default:
       break;
   }
-  emit_json_string(w, t.text, t.len);
+  em_json_text(e, n.value);
 }
 
 zrn_name_view em_canonical_text(const zrn_dom *dom, const zrn_node &n, char (&buf)[ZRN_CANONICAL_TEXT_MAX]) noexcept {

@@ -4,12 +4,94 @@
 // The layout is made twice: plain, and with the options that change it
 // (sorted keys, block style throughout, folded scalars), chosen once per
 // document, so that output with no option set runs no check of them.
+#include "core/limits.h"
 #include "emit/emit.h"
 
 namespace {
 
 const zrn_node &node_at(const zrn_emitter *e, uint32_t i) noexcept {
   return e->dom->nodes[i];
+}
+
+// MARK: scalars written at once
+
+constexpr uint8_t k_kind_style = ZRN_NODE_KIND_MASK | ZRN_NODE_STYLE_MASK;
+constexpr uint8_t k_plain_scalar = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, false, false);
+constexpr uint8_t k_quoted_scalar = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
+// Whether the node is a scalar without properties in the one style given.
+bool bare_scalar_in(const zrn_node &n, uint8_t style) noexcept {
+  return (n.flags & k_kind_style) == style && n.props == ZRN_NONE;
+}
+
+// Double-quoted keys this long fit the implicit key limit whatever they hold.
+constexpr uint64_t k_quoted_key_max = 255;
+static_assert(k_quoted_key_max * 4 + 2 <= ZRN_KEY_LENGTH_MAX, "escapes take four bytes a byte at most");
+
+bool plain_in_one_look(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  return em_in_one_look<zrn_style_plain_safe_short>(e, span, text, len);
+}
+
+// A double-quoted text: as it stands between its quotes when one look finds
+// nothing to escape, else through emit_dq.
+void put_quoted(const zrn_emitter *e, zrn_span span, const char *text, uint64_t len) noexcept {
+  if (!em_in_one_look<zrn_dq_clean_short>(e, span, text, len)) return emit_dq(e->w, text, len);
+  wr_byte(e->w, '"');
+  wr_put_text(e->w, text, len);
+  wr_byte(e->w, '"');
+}
+
+// A block key that is a plain or double-quoted scalar without properties,
+// and its ':', as emit_pair writes them; false, with nothing written,
+// otherwise. The room it starts by reserving is what lets the tests turn it
+// off.
+bool emit_scalar_key(zrn_emitter *e, const zrn_node &k) noexcept {
+  const bool quoted = bare_scalar_in(k, k_quoted_scalar);
+  const uint64_t len = zrn_span_len(k.value);
+  if ((!quoted && !bare_scalar_in(k, k_plain_scalar)) || len > k_quoted_key_max) return false;
+  const char *text = em_text(e, k.value);
+  if ((!quoted && !plain_in_one_look(e, k.value, text, len)) || !wr_reserve(e->w, len + 1)) return false;
+  if (quoted)
+    put_quoted(e, k.value, text, len);
+  else
+    wr_put_text(e->w, text, len);
+  wr_byte(e->w, ':');
+  return true;
+}
+
+// A block value that is a plain or double-quoted scalar without properties,
+// after its key's ':', as emit_value writes it; false, with nothing written,
+// otherwise.
+bool emit_scalar_value(zrn_emitter *e, const zrn_node &v) noexcept {
+  const bool quoted = bare_scalar_in(v, k_quoted_scalar);
+  if (!quoted && !bare_scalar_in(v, k_plain_scalar)) return false;
+  const uint64_t len = zrn_span_len(v.value);
+  if (!quoted && len == 0) return true;  // "key:" alone
+  const char *text = em_text(e, v.value);
+  if ((!quoted && !plain_in_one_look(e, v.value, text, len)) || !wr_reserve(e->w, len + 1)) return false;
+  wr_byte(e->w, ' ');
+  if (quoted)
+    put_quoted(e, v.value, text, len);
+  else
+    wr_put_text(e->w, text, len);
+  return true;
+}
+
+// A block sequence item that is a plain or double-quoted scalar without
+// properties, as emit_block_seq writes it; false, with nothing written,
+// otherwise.
+bool emit_scalar_item(zrn_emitter *e, const zrn_node &item) noexcept {
+  const uint64_t len = zrn_span_len(item.value);
+  const char *text = em_text(e, item.value);
+  const bool quoted = bare_scalar_in(item, k_quoted_scalar);
+  if (!quoted && !(bare_scalar_in(item, k_plain_scalar) && plain_in_one_look(e, item.value, text, len)))
+    return false;
+  if (!wr_reserve(e->w, len + 2)) return false;
+  wr_put(e->w, "- ", 2);
+  if (quoted)
+    put_quoted(e, item.value, text, len);
+  else
+    wr_put_text(e->w, text, len);
+  return true;
 }
 
 template <bool laid_out>
@@ -115,13 +197,11 @@ template <bool laid_out>
   bool first = true;
   const uint32_t *seats = e->seats;
   for (uint32_t pos = zrn_node_first(node_at(e, node)); pos != ZRN_NONE; pos = node_at(e, pos).next_sibling) {
-    if (!first) {
-      wr_newline_once(e->w);
-      wr_blanks(e->w, b + 2);
-    }
+    if (!first) wr_line(e->w, b + 2);
     first = false;
     const uint32_t c = em_seat(seats, pos);
     const zrn_node &item = node_at(e, c);
+    if (!laid_out && !seats && emit_scalar_item(e, item)) continue;
     if (em_bare_empty(e, item)) {
       wr_byte(e->w, '-');
       continue;
@@ -146,12 +226,12 @@ template <bool laid_out>
   for (uint32_t k = sorted ? em_first_child<true>(e, node) : em_first_child<false>(e, node); k != ZRN_NONE;) {
     const uint32_t v = next(k);
     if (v == ZRN_NONE) break;
-    if (!first) {
-      wr_newline_once(e->w);
-      wr_blanks(e->w, b + 2);
-    }
+    if (!first) wr_line(e->w, b + 2);
     first = false;
-    emit_pair<laid_out>(e, em_seat(seats, k), em_seat(seats, v), b);
+    if (laid_out || seats || !emit_scalar_key(e, node_at(e, k)))
+      emit_pair<laid_out>(e, em_seat(seats, k), em_seat(seats, v), b);
+    else if (!emit_scalar_value(e, node_at(e, v)))
+      emit_value<laid_out>(e, v, b);
     k = next(v);
   }
 }

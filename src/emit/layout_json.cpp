@@ -114,6 +114,7 @@ void emit_collection_key(zrn_emitter *e, uint32_t key) noexcept {
   if (e->in_key) return emit_json(e, key);
   zrn_writer *kw = e->key_w;
   wr_init(kw, ZRN_WR_STREAM, kw->scratch, ZRN_WR_SCRATCH);
+  if (e->out->general) wr_general_only(kw);
   kw->flush = escape_into_output;
   kw->flush_user = e->out;
   const uint8_t compact = e->compact;
@@ -141,7 +142,7 @@ void emit_key(zrn_emitter *e, uint32_t key) noexcept {
     case ZARNEL_NODE_ALIAS:
       return expand<emit_key>(e, key);
     case ZARNEL_NODE_SCALAR:
-      return emit_json_string(e->w, em_text(e, n.value), zrn_span_len(n.value));
+      return em_json_text(e, n.value);
     default:
       return emit_collection_key(e, key);
   }
@@ -181,8 +182,7 @@ void emit_json_as(zrn_emitter *e, uint32_t node) noexcept {
   const bool map = zrn_node_kind(n) == ZARNEL_NODE_MAPPING;
   const bool sorted = laid_out && map && e->order;
   auto next = [&](uint32_t c) { return sorted ? em_next_child<true>(e, c) : em_next_child<false>(e, c); };
-  const char *comma = e->compact ? "," : ", ";
-  const uint64_t comma_len = e->compact ? 1 : 2;
+  const bool compact = e->compact;
   e->out_depth++;
   set_open(e, node, true);
   wr_byte(e->w, map ? '{' : '[');
@@ -191,8 +191,10 @@ void emit_json_as(zrn_emitter *e, uint32_t node) noexcept {
        c != ZRN_NONE && !e->failure; c = next(c)) {
     if (laid_out && e->json_indent)
       member_line(e, first);
+    else if (!first && compact)
+      wr_byte(e->w, ',');
     else if (!first)
-      wr_put(e->w, comma, comma_len);
+      wr_put(e->w, ", ", 2);
     first = false;
     if (!map) {
       emit_member<laid_out>(e, c);
@@ -202,13 +204,19 @@ void emit_json_as(zrn_emitter *e, uint32_t node) noexcept {
     if (v == ZRN_NONE) break;
     const zrn_node &k = node_at(e, c);
     if (zrn_node_kind(k) == ZARNEL_NODE_SCALAR) [[likely]] {
-      emit_json_string(e->w, em_text(e, k.value), zrn_span_len(k.value));
-      wr_put(e->w, ": ", e->compact ? 1 : 2);
+      em_json_text(e, k.value);
+      if (compact)
+        wr_byte(e->w, ':');
+      else
+        wr_put(e->w, ": ", 2);
       emit_member<laid_out>(e, v);
     } else {
       // A collection key may fail the run, which its value must see.
       emit_key(e, c);
-      wr_put(e->w, ": ", e->compact ? 1 : 2);
+      if (compact)
+        wr_byte(e->w, ':');
+      else
+        wr_put(e->w, ": ", 2);
       emit_json_as<laid_out>(e, v);
     }
     c = v;

@@ -122,6 +122,32 @@ int zrn_style_plain_safe(const char *text, uint64_t len) noexcept {
   return plain_ok(text, len, zrn_text_facts(text, len), false) ? 1 : 0;
 }
 
+bool zrn_style_plain_safe_short(const char *text, uint64_t len) noexcept {
+#if defined(__SSE2__)
+  if (len == 0 || len > ZRN_PLAIN_SHORT_MAX) return false;
+  const auto *t = reinterpret_cast<const unsigned char *>(text);
+  const __m128i lo = zrn_sse_load(t), hi = zrn_sse_load(t + 16);
+  const auto bits = [&](__m128i a, __m128i b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(a)) | static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16;
+  };
+  const uint32_t valid = len == 32 ? ~0u : (1u << len) - 1;
+  // Control bytes, DEL and high bytes: a high byte may well be plain, but
+  // that is for the full scan to tell.
+  const uint32_t odd = bits(_mm_or_si128(zrn_sse_ctrl_or_high(lo), zrn_sse_eq(lo, 0x7F)),
+                            _mm_or_si128(zrn_sse_ctrl_or_high(hi), zrn_sse_eq(hi, 0x7F)));
+  const uint32_t spaces = bits(zrn_sse_eq(lo, ' '), zrn_sse_eq(hi, ' ')) & valid;
+  const uint32_t colons = bits(zrn_sse_eq(lo, ':'), zrn_sse_eq(hi, ':'));
+  const uint32_t hashes = bits(zrn_sse_eq(lo, '#'), zrn_sse_eq(hi, '#'));
+  const uint32_t last = 1u << (len - 1);
+  // A ':' before a blank or at the end, a '#' after a blank.
+  const uint32_t marks = (colons & ((spaces >> 1) | last)) | (hashes & (spaces << 1));
+  if (((odd | marks) & valid) != 0 || (spaces & last) != 0) return false;
+  return plain_ok(text, len, 0, false);
+#else
+  return len != 0 && len <= ZRN_PLAIN_SHORT_MAX && zrn_style_plain_safe(text, len);
+#endif
+}
+
 uint8_t sc_route(const char *text, uint64_t len, uint8_t at, unsigned style, bool has_tag, unsigned id,
                  const zrn_schema *schema) noexcept {
   // Double quotes carry any text, so they need no facts.

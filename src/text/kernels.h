@@ -80,6 +80,10 @@ struct zrn_text_kernels {
   // The offset of the first byte that is not well-formed UTF-8 (or, with
   // printable non-zero, not printable), as zrn_utf8_validate reports it.
   ptrdiff_t (*utf8_fault)(const char *data, size_t len, int printable) noexcept;
+  // The offset of the first byte a double-quoted (json zero) or JSON string
+  // cannot copy as it stands: an ASCII byte it escapes, or the start of a
+  // UTF-8 sequence that is ill-formed or that double quotes escape.
+  ptrdiff_t (*escape_find)(const char *data, size_t len, int json) noexcept;
 };
 
 // The process-wide table, chosen on first use from the processor's features.
@@ -110,6 +114,7 @@ bool zrn_text_json_stage1_scalar(const char *data, size_t len, uint32_t *positio
 bool zrn_text_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept;
 ptrdiff_t zrn_text_utf8_fault_scalar(const char *data, size_t len, int printable) noexcept;
+ptrdiff_t zrn_text_escape_find_scalar(const char *data, size_t len, int json) noexcept;
 
 // The 32-byte-vector table and its kernels, for processors with AVX2; each
 // kernel gives exactly the result of the portable one in its slot.
@@ -138,6 +143,7 @@ bool zrn_text_json_stage1_avx2(const char *data, size_t len, uint32_t *positions
 bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_block_masks *blocks,
                                      size_t *count, uint8_t *flags) noexcept;
 ptrdiff_t zrn_avx2_utf8_fault(const char *data, size_t len, int printable) noexcept;
+ptrdiff_t zrn_avx2_escape_find(const char *data, size_t len, int json) noexcept;
 #endif
 
 // Line facts looking at no more than cap bytes from pos: 1 when the record

@@ -431,4 +431,5 @@ constinit const zrn_text_kernels zrn_text_kernels_avx2 = {
     zrn_text_json_stage1_avx2,
     zrn_text_json_stage1_masks_avx2,
     zrn_avx2_utf8_fault,
+    zrn_avx2_escape_find,
 };
