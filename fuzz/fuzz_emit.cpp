@@ -302,10 +302,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   owned_text yaml;
   yaml.data = zarnel_serialize_ex(first.doc, &options, &yaml.len);
   require(yaml.data != nullptr && std::strlen(yaml.data) == yaml.len);
-  // Block style gives each line of a flow collection the indentation of its
-  // depth, which the nesting limit bounds.
-  const size_t block_indent = options.flags & ZARNEL_EMIT_BLOCK ? 2 * 1000 + 2 : 0;
-  require(yaml.len <= output_bound(size, (options.width > 0 ? static_cast<size_t>(options.width) : 80) + block_indent));
+  // A line takes the indentation of its depth (nested block collections and
+  // explicit keys, and every line of a flow collection in block style),
+  // which the nesting limit bounds.
+  const size_t indent = 2 * 1000 + 2;
+  require(yaml.len <= output_bound(size, (options.width > 0 ? static_cast<size_t>(options.width) : 80) + indent));
   check_other_writers(first.doc, options, yaml);
 
   parsed second;
