@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zarnel_tape strict{}, lenient{};
   if (zarnel_parse_json_tape(text.data(), text.size(), &strict) != ZARNEL_OK) return 0;
   require(zarnel_parse_json_tape_lenient(text.data(), text.size(), &lenient) == ZARNEL_OK);
-  zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);  // may refuse what YAML cannot hold
+  // The JSON reader, as the YAML reader reads some strict JSON otherwise (NEL
+  // and U+2028 inside strings are line breaks to it).
+  zarnel_document *doc = zarnel_parse_json(text.data(), text.size(), &status);
+  require(doc != nullptr);
   for (const char *descriptor : k_plans) {
     zarnel_plan *plan = zarnel_plan_compile(descriptor, std::char_traits<char>::length(descriptor), &status);
     require(plan != nullptr);
