@@ -13,14 +13,14 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
   int r;
   e->cur.pos = re;
   if (stop == ZRN_PLAIN_COMMENT) {
-    e_skip_to_eol(e);
+    if (e_skip_to_eol(e) < 0) return ZRN_STOP;
   } else {
     uint32_t breaks = 0;
     for (;;) {
       e_skip_blanks(e);
       if (e->cur.pos >= e->cur.size) break;
       if (e->cur.text[e->cur.pos] == '#') {
-        if (breaks == 0) e_skip_to_eol(e);
+        if (breaks == 0 && e_skip_to_eol(e) < 0) return ZRN_STOP;
         break;
       }
       // At a line break: does the next line go on with the scalar?
@@ -49,7 +49,7 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
       breaks = 0;
       e->cur.pos = ne;
       if (next_stop == ZRN_PLAIN_COMMENT) {
-        e_skip_to_eol(e);
+        if (e_skip_to_eol(e) < 0) return ZRN_STOP;
         break;
       }
     }
