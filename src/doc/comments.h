@@ -58,6 +58,9 @@ struct zrn_comment_recorder {
   uint32_t pending_count, pending_cap;
   zrn_comment_made *made;
   uint32_t made_count, made_cap;
+  uint32_t end_made;     // the entry of the last document end placed, past made_count before one
+  uint8_t *line_bits;    // a bit per node: it has its line comment
+  uint32_t line_bits_cap;
   uint32_t last_node;       // the node a comment after content belongs to
   uint32_t last_node_line;  // the line that node ends on
   uint32_t last_line;       // the last line known to hold content or a comment

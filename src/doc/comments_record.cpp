@@ -29,14 +29,18 @@ bool text_room(zrn_comment_recorder *r, uint64_t more) noexcept {
 }
 
 // Offset of line's first byte in the source, breaks counted as the engine
-// counts them; the source's length for a line past its end.
+// counts them; the source's length for a line past its end. The lines
+// asked for stay close to each other: the cursor walks there, forward or back.
 uint64_t line_offset(zrn_comment_recorder *r, uint32_t line) noexcept {
   const zrn_dom *s = &r->builder->store;
-  if (line < r->seek_line) {
-    r->seek_line = 1;
-    r->seek_start = 0;
-  }
   const char *t = s->source;
+  while (line < r->seek_line && r->seek_start > 0) {
+    uint64_t i = r->seek_start - 1;  // the break ending the line before
+    if (i > 0 && t[i] == '\n' && t[i - 1] == '\r') --i;
+    while (i > 0 && !is_break(t[i - 1])) --i;
+    r->seek_start = i;
+    --r->seek_line;
+  }
   for (uint64_t i = r->seek_start; r->seek_line < line && i < s->source_len; ++i) {
     if (!is_break(t[i])) continue;
     if (t[i] == '\r' && i + 1 < s->source_len && t[i + 1] == '\n') ++i;
@@ -70,11 +74,10 @@ bool note_blank_lines(zrn_comment_recorder *r, uint32_t line) noexcept {
   return true;
 }
 
-// Index of the entry made for key, or made_count.
-uint32_t made_index(const zrn_comment_recorder *r, uint64_t key) noexcept {
-  for (uint32_t i = r->made_count; i-- > 0;)
-    if (r->made[i].key == key) return i;
-  return r->made_count;
+// A line comment is placed at most once per node, and most nodes have
+// none: a bit per node tells.
+bool has_line_comment(const zrn_comment_recorder *r, uint32_t node) noexcept {
+  return node / 8 < r->line_bits_cap && (r->line_bits[node / 8] >> (node % 8) & 1);
 }
 
 bool add_made(zrn_comment_recorder *r, uint64_t key, uint32_t offset, uint32_t len) noexcept {
@@ -83,8 +86,17 @@ bool add_made(zrn_comment_recorder *r, uint64_t key, uint32_t offset, uint32_t l
   return true;
 }
 
-bool has_line_comment(const zrn_comment_recorder *r, uint32_t node) noexcept {
-  return made_index(r, key_of(node, ZARNEL_COMMENT_LINE)) < r->made_count;
+bool add_line_comment(zrn_comment_recorder *r, uint32_t node, uint32_t offset, uint32_t len) noexcept {
+  const uint32_t byte = node / 8;
+  if (byte >= r->line_bits_cap) {
+    const uint32_t old_cap = r->line_bits_cap;
+    if (!zrn_grow_to(r->builder->store.alloc, &r->line_bits, old_cap, &r->line_bits_cap, uint64_t{byte} + 1,
+                     k_first_lines))
+      return false;
+    std::memset(r->line_bits + old_cap, 0, r->line_bits_cap - old_cap);
+  }
+  r->line_bits[byte] = static_cast<uint8_t>(r->line_bits[byte] | 1u << (node % 8));
+  return add_made(r, key_of(node, ZARNEL_COMMENT_LINE), offset, len);
 }
 
 // Drops the waiting line i.
@@ -93,11 +105,14 @@ void take_pending(zrn_comment_recorder *r, uint32_t i) noexcept {
   --r->pending_count;
 }
 
-// Places the waiting lines [0, count) at the node's place, after what it holds there already.
+// Places the waiting lines [0, count) at the node's place. Every place but
+// a document's end is placed once; that one grows after what it holds.
 bool place(zrn_comment_recorder *r, uint32_t node, unsigned where, uint32_t count) noexcept {
   if (count == 0) return true;
   const uint64_t key = key_of(node, where);
-  const uint32_t at = made_index(r, key);
+  const bool grows = where == ZARNEL_COMMENT_DOCUMENT_END && r->end_made < r->made_count &&
+                     r->made[r->end_made].key == key;
+  const uint32_t at = grows ? r->end_made : r->made_count;
   uint64_t size = at < r->made_count ? r->made[at].len : 0;
   for (uint32_t i = 0; i < count; ++i) size += r->pending[i].len + 1;
   if (!text_room(r, size)) return false;
@@ -113,7 +128,10 @@ bool place(zrn_comment_recorder *r, uint32_t node, unsigned where, uint32_t coun
   }
   std::memmove(r->pending, r->pending + count, (r->pending_count - count) * sizeof *r->pending);
   r->pending_count -= count;
-  if (at == r->made_count) return add_made(r, key, start, r->text_len - start);
+  if (at == r->made_count) {
+    if (where == ZARNEL_COMMENT_DOCUMENT_END) r->end_made = at;
+    return add_made(r, key, start, r->text_len - start);
+  }
   r->made[at].offset = start;
   r->made[at].len = r->text_len - start;
   return true;
@@ -163,10 +181,12 @@ uint32_t lines_before(const zrn_comment_recorder *r, uint32_t line, uint32_t col
 
 // A comment read ahead after the node on the line it ends on is its line comment.
 bool take_line_comment(zrn_comment_recorder *r, uint32_t node, uint32_t line) noexcept {
-  if (r->pending_count == 0 || !r->pending[0].after_content || r->pending[0].line != line) return true;
+  if (r->pending_count == 0 || !r->pending[0].after_content || r->pending[0].line != line ||
+      has_line_comment(r, node))
+    return true;
   const zrn_comment_line l = r->pending[0];
   take_pending(r, 0);
-  return add_made(r, key_of(node, ZARNEL_COMMENT_LINE), l.offset, l.len);
+  return add_line_comment(r, node, l.offset, l.len);
 }
 
 bool on_node(zrn_comment_recorder *r, const zrn_event *ev, uint32_t node) noexcept {
@@ -247,7 +267,7 @@ int record_comment(void *user, zrn_slice text, uint32_t line, uint32_t column, u
          place(r, r->last_root, ZARNEL_COMMENT_DOCUMENT_END, 1);
   } else if (ok && !own_line && r->last_node != ZRN_NONE && r->last_node_line == line &&
              !has_line_comment(r, r->last_node) && r->pending_count == 0) {
-    ok = add_made(r, key_of(r->last_node, ZARNEL_COMMENT_LINE), offset, text.len);
+    ok = add_line_comment(r, r->last_node, offset, text.len);
   } else if (ok) {
     ok = add_pending(r, zrn_comment_line{offset, text.len, line, column, static_cast<uint8_t>(!own_line)});
   }
@@ -264,6 +284,7 @@ zrn_sink zrn_dom_comment_sink(zrn_dom_builder *builder, zrn_comment_recorder *r,
   r->builder = builder;
   r->last_node = r->root = r->last_root = ZRN_NONE;
   r->seek_line = 1;
+  r->end_made = UINT32_MAX;
   // Without the fast slots, which would be handed the recorder for the builder.
   zrn_sink sink = zrn_dom_sink(builder, false);
   r->inner = inner;
@@ -279,6 +300,8 @@ void zrn_comment_recorder_release(zrn_comment_recorder *r) noexcept {
   zrn_release(alloc, r->text);
   zrn_release(alloc, r->pending);
   zrn_release(alloc, r->made);
+  zrn_release(alloc, r->line_bits);
+  r->line_bits = nullptr;
   r->text = nullptr;
   r->pending = nullptr;
   r->made = nullptr;
