@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/alloc.h"
-#include "engine/engine.h"
+#include "support/engine_comments.h"
 #include "vozarezaz.h"
 
 namespace {
@@ -55,22 +54,6 @@ void kept(zarnel_node *n, std::vector<std::string> *lines, int depth) {
   for (zarnel_node *k : kids) kept(k, lines, depth + 1);
 }
 
-std::vector<std::string> engine_comments(const uint8_t *data, size_t size) {
-  std::vector<std::string> out;
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-  zrn_sink sink{};
-  sink.needs = ZRN_NEED_COMMENTS;
-  sink.on_event = [](void *, const zrn_event *) noexcept { return 0; };
-  sink.on_comment = [](void *user, zrn_slice t, uint32_t, uint32_t, uint8_t) noexcept {
-    static_cast<std::vector<std::string> *>(user)->emplace_back(t.ptr, t.len);
-    return 0;
-  };
-  sink.user = &out;
-  engine_run_impl(e, reinterpret_cast<const char *>(data), size, &sink, 1, 1);
-  zrn_engine_destroy(e);
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -87,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 0; i < zarnel_document_count(doc); ++i) kept(zarnel_document_root(doc, i), &lines, 0);
     const bool ascii = std::all_of(data, data + size, [](uint8_t c) { return c && c < 0x80; });
     if (ascii) {
-      std::vector<std::string> expected = engine_comments(data, size);
+      std::vector<std::string> expected = engine_comments(text, size);
       std::sort(expected.begin(), expected.end());
       std::sort(lines.begin(), lines.end());
       if (expected != lines) __builtin_trap();

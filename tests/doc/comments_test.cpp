@@ -12,8 +12,8 @@
 
 #include "core/alloc.h"
 #include "doc/parse.h"
-#include "engine/engine.h"
 #include "support/counting_allocator.h"
+#include "support/engine_comments.h"
 #include "support/serialized.h"
 #include "vozarezaz.h"
 
@@ -152,23 +152,6 @@ TEST(DocumentCommentsQuery, NoneWithoutTheOptionOrForBadArguments) {
   zarnel_document_free(doc);
 }
 
-// Every comment the engine reads of a text, one per entry.
-std::vector<std::string> engine_comments(const std::string &text) {
-  std::vector<std::string> out;
-  zrn_engine *e = zrn_engine_create(&zrn_system_allocator);
-  zrn_sink sink{};
-  sink.needs = ZRN_NEED_COMMENTS;
-  sink.on_event = [](void *, const zrn_event *) noexcept { return 0; };
-  sink.on_comment = [](void *user, zrn_slice t, uint32_t, uint32_t, uint8_t) noexcept {
-    static_cast<std::vector<std::string> *>(user)->push_back(std::string(t.ptr, t.len));
-    return 0;
-  };
-  sink.user = &out;
-  engine_run_impl(e, text.data(), text.size(), &sink, 1, 1);
-  zrn_engine_destroy(e);
-  return out;
-}
-
 void kept_lines(zarnel_node *n, std::vector<std::string> *out) {
   for (int place = ZARNEL_COMMENT_HEAD; place <= ZARNEL_COMMENT_DOCUMENT_END; ++place) {
     size_t len = 0;
@@ -201,7 +184,7 @@ TEST(DocumentCommentsSuite, SameDocumentsEveryCommentKept) {
     EXPECT_EQ(plain_status, kept_status) << entry.path();
     EXPECT_EQ(serialized(plain, false), serialized(kept, false)) << entry.path();
     if (kept) {
-      std::vector<std::string> expected = engine_comments(text), got;
+      std::vector<std::string> expected = engine_comments(text.data(), text.size()), got;
       for (size_t i = 0; i < zarnel_document_count(kept); ++i) kept_lines(zarnel_document_root(kept, i), &got);
       std::sort(expected.begin(), expected.end());
       std::sort(got.begin(), got.end());
