@@ -55,7 +55,8 @@ int main(int argc, char **argv) {
   static std::vector<document_inputs::named_text> inputs = document_inputs::load_all();
   inputs.push_back({"commented-config-4MB", commented_config(4u << 20)});
   for (const auto &in : inputs) {
-    benchmark::RegisterBenchmark(("parse/" + in.name).c_str(), bm_parse, &in.text, 0u)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("parse/" + in.name).c_str(), bm_parse, &in.text, 0u)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("parse_positions/" + in.name).c_str(), bm_parse, &in.text,
                                  uint32_t{ZARNEL_PARSE_POSITIONS})
         ->Unit(benchmark::kMillisecond);

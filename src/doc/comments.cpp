@@ -39,7 +39,8 @@ bool place_ok(int place) noexcept {
 // the other places hold lines each empty or starting with '#', the last
 // break optional.
 bool comment_text_ok(int place, const char *text, size_t len) noexcept {
-  if (place == ZARNEL_COMMENT_LINE) return text[0] == '#' && !std::memchr(text, '\n', len) && !std::memchr(text, '\r', len);
+  if (place == ZARNEL_COMMENT_LINE)
+    return text[0] == '#' && !std::memchr(text, '\n', len) && !std::memchr(text, '\r', len);
   for (size_t i = 0; i < len;) {
     if (text[i] != '#' && text[i] != '\n') return false;
     const void *brk = std::memchr(text + i, '\n', len - i);

@@ -39,7 +39,7 @@ struct zrn_comment_line {
   uint32_t offset;  // of its text in the recorder's buffer; a blank line has none
   uint32_t len;
   uint32_t line;
-  uint32_t column;     // of its '#', 0 for a blank line
+  uint32_t column;        // of its '#', 0 for a blank line
   uint8_t after_content;  // content stands before it on its line
 };
 
@@ -52,25 +52,23 @@ struct zrn_comment_made {
 struct zrn_comment_recorder {
   zrn_dom_builder *builder;
   int (*inner)(void *, const zrn_event *) noexcept;  // the builder's own event slot
-  char *text;  // every comment's text, and the blank lines' breaks
+  char *text;                                        // every comment's text, and the blank lines' breaks
   uint32_t text_len, text_cap;
   zrn_comment_line *pending;  // lines read and not yet placed, in order
   uint32_t pending_count, pending_cap;
   zrn_comment_made *made;
   uint32_t made_count, made_cap;
-  uint32_t end_made;     // the entry of the last document end placed, past made_count before one
-  uint8_t *line_bits;    // a bit per node: it has its line comment
+  uint32_t end_made;   // the entry of the last document end placed, past made_count before one
+  uint8_t *line_bits;  // a bit per node: it has its line comment
   uint32_t line_bits_cap;
-  uint32_t last_node;       // the node a comment after content belongs to
-  uint32_t last_node_line;  // the line that node ends on
-  uint32_t last_line;       // the last line known to hold content or a comment
-  uint32_t content_blanks;  // empty lines that end the last block scalar's text
-  uint32_t root;            // the current document's root, ZRN_NONE before it has one
-  uint32_t last_root;       // the root of the document ended last
+  uint32_t last_node;        // the node a comment after content belongs to
+  uint32_t last_node_line;   // the line that node ends on
+  uint32_t last_line;        // the last line known to hold content or a comment
+  uint32_t root;             // the current document's root, ZRN_NONE before it has one
+  uint32_t last_root;        // the root of the document ended last
   uint32_t end_marker_line;  // the line of that document's "..." marker, 0 without one
-  uint32_t seek_line;       // a line of the source the blank-line count reached,
-  uint64_t seek_start;      // and the offset of its first byte
-  uint8_t failed;
+  uint32_t seek_line;        // a line of the source the blank-line count reached,
+  uint64_t seek_start;       // and the offset of its first byte
   // Per open collection: the column its entries stand at, and whether it is flow.
   uint32_t columns[ZRN_NESTING_MAX + 2];
   uint8_t flow[ZRN_NESTING_MAX + 2];

@@ -60,7 +60,8 @@ bool line_blank(zrn_comment_recorder *r, uint32_t line) noexcept {
 }
 
 bool add_pending(zrn_comment_recorder *r, const zrn_comment_line &l) noexcept {
-  if (!zrn_room_for_one(r->builder->store.alloc, &r->pending, r->pending_count, &r->pending_cap, k_first_lines))
+  if (!zrn_room_for_one(r->builder->store.alloc, &r->pending, r->pending_count, &r->pending_cap,
+                        k_first_lines))
     return false;
   r->pending[r->pending_count++] = l;
   return true;
@@ -81,7 +82,8 @@ bool has_line_comment(const zrn_comment_recorder *r, uint32_t node) noexcept {
 }
 
 bool add_made(zrn_comment_recorder *r, uint64_t key, uint32_t offset, uint32_t len) noexcept {
-  if (!zrn_room_for_one(r->builder->store.alloc, &r->made, r->made_count, &r->made_cap, k_first_lines)) return false;
+  if (!zrn_room_for_one(r->builder->store.alloc, &r->made, r->made_count, &r->made_cap, k_first_lines))
+    return false;
   r->made[r->made_count++] = zrn_comment_made{key, offset, len};
   return true;
 }
@@ -110,8 +112,8 @@ void take_pending(zrn_comment_recorder *r, uint32_t i) noexcept {
 bool place(zrn_comment_recorder *r, uint32_t node, unsigned where, uint32_t count) noexcept {
   if (count == 0) return true;
   const uint64_t key = key_of(node, where);
-  const bool grows = where == ZARNEL_COMMENT_DOCUMENT_END && r->end_made < r->made_count &&
-                     r->made[r->end_made].key == key;
+  const bool grows =
+      where == ZARNEL_COMMENT_DOCUMENT_END && r->end_made < r->made_count && r->made[r->end_made].key == key;
   const uint32_t at = grows ? r->end_made : r->made_count;
   uint64_t size = at < r->made_count ? r->made[at].len : 0;
   for (uint32_t i = 0; i < count; ++i) size += r->pending[i].len + 1;
@@ -173,8 +175,8 @@ uint32_t last_line_of(zrn_comment_recorder *r, const zrn_event *ev) noexcept {
 // those read ahead of it while its event was held back stand after it.
 uint32_t lines_before(const zrn_comment_recorder *r, uint32_t line, uint32_t column) noexcept {
   uint32_t count = 0;
-  while (count < r->pending_count &&
-         (r->pending[count].line < line || (r->pending[count].line == line && r->pending[count].column < column)))
+  while (count < r->pending_count && (r->pending[count].line < line ||
+                                      (r->pending[count].line == line && r->pending[count].column < column)))
     ++count;
   return count;
 }
@@ -246,7 +248,6 @@ int record_event(void *user, const zrn_event *ev) noexcept {
       break;
   }
   if (ok) return 0;
-  r->failed = 1;
   return dom_fail(b, ZRN_ERR_NOMEM);
 }
 
@@ -272,7 +273,6 @@ int record_comment(void *user, zrn_slice text, uint32_t line, uint32_t column, u
     ok = add_pending(r, zrn_comment_line{offset, text.len, line, column, static_cast<uint8_t>(!own_line)});
   }
   if (ok) return 0;
-  r->failed = 1;
   return dom_fail(r->builder, ZRN_ERR_NOMEM);
 }
 

@@ -14,13 +14,15 @@
 
 namespace {
 
-constexpr uint32_t k_known_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS |
-                                         ZARNEL_PARSE_FOLLOW_ALIASES | ZARNEL_PARSE_COMMENTS;
+constexpr uint32_t k_known_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS |
+                                         ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_FOLLOW_ALIASES |
+                                         ZARNEL_PARSE_COMMENTS;
 // The flags that change how the store is built: they build it straight from the events.
 constexpr uint32_t k_store_parse_flags =
     ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_COMMENTS;
 // Of those, the flags that read node positions: the passes report where a key stands.
-constexpr uint32_t k_position_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS;
+constexpr uint32_t k_position_parse_flags =
+    ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS;
 
 int nomem_status() noexcept {
   zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
@@ -91,7 +93,8 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     return nullptr;
   }
   const uint32_t flags = options ? options->flags & k_store_parse_flags : 0;
-  zrn_sink sink = flags & k_position_parse_flags ? zrn_dom_marking_sink(&builder) : zrn_dom_sink(&builder, true);
+  zrn_sink sink =
+      flags & k_position_parse_flags ? zrn_dom_marking_sink(&builder) : zrn_dom_sink(&builder, true);
   // Held aside (some 5 KB), for a parse that asks for it only.
   zrn_comment_recorder *comments = nullptr;
   if (flags & ZARNEL_PARSE_COMMENTS) {

@@ -93,14 +93,15 @@ struct placement_case {
 
 const placement_case k_placements[] = {
     {"heads, lines and a foot",
-     "# about the service\nservice:\n  name: web   # the name\n  # ports below\n  ports:\n    - 80\n    # - 8080\n"
+     "# about the service\nservice:\n  name: web   # the name\n  # ports below\n  ports:\n    - 80\n    # - "
+     "8080\n"
      "    - 443 # tls\n  # end of service\nother: 1\n",
      "{service} start: # about the service\\n | {name} foot: # end of service\\n | web line: # the name | "
      "ports head: # ports below\\n | 443 head: # - 8080\\n | 443 line: # tls"},
     {"blank lines between entries", "a: 1\n\nb: 2\n\n\n# c\n\nd: 3\n",
      "b head: \\n | d head: \\n\\n# c\\n\\n"},
-    {"a comment left of the closing collection heads the next entry",
-     "a:\n  b: 1\n# for c\nc: 2\n", "c head: # for c\\n"},
+    {"a comment left of the closing collection heads the next entry", "a:\n  b: 1\n# for c\nc: 2\n",
+     "c head: # for c\\n"},
     {"the foot of a nested collection and the head after it",
      "a:\n  - x\n  # last of a\n# first of c\nc: 2\n", "[x] foot: # last of a\\n | c head: # first of c\\n"},
     {"block scalars", "a: |  # header\n  text\n\n  more\n\n\nb: >+\n  kept\n\n\nc: 1\n",
@@ -109,12 +110,15 @@ const placement_case k_placements[] = {
      "[a] line: # four | [a] foot: # three\\n | a line: # one | b line: # two"},
     {"documents and markers",
      "# before\n%YAML 1.2\n--- # marker\nx\n... # closed\n# between\n---\ny # on y\n# last\n",
-     "x start: # before\\n# marker\\n | x end: # closed\\n | y line: # on y | y start: # between\\n | y end: # last\\n"},
-    {"crlf breaks", "# a\r\nk: v # b\r\n\r\n# c\r\nz: 1\r\n", "{k} start: # a\\n | v line: # b | z head: \\n# c\\n"},
+     "x start: # before\\n# marker\\n | x end: # closed\\n | y line: # on y | y start: # between\\n | y end: "
+     "# last\\n"},
+    {"crlf breaks", "# a\r\nk: v # b\r\n\r\n# c\r\nz: 1\r\n",
+     "{k} start: # a\\n | v line: # b | z head: \\n# c\\n"},
     {"sequence of mappings",
      "- name: a # first\n  run: x\n\n# second item\n- name: b\n  # inside b\n  run: y\n",
      "a line: # first | {name} head: \\n# second item\\n | run head: # inside b\\n"},
-    {"an alias and properties", "a: &x 1 # anchored\nb: *x # alias\n", "1 line: # anchored | *x line: # alias"},
+    {"an alias and properties", "a: &x 1 # anchored\nb: *x # alias\n",
+     "1 line: # anchored | *x line: # alias"},
     {"nothing to keep", "a: 1\nb: [x, y]\n", ""},
 };
 
@@ -185,7 +189,8 @@ TEST(DocumentCommentsSuite, SameDocumentsEveryCommentKept) {
     EXPECT_EQ(serialized(plain, false), serialized(kept, false)) << entry.path();
     if (kept) {
       std::vector<std::string> expected = engine_comments(text.data(), text.size()), got;
-      for (size_t i = 0; i < zarnel_document_count(kept); ++i) kept_lines(zarnel_document_root(kept, i), &got);
+      for (size_t i = 0; i < zarnel_document_count(kept); ++i)
+        kept_lines(zarnel_document_root(kept, i), &got);
       std::sort(expected.begin(), expected.end());
       std::sort(got.begin(), got.end());
       EXPECT_EQ(got, expected) << entry.path();

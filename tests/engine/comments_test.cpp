@@ -27,7 +27,8 @@ struct comment_run {
 };
 
 int on_comment(void *user, zrn_slice text, uint32_t line, uint32_t column, uint8_t own_line) noexcept {
-  static_cast<comment_run *>(user)->comments.push_back({std::string(text.ptr, text.len), line, column, own_line != 0});
+  static_cast<comment_run *>(user)->comments.push_back(
+      {std::string(text.ptr, text.len), line, column, own_line != 0});
   return 0;
 }
 
@@ -69,16 +70,19 @@ struct comment_case {
 };
 
 const comment_case k_cases[] = {
-    {"own lines and after values", "# head\na: 1 # one\n  # indented\nb: 'q' # two\n", "^1:1 # head|2:6 # one|^3:3 # indented|4:8 # two"},
+    {"own lines and after values", "# head\na: 1 # one\n  # indented\nb: 'q' # two\n",
+     "^1:1 # head|2:6 # one|^3:3 # indented|4:8 # two"},
     {"not after a blank", "a: b#c\nd: e # f#g  \n", "2:6 # f#g"},
     {"inside scalars", "a: \"x # y\"\nb: |\n  # text\n  more\nc: 'p # q'\n", ""},
     {"block scalar header", "a: |  # keep\n  t\n# after\n", "1:7 # keep|^3:1 # after"},
     {"less indented after block scalar", "a: >\n  t\n # foot\nb: 1\n", "^3:2 # foot"},
-    {"flow collections", "[a, # one\n  b # two\n  # three\n] # four\n", "1:5 # one|2:5 # two|^3:3 # three|4:3 # four"},
+    {"flow collections", "[a, # one\n  b # two\n  # three\n] # four\n",
+     "1:5 # one|2:5 # two|^3:3 # three|4:3 # four"},
     {"flow mapping", "{a: 1, # x\n b: 2}\n", "1:8 # x"},
     {"value below", "a: # on key\n  # above\n  b: 1\n", "1:4 # on key|^2:3 # above"},
     {"multi-line plain ended", "a: one\n  two # end\nb: x\n  # below\n", "2:7 # end|^4:3 # below"},
-    {"directives and markers", "%YAML 1.2 # v\n%TAG !e! tag:e.com,2000:#x # t\n--- # s\na\n... # e\n", "1:11 # v|2:28 # t|3:5 # s|5:5 # e"},
+    {"directives and markers", "%YAML 1.2 # v\n%TAG !e! tag:e.com,2000:#x # t\n--- # s\na\n... # e\n",
+     "1:11 # v|2:28 # t|3:5 # s|5:5 # e"},
     {"tab before a comment", "a:\n\t# tabbed\n  b: 1\n", "^2:2 # tabbed"},
     {"sequence entries", "- a # one\n- # two\n  b\n-   # three\n", "1:5 # one|2:3 # two|4:5 # three"},
     {"crlf breaks", "# a\r\nk: v # b\r\n", "^1:1 # a|2:6 # b"},
@@ -118,8 +122,9 @@ int stop_at_comment(void *, zrn_slice, uint32_t, uint32_t, uint8_t) noexcept {
 }
 
 TEST(EngineComments, ASinkStopsTheRunAtAComment) {
-  const char *texts[] = {"# a\n", "a: 1 # b\n", "[a, # b\n]\n", "a: | # b\n  x\n", "%YAML 1.2 # c\n---\n",
-                         "a\n... # c\n", "a:\n  # b\n  c: 1\n", "a: b\n  c # d\n"};
+  const char *texts[] = {
+      "# a\n",        "a: 1 # b\n",          "[a, # b\n]\n",   "a: | # b\n  x\n", "%YAML 1.2 # c\n---\n",
+      "a\n... # c\n", "a:\n  # b\n  c: 1\n", "a: b\n  c # d\n"};
   for (const char *text : texts) {
     engine_harness h;
     zrn_sink sink{};
@@ -165,19 +170,19 @@ TEST(EngineComments, SuiteCommentsAreTheHashesOutsideScalars) {
     auto offset = [&](uint32_t line, uint32_t column) { return starts[line] + column - 1; };
     std::vector<bool> covered(text.size() + 1, false);
     for (const zrn_event &ev : with.events) {
-      if (ev.kind != ZARNEL_EVENT_SCALAR || ev.style == ZARNEL_STYLE_PLAIN || ev.style == ZARNEL_STYLE_ANY) continue;
+      if (ev.kind != ZARNEL_EVENT_SCALAR || ev.style == ZARNEL_STYLE_PLAIN || ev.style == ZARNEL_STYLE_ANY)
+        continue;
       // A block scalar starts at its indicator: its header's comment lies outside its text.
       const bool block = ev.style == ZARNEL_STYLE_LITERAL || ev.style == ZARNEL_STYLE_FOLDED;
-      const uint64_t from = !block ? offset(ev.start_line, ev.start_column)
+      const uint64_t from = !block                              ? offset(ev.start_line, ev.start_column)
                             : ev.start_line + 1 < starts.size() ? starts[ev.start_line + 1]
-                                                                 : text.size();
-      for (uint64_t i = from; i < offset(ev.end_line, ev.end_column); ++i)
-        covered[i] = true;
+                                                                : text.size();
+      for (uint64_t i = from; i < offset(ev.end_line, ev.end_column); ++i) covered[i] = true;
     }
     std::set<uint64_t> expected, delivered;
     for (uint64_t i = 0; i < text.size(); ++i) {
-      const bool after_blank = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '\n' ||
-                               text[i - 1] == '\r';
+      const bool after_blank =
+          i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '\n' || text[i - 1] == '\r';
       if (text[i] == '#' && after_blank && !covered[i]) expected.insert(i);
     }
     for (const auto &c : with.comments) {
