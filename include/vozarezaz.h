@@ -237,10 +237,7 @@ typedef enum zarnel_comment_place {
     ZARNEL_COMMENT_DOCUMENT_END = 5    /* of a root: the lines after its content, to the document's end */
 } zarnel_comment_place;
 
-/* The node's own comment text at a zarnel_comment_place (aliases answer for
- * themselves), length in *len (may be null); null and 0 when it has none,
- * its document was parsed without ZARNEL_PARSE_COMMENTS, or for a bad
- * handle or place. */
+/* The node's own text at a zarnel_comment_place, length in *len (may be null); null and 0 when none. */
 ZARNEL_API const char *zarnel_node_comment(const zarnel_node *node, int place, size_t *len);
 
 /* MARK: - Building */
@@ -319,13 +316,10 @@ ZARNEL_API int zarnel_node_map_del(zarnel_node *map, const char *key, size_t len
 /* Appends a detached node to a sequence. */
 ZARNEL_API int zarnel_node_seq_add(zarnel_node *seq, zarnel_node *node);
 
-/* Sets the node's comment at a zarnel_comment_place to a copy of text[0, len);
- * length 0 removes it. A line comment is one line starting with '#'; the
- * other places take lines each empty or starting with '#', a break added
- * after the last when it has none. ZARNEL_ERR_ARGUMENT for a bad place or
- * text. A node keeps its comments when it is removed; a node that replaces
- * another (zarnel_node_map_set, zarnel_node_seq_set) takes over the other's
- * at the places where it has none. */
+/* Sets the node's text at a zarnel_comment_place to a copy of text[0, len) (length 0 removes it):
+ * one line from '#' for a line comment, else lines each empty or from '#', a last break added when
+ * missing; ZARNEL_ERR_ARGUMENT for another text. A removed node keeps its comments; one that replaces
+ * another (zarnel_node_map_set, _seq_set) takes over the other's where it has none. */
 ZARNEL_API int zarnel_node_set_comment(zarnel_node *node, int place, const char *text, size_t len);
 
 /* Replaces item i of a sequence by a detached node; the old item becomes detached. */
