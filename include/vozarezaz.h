@@ -112,6 +112,7 @@ typedef struct zarnel_node zarnel_node;
 #define ZARNEL_PARSE_UNIQUE_KEYS 2u /* a key equal to an earlier key of its mapping is a parse error */
 #define ZARNEL_PARSE_POSITIONS 4u   /* record every node's line and column for zarnel_node_mark */
 #define ZARNEL_PARSE_FOLLOW_ALIASES 8u /* queries of an alias answer for the node it refers to */
+#define ZARNEL_PARSE_COMMENTS 16u   /* keep comments and blank lines beside the nodes for zarnel_node_comment */
 
 /* Options of zarnel_parse_ex; a zeroed record gives the defaults. */
 typedef struct zarnel_parse_options {
@@ -225,6 +226,20 @@ ZARNEL_API zarnel_node *zarnel_node_map_get(const zarnel_node *node, const char 
  * handle. Either out pointer may be null. */
 ZARNEL_API int zarnel_node_mark(const zarnel_node *node, unsigned *line, unsigned *column);
 
+/* Where a comment stands around a node. Each place but the line comment
+ * holds whole lines, every one ending in a break: comment lines from their
+ * '#' with trailing blanks cut, and blank lines as empty ones. */
+typedef enum zarnel_comment_place {
+    ZARNEL_COMMENT_HEAD = 1,           /* the lines above the node, after the entry before it */
+    ZARNEL_COMMENT_LINE = 2,           /* the comment after the node on its last line; no break */
+    ZARNEL_COMMENT_FOOT = 3,           /* of a collection: lines after its last entry, at its column or deeper */
+    ZARNEL_COMMENT_DOCUMENT_START = 4, /* of a root: the lines before its document's content */
+    ZARNEL_COMMENT_DOCUMENT_END = 5    /* of a root: the lines after its content, to the document's end */
+} zarnel_comment_place;
+
+/* The node's own text at a zarnel_comment_place, length in *len (may be null); null and 0 when none. */
+ZARNEL_API const char *zarnel_node_comment(const zarnel_node *node, int place, size_t *len);
+
 /* MARK: - Building */
 
 /* Statuses of the building calls: ZARNEL_ERR_ARGUMENT for a null or bad
@@ -300,6 +315,12 @@ ZARNEL_API int zarnel_node_map_del(zarnel_node *map, const char *key, size_t len
 
 /* Appends a detached node to a sequence. */
 ZARNEL_API int zarnel_node_seq_add(zarnel_node *seq, zarnel_node *node);
+
+/* Sets the node's text at a zarnel_comment_place to a copy of text[0, len) (length 0 removes it):
+ * one line from '#' for a line comment, else lines each empty or from '#', a last break added when
+ * missing; ZARNEL_ERR_ARGUMENT for another text. A removed node keeps its comments; one that replaces
+ * another (zarnel_node_map_set, _seq_set) takes over the other's where it has none. */
+ZARNEL_API int zarnel_node_set_comment(zarnel_node *node, int place, const char *text, size_t len);
 
 /* Replaces item i of a sequence by a detached node; the old item becomes detached. */
 ZARNEL_API int zarnel_node_seq_set(zarnel_node *seq, size_t i, zarnel_node *node);

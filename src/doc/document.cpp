@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/limits.h"
+#include "doc/comments.h"
 #include "doc/dom.h"
 #include "doc/key_passes.h"
 #include "doc/node_marks.h"
@@ -13,10 +14,15 @@
 
 namespace {
 
-constexpr uint32_t k_known_parse_flags =
-    ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_FOLLOW_ALIASES;
-// The flags that change how the store is built.
-constexpr uint32_t k_store_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS;
+constexpr uint32_t k_known_parse_flags = ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS |
+                                         ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_FOLLOW_ALIASES |
+                                         ZARNEL_PARSE_COMMENTS;
+// The flags that change how the store is built: they build it straight from the events.
+constexpr uint32_t k_store_parse_flags =
+    ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS | ZARNEL_PARSE_COMMENTS;
+// Of those, the flags that read node positions: the passes report where a key stands.
+constexpr uint32_t k_position_parse_flags =
+    ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_UNIQUE_KEYS | ZARNEL_PARSE_POSITIONS;
 
 int nomem_status() noexcept {
   zrn_error_set(zrn_tls_error(), ZRN_ERR_NOMEM, 0, 0, 0, nullptr);
@@ -90,12 +96,28 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
     *status = nomem_status();
     return nullptr;
   }
-  // Every flag reads node positions: the passes report where a key stands.
   const uint32_t flags = options ? options->flags & k_store_parse_flags : 0;
-  const zrn_sink sink = flags ? zrn_dom_marking_sink(&builder) : zrn_dom_sink(&builder, true);
+  zrn_sink sink =
+      flags & k_position_parse_flags ? zrn_dom_marking_sink(&builder) : zrn_dom_sink(&builder, true);
+  // Held aside (some 5 KB), for a parse that asks for it only.
+  zrn_comment_recorder *comments = nullptr;
+  if (flags & ZARNEL_PARSE_COMMENTS) {
+    comments = static_cast<zrn_comment_recorder *>(zrn_alloc(alloc, sizeof(zrn_comment_recorder)));
+    if (!comments) {
+      zrn_dom_builder_abandon(&builder);
+      zrn_engine_destroy(e);
+      *status = nomem_status();
+      return nullptr;
+    }
+    sink = zrn_dom_comment_sink(&builder, comments, sink.on_event);
+  }
   zrn_dom *store = nullptr;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, builder.failure);
+    if (comments) zrn_comment_recorder_release(comments);
+    zrn_dom_builder_abandon(&builder);
+  } else if (comments && !zrn_comment_recorder_finish(comments)) {
+    *status = nomem_status();
     zrn_dom_builder_abandon(&builder);
   } else {
     end_parse_budget(&builder);
@@ -107,6 +129,7 @@ zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
       if (!store) *status = nomem_status();
     }
   }
+  zrn_release(alloc, comments);
   zrn_engine_destroy(e);
   return store;
 }

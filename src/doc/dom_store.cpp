@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/limits.h"
+#include "doc/comments.h"
 #include "doc/dom.h"
 #include "doc/key_index.h"
 
@@ -92,6 +93,7 @@ void dom_store_release(zrn_dom *s) noexcept {
   const zrn_allocator *alloc = s->alloc;
   zrn_release(alloc, s->strings);
   zrn_release(alloc, s->marks);
+  dom_comments_free(s);
   zrn_midx_destroy_all(s);
   zrn_release(alloc, s->anchors);
   zrn_release(alloc, s->compat11_docs);

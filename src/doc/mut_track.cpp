@@ -2,6 +2,7 @@
 // no document deeper than the limit.
 #include <cstring>
 
+#include "doc/comments.h"
 #include "doc/mut.h"
 
 namespace {
@@ -156,6 +157,8 @@ void mut_replace(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t old, uint3
   else
     s->nodes[prev].next_sibling = node;
   if (p.kids.last == old) p.kids.last = node;
+  // The comments stand around the place: the new node keeps them there.
+  dom_comments_carry(s, old, node);
 }
 
 void mut_unlink(zrn_dom *s, uint32_t parent, uint32_t prev, uint32_t child) noexcept {

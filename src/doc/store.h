@@ -107,6 +107,7 @@ inline zrn_span zrn_node_text(const zrn_node &n) noexcept {
 }
 
 struct zarnel_document;
+struct zrn_comment_table;
 
 // Node handles: one per node, made on first use and kept until the document
 // is freed, so a node always hands out the same handle.
@@ -218,6 +219,10 @@ struct zrn_dom {
   uint32_t mark_cap;
   uint32_t mark_line;        // a line the recording has reached,
   uint64_t mark_line_start;  // and the offset of its first byte
+
+  // Comments and blank lines by node and place; null unless a parse kept
+  // comments or a caller set one.
+  zrn_comment_table *comments;
 
   pthread_mutex_t lock;
   uint8_t lock_ready;

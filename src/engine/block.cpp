@@ -431,6 +431,7 @@ int e_value_below(zrn_engine *e, int context, int64_t indent, uint64_t indicator
     // Tabs may separate the value from its indentation, never make it.
     while (first < cls->end && zrn_is_blank(e_byte_at(e, first))) ++first;
     if (!(cls->flags & ZRN_LINE_BLANK) && e->cur.text[first] != '#') break;
+    if (e_comment(e, first, cls->end) < 0) return ZRN_STOP;
     e_line_done(e, cls->end);
   }
   if (e->cur.pos >= e->cur.size || (cls->flags & (ZRN_LINE_DOC_START | ZRN_LINE_DOC_END)))
@@ -461,7 +462,7 @@ int e_parse_value(zrn_engine *e, int context, int64_t indent) noexcept {
   int r;
   if (e_at_eol(e)) {
     // The value, if any, starts on a later line.
-    e_skip_to_eol(e);
+    if (e_skip_to_eol(e) < 0) return ZRN_STOP;
     e_line_done(e, e->cur.pos);
     return e_value_below(e, context, indent, indicator_end);
   }

@@ -29,7 +29,7 @@ int read_header(zrn_engine *e, header *h) noexcept {
   uint64_t after = e->cur.pos;
   e_skip_blanks(e);
   if (e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == '#' && e->cur.pos > after) {
-    e_skip_to_eol(e);
+    if (e_skip_to_eol(e) < 0) return ZRN_STOP;
   } else if (!e_at_eol(e) || (e->cur.pos < e->cur.size && e->cur.text[e->cur.pos] == '#')) {
     return e_fail(e, ZRN_ERR_STATE, e->cur.pos);
   }

@@ -80,6 +80,7 @@ int end_marker_line(zrn_engine *e, const zrn_line *cls, bool *in_doc) noexcept {
   // The next document's first ':' line keys nothing of this one.
   e->root_flow = 0;
   *in_doc = false;
+  if (e_comment(e, marker + 3, cls->end) < 0) return ZRN_STOP;
   e_line_done(e, cls->end);
   return ZRN_OK;
 }
@@ -191,6 +192,7 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
       int64_t flow = check_tab_indent(e, cls);
       if (flow < 0) return ZRN_FAIL;
       if (flow == 0) {
+        if (e_comment(e, cls->start, cls->end) < 0) return ZRN_STOP;
         e_line_done(e, cls->end);
         continue;
       }
@@ -201,10 +203,12 @@ int e_drive(zrn_engine *e, int stream_end) noexcept {
       if (in_doc) return e_fail(e, ZRN_ERR_DIRECTIVE, e->cur.pos);
       if ((r = e_directive(e, cls)) < 0) return r;
       if (e->doc.prefix_start < 0) e->doc.prefix_start = static_cast<int64_t>(cls->start);
+      if (e_comment_after_words(e, cls->start, cls->end) < 0) return ZRN_STOP;
       e_line_done(e, cls->end);
       continue;
     }
     if (flags & (ZRN_LINE_BLANK | ZRN_LINE_COMMENT)) {
+      if ((flags & ZRN_LINE_COMMENT) && e_comment(e, cls->start, cls->end) < 0) return ZRN_STOP;
       e_line_done(e, cls->end);
       continue;
     }

@@ -31,7 +31,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_optio
   e->cfg.schema_by_directive = o.schema_by_directive;
   e->cfg.breaks_normalized = o.breaks_normalized;
   e->cfg.presize_anchors = o.presize_anchors;
-  e->cfg.general_only = o.general_only;
+  e->cfg.general_asked = o.general_only;
   e->doc.prefix_start = -1;
   return e;
 }
@@ -60,6 +60,9 @@ namespace {
 // What the sink needs, read from it: a run without one needs everything worked out.
 void take_needs(zrn_engine_config *cfg, const zrn_sink *sink) noexcept {
   const uint8_t needs = sink ? sink->needs : uint8_t{ZRN_NEED_ALL};
+  cfg->comments = (needs & ZRN_NEED_COMMENTS) && sink->on_comment;
+  // The fast paths read past comments unseen: a sink that reads them takes the general path.
+  cfg->general_only = cfg->general_asked || cfg->comments;
   cfg->tag_ids = (needs & ZRN_NEED_TAG_IDS) != 0;
   cfg->start_positions = (needs & ZRN_NEED_START_POSITIONS) != 0;
   cfg->end_positions = (needs & ZRN_NEED_END_POSITIONS) != 0;

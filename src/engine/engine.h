@@ -76,7 +76,9 @@ struct zrn_engine_config {
   uint8_t schema_by_directive;  // schema and compat follow each document's %YAML directive
   uint8_t breaks_normalized;  // the texts come prepared
   uint8_t presize_anchors;    // the anchor table is sized before each run
-  uint8_t general_only;       // no fast path is taken
+  uint8_t general_only;       // no fast path is taken: asked for, or the sink reads comments
+  uint8_t general_asked;      // the engine's options asked for the general path alone
+  uint8_t comments;           // the sink reads comments
   uint8_t tag_ids;            // the sink reads tag ids: scalars' are settled
   uint8_t start_positions;    // the sink reads start positions
   uint8_t end_positions;      // the sink reads end positions
@@ -261,7 +263,24 @@ inline void e_skip_blanks(zrn_engine *e) noexcept {
   while (e->cur.pos < e->cur.size && zrn_is_blank(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
     e->cur.pos++;
 }
-void e_skip_to_eol(zrn_engine *e) noexcept;
+// Moves pos to the end of its line, over a comment at most, which goes to
+// the sink when it reads comments; ZRN_STOP when the sink stops.
+inline int e_skip_to_eol(zrn_engine *e) noexcept;
+// Delivers the comment that starts at from's first non-blank byte, when
+// one starts there and the sink reads comments; ZRN_STOP when it stops.
+int e_comment_slow(zrn_engine *e, uint64_t from, uint64_t end) noexcept;
+inline int e_comment(zrn_engine *e, uint64_t from, uint64_t end) noexcept {
+  return e->cfg.comments ? e_comment_slow(e, from, end) : ZRN_OK;
+}
+// The same for the comment of a line of words that hold no " #" (a directive,
+// a document end marker), when it has one.
+int e_comment_after_words(zrn_engine *e, uint64_t start, uint64_t end) noexcept;
+inline int e_skip_to_eol(zrn_engine *e) noexcept {
+  const uint64_t from = e->cur.pos;
+  while (e->cur.pos < e->cur.size && !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
+    e->cur.pos++;
+  return e_comment(e, from, e->cur.pos);
+}
 // Scans the line (or line rest) at pos into the cache.
 void e_line_info_fill(zrn_engine *e) noexcept;
 // Facts and class of the line (or line rest) starting at pos, cached. Inline:

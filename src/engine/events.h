@@ -92,6 +92,9 @@ enum : uint8_t {
   // One-line pairs whose key is double-quoted without escapes go to
   // on_block_pair too, key_quoted set; without it they come as events.
   ZRN_NEED_QUOTED_PAIRS = 8,
+  // Comments go to on_comment; every line then takes the general path,
+  // where the engine reads them. Not in ZRN_NEED_ALL: it costs the fast paths.
+  ZRN_NEED_COMMENTS = 16,
 };
 
 // Callbacks answer 0 to go on and non-zero to stop; fast slots may be null
@@ -126,4 +129,8 @@ struct zrn_sink {
   // as an event). The opening bracket's token comes first unless it carries
   // properties and went ahead as an event.
   int (*on_flow_tokens)(void *user, const char *text, const zrn_flow_token *tokens, uint32_t count) noexcept;
+  // A comment, '#' included, trailing blanks cut, where it starts (1-based),
+  // and whether only blanks stand before it on its line; read with
+  // ZRN_NEED_COMMENTS alone. The text lives until the run ends.
+  int (*on_comment)(void *user, zrn_slice text, uint32_t line, uint32_t column, uint8_t own_line) noexcept;
 };

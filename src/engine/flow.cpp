@@ -62,7 +62,7 @@ int flow_ws_slow(zrn_engine *e) noexcept {
     unsigned char c = e_byte_at(e, e->cur.pos);
     if (c == '#') {
       if (e->cur.pos > 0 && !zrn_ct(e_byte_at(e, e->cur.pos - 1), ZRN_CT_BLANK | ZRN_CT_BREAK)) return ZRN_OK;
-      e_skip_to_eol(e);
+      if (e_skip_to_eol(e) < 0) return ZRN_STOP;
       continue;
     }
     if (!zrn_is_break(c)) return ZRN_OK;

@@ -2,6 +2,19 @@
 #include "engine/chartype.h"
 #include "engine/engine.h"
 
+namespace {
+
+// Past the comment that ends the scalar's line. A sink that reads comments
+// gets it from the driver, after the scalar's event: it belongs to the scalar.
+void pass_comment(zrn_engine *e) noexcept {
+  if (e->cfg.comments)
+    e_skip_blanks(e);
+  else
+    e_skip_to_eol(e);
+}
+
+}  // namespace
+
 int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t floor, zrn_event *event,
                       int at_root) noexcept {
   uint32_t rs = zrn_run_start(first_run), re = zrn_run_end(first_run);
@@ -13,14 +26,14 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
   int r;
   e->cur.pos = re;
   if (stop == ZRN_PLAIN_COMMENT) {
-    e_skip_to_eol(e);
+    pass_comment(e);
   } else {
     uint32_t breaks = 0;
     for (;;) {
       e_skip_blanks(e);
       if (e->cur.pos >= e->cur.size) break;
       if (e->cur.text[e->cur.pos] == '#') {
-        if (breaks == 0) e_skip_to_eol(e);
+        if (breaks == 0) pass_comment(e);
         break;
       }
       // At a line break: does the next line go on with the scalar?
@@ -49,7 +62,7 @@ int e_plain_multiline(zrn_engine *e, uint64_t first_run, unsigned stop, int64_t 
       breaks = 0;
       e->cur.pos = ne;
       if (next_stop == ZRN_PLAIN_COMMENT) {
-        e_skip_to_eol(e);
+        pass_comment(e);
         break;
       }
     }

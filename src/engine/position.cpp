@@ -69,11 +69,6 @@ int e_fail_message(zrn_engine *e, unsigned code, uint64_t offset, const char *me
   return ZRN_FAIL;
 }
 
-void e_skip_to_eol(zrn_engine *e) noexcept {
-  while (e->cur.pos < e->cur.size && !zrn_is_break(static_cast<unsigned char>(e->cur.text[e->cur.pos])))
-    e->cur.pos++;
-}
-
 void e_line_at(const zrn_engine *e, uint64_t offset, zrn_line_facts *facts, zrn_line *cls) noexcept {
   e->kernels->line_facts(e->cur.text, e->cur.size, offset, facts);
   zrn_scan_line_f(e->cur.text, static_cast<uint32_t>(offset), facts, cls);

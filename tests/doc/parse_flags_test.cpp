@@ -47,14 +47,14 @@ std::string text_of(const zarnel_node *node) {
 }
 
 TEST(parse_flags, unknown_bits_are_refused) {
-  for (uint32_t flags : {16u, 0x80000000u, ZARNEL_PARSE_MERGE_KEYS | 32u}) {
+  for (uint32_t flags : {64u, 0x80000000u, ZARNEL_PARSE_MERGE_KEYS | 32u}) {
     parsed p("a: 1\n", flags);
     EXPECT_EQ(p.doc, nullptr);
     EXPECT_EQ(p.status, ZARNEL_ERR_ARGUMENT) << flags;
     EXPECT_NE(p.error.find("unknown flags"), std::string::npos) << p.error;
   }
   // Every known bit alone and all together parse.
-  for (uint32_t flags : {1u, 2u, 4u, 8u, 15u}) {
+  for (uint32_t flags : {1u, 2u, 4u, 8u, 16u, 31u}) {
     parsed p("a: 1\n", flags);
     EXPECT_EQ(p.status, ZARNEL_OK) << flags;
     EXPECT_NE(p.doc, nullptr);
