@@ -137,7 +137,24 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
     *status = nomem_status();
     return 0;
   }
-  const zrn_sink sink = yt_sink(out->tape);
+  zrn_ytape *tape = out->tape;
+  // The fast recorders take prepared texts only: they read no other breaks than LF and CRLF.
+  const int32_t depth_limit = engine_opts.depth_limit > 0 && engine_opts.depth_limit < ZRN_NESTING_MAX
+                                  ? engine_opts.depth_limit
+                                  : ZRN_NESTING_MAX;
+  if (presize_anchors &&
+      (ytap_flow_rooted(tape, depth_limit) == 0 || ytap_fused_run(tape, engine_opts.schema, depth_limit) == 0)) {
+    zrn_engine_destroy(e);
+    out->pool = tape->pool;
+    return 1;
+  }
+  tape->count = 0;
+  tape->depth = 0;
+  tape->documents = 0;
+  tape->failed = 0;
+  tape->flow_mark = 0;
+  tape->failure = 0;
+  const zrn_sink sink = yt_sink(tape);
   int recorded_documents = 0;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, out->tape->failure);

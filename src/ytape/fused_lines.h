@@ -1,0 +1,104 @@
+// The fused recorder's reading of one line and of the one-line values it
+// takes: where the line ends, how deep it stands, and whether a key or a
+// value has a shape the recorder knows. Every test refuses what it is not
+// sure the engine reads the same way.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace fused {
+
+// One line of the text: its indentation, its content up to the line break
+// (a CRLF is one break), and where the next line starts.
+struct line {
+  uint64_t start;   // first byte of the line
+  uint64_t first;   // first byte that is not a space
+  uint64_t end;     // end of the content, before the break
+  uint64_t next;    // first byte of the next line
+  uint32_t column;  // first - start
+  bool blank;       // nothing but spaces
+};
+
+// Reads the line at start; false for a line the recorder does not take: a
+// carriage return that is not part of a CRLF.
+inline bool read_line(const char *text, uint64_t size, uint64_t start, line *out) noexcept {
+  uint64_t i = start;
+  while (i < size && text[i] == ' ') ++i;
+  out->start = start;
+  out->first = i;
+  out->column = static_cast<uint32_t>(i - start);
+  const void *lf = i < size ? std::memchr(text + i, '\n', size - i) : nullptr;
+  uint64_t end = lf ? static_cast<uint64_t>(static_cast<const char *>(lf) - text) : size;
+  out->next = lf ? end + 1 : size;
+  if (lf && end > i && text[end - 1] == '\r') --end;
+  out->end = end;
+  out->blank = i == end;
+  return !std::memchr(text + i, '\r', end - i);
+}
+
+inline bool is_blank(char c) noexcept {
+  return c == ' ' || c == '\t';
+}
+
+// Bytes that may not begin a plain key or value here: every indicator but
+// '-', which is taken when a non-blank follows, and the quotes, which the
+// callers read themselves.
+struct start_table {
+  bool refused[256];
+  constexpr start_table() : refused{} {
+    for (const char *c = "!\"#%&'*,:>?@[]`{|}"; *c; ++c) refused[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr start_table k_plain_start{};
+
+inline bool plain_start_ok(const char *text, uint64_t at, uint64_t end) noexcept {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  if (k_plain_start.refused[c]) return false;
+  if (c != '-') return true;
+  return at + 1 < end && !is_blank(text[at + 1]) && text[at + 1] != '#';
+}
+
+// The end of a one-line plain scalar starting at from, before its comment
+// and trailing blanks; 0 when a ": " or a final ':' makes it something else.
+inline uint64_t plain_end(const char *text, uint64_t from, uint64_t end) noexcept {
+  uint64_t stop = end;
+  for (uint64_t i = from; i < end; ++i) {
+    const char c = text[i];
+    if (c == ':' && (i + 1 == end || is_blank(text[i + 1]))) return 0;
+    if (c == '#' && is_blank(text[i - 1])) {
+      stop = i;
+      break;
+    }
+  }
+  while (stop > from && is_blank(text[stop - 1])) --stop;
+  return stop;
+}
+
+// Whether only blanks, then optionally a comment after a blank, follow at.
+inline bool rest_is_comment(const char *text, uint64_t at, uint64_t end) noexcept {
+  const uint64_t from = at;
+  while (at < end && is_blank(text[at])) ++at;
+  return at == end || (text[at] == '#' && at > from);
+}
+
+// Bytes of the anchor and alias names taken: printable ASCII that neither
+// the engine nor a reader could take for an indicator.
+struct name_table {
+  bool ok[256];
+  constexpr name_table() : ok{} {
+    for (int c = 0x21; c < 0x7F; ++c) ok[c] = true;
+    for (const char *c = ",[]{}:#&*!|>'\"%@`"; *c; ++c) ok[static_cast<unsigned char>(*c)] = false;
+  }
+};
+constexpr name_table k_name{};
+
+// The end of the name at from; from when there is none or a byte outside the
+// table ends it before a blank or the line's end.
+inline uint64_t name_end(const char *text, uint64_t from, uint64_t end) noexcept {
+  uint64_t i = from;
+  while (i < end && k_name.ok[static_cast<unsigned char>(text[i])]) ++i;
+  return i < end && !is_blank(text[i]) ? from : i;
+}
+
+}  // namespace fused

@@ -1,0 +1,294 @@
+// The fast recorders against the engine: which writer takes each text, and
+// that the tape it writes builds the direct parse's documents, with the
+// same failures, under every nesting limit from 1 to 6 and both schemas.
+// A text behind "---\n" goes to the engine and must give the same tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "doc/document.h"
+#include "doc/parse.h"
+#include "store_support.h"
+#include "tape_difference.h"
+#include "ytape/tape.h"
+
+namespace {
+
+constexpr int k_none = -1;  // no document: an empty stream or a failure
+constexpr int k_engine = ZRN_YT_BY_ENGINE, k_rooted = ZRN_YT_BY_ROOTED_FLOW, k_fused = ZRN_YT_BY_FUSED;
+
+// The trees of two texts parsed in tape mode; empty when they agree.
+std::string tree_difference(const std::string &a, const std::string &b) {
+  int sa = 0, sb = 0;
+  zarnel_document *da = zarnel_parse(a.data(), a.size(), &sa);
+  zarnel_document *db = zarnel_parse(b.data(), b.size(), &sb);
+  std::string out;
+  if (sa != sb || !da != !db)
+    out = "status " + std::to_string(sa) + " and " + std::to_string(sb);
+  else if (da)
+    out = store_difference(*zrn_doc_dom(da), *zrn_doc_dom(db));
+  zarnel_document_free(da);
+  zarnel_document_free(db);
+  return out;
+}
+
+// Every limit from 1 to 6 and none, under each schema: the same outcome in
+// both modes, taken by `recorder` while the limit allows `nesting` levels
+// and refused by the engine beyond it. The recorders taking each text are
+// counted into taken.
+void expect_recorded(const std::string &text, int recorder, int nesting, const std::string &what,
+                     std::vector<int> *taken = nullptr) {
+  for (unsigned schema : {ZARNEL_SCHEMA_CORE12, ZARNEL_SCHEMA_COMPAT11, ZARNEL_SCHEMA_AUTO}) {
+    for (int limit = 0; limit <= 6; ++limit) {
+      const zarnel_parse_options options{schema, limit, 0};
+      int took = k_none;
+      EXPECT_EQ(tape_mode_difference(text, options, &took), "")
+          << what << " (schema " << schema << ", limit " << limit << "):\n" << text;
+      if (taken) {
+        taken->push_back(took);
+        continue;
+      }
+      // Past the limit the engine refuses the text; the fused recorder also
+      // declines some texts near it that the engine still reads (it counts
+      // every anchor alone on its line above a collection as a level).
+      const bool within = limit == 0 || limit >= nesting;
+      if (within || recorder != k_fused)
+        EXPECT_EQ(took, within ? recorder : k_none) << what << " (schema " << schema << ", limit " << limit << "):\n" << text;
+      else
+        EXPECT_NE(took, k_fused) << what << " (schema " << schema << ", limit " << limit << "):\n" << text;
+    }
+  }
+  // Behind a marker the fast recorders decline: the engine must build the same tree.
+  if (!taken && recorder != k_engine && recorder != k_none) {
+    EXPECT_EQ(tree_difference(text, "---\n" + text), "") << what << " behind a marker:\n" << text;
+  }
+}
+
+struct recorded_case {
+  const char *text;
+  int recorder;  // the writer that takes it without a limit; k_none for no document
+  int nesting;   // collections nested at the deepest point
+};
+
+TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documents) {
+  const std::vector<recorded_case> cases = {
+      {"a: 1\n", k_fused, 1},
+      {"[1, 2, 3, 4, 5, 6, 7, 8, 9, 10]\n", k_rooted, 1},
+      {"  {\"a\": [1, 2, {\"b\": null}], \"c\": \"text\"}\n\n", k_rooted, 3},
+      {"[[[[1]]]]", k_rooted, 4},
+      {"{\"a\": {\"b\": {\"c\": {\"d\": [true, false]}}}}", k_rooted, 5},
+      {"a:\n  b:\n    c:\n      d: 1\n", k_fused, 4},
+      // The engine counts a flow collection's levels from the collection.
+      {"a:\n  b:\n    c:\n      d:\n        e:\n          f: [1, 2]\n", k_engine, 6},
+      {"[1, 2] # a comment after it\n", k_engine, 1},
+      {"{a: 1, b: [x, y, z], c: {d: e}}\n", k_engine, 2},
+      {"- a\n- b\n", k_engine, 1},
+      {"k:\nj: 1\n", k_fused, 1},
+      {"k: # nothing\nj: 1\n", k_fused, 1},
+      {"k:\n", k_engine, 1},
+      {"base: &b\n  x: 1\ncopy: *b\n", k_fused, 3},
+      {"s: &s 1\ncopy: *s\n", k_engine, 1},
+      {"a: &x\n  k: 1\nb: &x\n  k: 2\nc: *x\n", k_fused, 3},
+      {"a: &x\n  k: 1\nb: &x 2\nc: *x\n", k_engine, 3},
+      {"a: &x\n  k: *x\n", k_engine, 3},
+      {"s: &a\n  - x\n  - y\nc: *a\nd: &b\n  - z\n", k_fused, 3},
+      {"s:\n- a\n- b\nt:\n  - c\n  - d # note\nu: v\n", k_fused, 2},
+      {"s: &a\n- a\n", k_engine, 3},
+      {"t: |\n  one\n\n  two\n\n\n", k_fused, 1},
+      {"t: |  # a comment\n\n\n  one\n   two\nu: 1\n", k_fused, 1},
+      {"t: |\n     \n  x\n", k_none, 1},
+      {"t: |\n  x\n  y", k_engine, 1},
+      {"t: |-\n  x\n", k_engine, 1},
+      {"a: 1\r\nb:\r\n  c: d\r\nt: |\r\n  x\r\n\r\n  y\r\n", k_fused, 2},
+      {"a: 1\rb: 2\n", k_engine, 1},
+      {"a: 1\nb: ,x\n", k_none, 1},
+      {"a: 1\nb: @x\n", k_none, 1},
+      {"a: 1\nb: `x\n", k_none, 1},
+      {"a: 1\nb: [x\n", k_none, 1},
+      {"a: 1\nb: {x\n", k_none, 1},
+      {"a: 1\nb: ]x\n", k_none, 1},
+      {"a: 1\nb: }x\n", k_none, 1},
+      {"a: 1\nb #c: 2\n", k_none, 1},
+      {"k: \"v\"\nq: 'it'\nn: \"\"\n1: \"x\"\n", k_fused, 1},
+      {"k: \"a\\tb\"\n", k_engine, 1},
+      {"k: 'it''s'\n", k_engine, 1},
+      {"k: \"open\n", k_none, 1},
+      {"a: &v x\nb: &w y z # c\n", k_fused, 1},
+      {"a:\n\tb: 1\n", k_none, 1},
+      {"a: b: c\n", k_none, 1},
+      {"--- \na: 1\n", k_engine, 1},
+      {"a: 1\n...\n", k_engine, 1},
+      {"# only a comment\n", k_none, 0},
+      {"a: 1\n  b: 2\n", k_none, 1},
+      {"  a: 1\nb: 2\n", k_none, 1},
+      {"a: x\n  continued\n", k_engine, 1},
+      {"a: yes\nb: 0o17\nc: 017\nd: ~\ne: 1_000\n", k_fused, 1},
+  };
+  for (const recorded_case &c : cases) expect_recorded(c.text, c.recorder, c.nesting, "case");
+}
+
+TEST(recorders, keys_at_the_length_limit_are_recorded_and_longer_ones_left_to_the_engine) {
+  for (size_t len : {1023u, 1024u, 1025u}) {
+    const std::string key(len, 'k');
+    expect_recorded(key + ": v\n", len <= 1024 ? k_fused : k_none, 1, "key of " + std::to_string(len));
+    expect_recorded("a: 1\n" + key + ":\n  b: 2\n", len <= 1024 ? k_fused : k_none, 2,
+                    "nested key of " + std::to_string(len));
+    expect_recorded(key + " \t : v\n", len <= 1024 ? k_engine : k_none, 1, "spaced key of " + std::to_string(len));
+    expect_recorded(key + "  : v\n", len <= 1024 ? k_fused : k_none, 1, "spaced key of " + std::to_string(len));
+  }
+}
+
+// Block documents of the shapes the fused recorder takes: nested mappings
+// and sequences, quoted and literal values, comments, anchors defined again
+// and aliases to them.
+class block_generator {
+ public:
+  explicit block_generator(unsigned seed) : rng_(seed) {}
+
+  std::string document(int *nesting) {
+    anchors_.clear();
+    scalars_ = 0;
+    deepest_ = 1;
+    std::string out = mapping(1, 0);
+    *nesting = deepest_;
+    return out;
+  }
+
+ private:
+  unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
+
+  std::string plain() {
+    static const char *const words[] = {"a",   "value", "12",     "-3",        "1.5",  "true", "yes", "off",
+                                        "~",   "null",  "0x1F",   "a b  c",    "x:y",  "é ü",  "<<",  "a#b",
+                                        "-x",  ".inf",  "2001-12-14", "a\tb"};
+    return words[pick(sizeof words / sizeof *words)];
+  }
+
+  std::string key() {
+    static const char *const keys[] = {"k", "key", "a b", "1", "true", "<<", "x.y", "name-with-dash"};
+    return keys[pick(sizeof keys / sizeof *keys)] + std::to_string(pick(3));
+  }
+
+  std::string anchor() {
+    return "n" + std::to_string(pick(4));  // names come back: defined again
+  }
+
+  // The nesting the engine counts: the collections open, and the anchors
+  // alone on their lines above them.
+  void reach(int depth) { deepest_ = depth + anchored_ > deepest_ ? depth + anchored_ : deepest_; }
+
+  // After a start with an anchor the recorder takes only plain, quoted and
+  // nested first values: the shapes it gives up on there are not drawn.
+  std::string mapping(int depth, int indent, bool after_anchor = false) {
+    reach(depth);
+    const std::string pad(indent, ' ');
+    std::string out;
+    static const unsigned k_after_anchor[] = {0, 1, 2, 6, 8};
+    for (unsigned n = 1 + pick(4); n--; after_anchor = false) {
+      out += pad + key() + ":";
+      const unsigned shape = after_anchor ? k_after_anchor[pick(depth >= 6 ? 3 : 5)] : depth >= 6 ? pick(5) : pick(9);
+      switch (shape) {
+        case 0:
+        case 1:
+          out += " " + plain() + (pick(4) == 0 ? "  # note" : "") + "\n";
+          break;
+        case 2:
+          out += pick(2) ? " \"dq " + plain() + "\"\n" : " 'sq " + plain() + "'\n";
+          break;
+        case 3: {
+          const std::string inner(indent + 2 + pick(2), ' ');
+          out += " |\n" + inner + "line one\n" + (pick(2) ? "\n" : "") + inner + "  line two\n";
+          break;
+        }
+        case 4:
+          if (!anchors_.empty()) {
+            out += " *" + anchors_[pick(static_cast<unsigned>(anchors_.size()))] + "\n";
+          } else {
+            out += " &s" + std::to_string(scalars_++) + " " + plain() + "\n";
+          }
+          break;
+        case 5: {
+          // Inside, the name already names the unfinished collection.
+          const std::string name = anchor();
+          anchors_.erase(std::remove(anchors_.begin(), anchors_.end(), name), anchors_.end());
+          ++anchored_;
+          out += " &" + name + "\n" + mapping(depth + 1, indent + 2, true);
+          --anchored_;
+          anchors_.push_back(name);
+          break;
+        }
+        case 6:
+          out += "\n" + sequence(depth + 1, pick(2) ? indent : indent + 2);
+          break;
+        case 7:
+          out += "\n" + pad + "# between\n";
+          out += mapping(depth + 1, indent + 2 + pick(2));
+          break;
+        default:
+          out += "\n" + mapping(depth + 1, indent + 2);
+      }
+    }
+    return out;
+  }
+
+  std::string sequence(int depth, int indent) {
+    reach(depth);
+    std::string out;
+    for (unsigned n = 1 + pick(3); n--;) out += std::string(indent, ' ') + "- " + plain() + "\n";
+    return out;
+  }
+
+  std::mt19937 rng_;
+  std::vector<std::string> anchors_;  // names whose newest node is a finished collection
+  unsigned scalars_ = 0;
+  int anchored_ = 0;
+  int deepest_ = 1;
+};
+
+std::string with_crlf(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(recorders, generated_block_documents_are_fused_and_build_the_direct_documents) {
+  for (unsigned seed = 0; seed < 150; ++seed) {
+    int nesting = 0;
+    const std::string text = block_generator(seed).document(&nesting);
+    const std::string what = "generated text " + std::to_string(seed);
+    expect_recorded(text, k_fused, nesting, what);
+    expect_recorded(with_crlf(text), k_fused, nesting, what + " with CRLF");
+  }
+}
+
+// Texts one edit away from fused ones: both modes must agree wherever the
+// edit lands, and the edits must reach both the fused path and the engine.
+TEST(recorders, mutated_block_documents_give_the_same_documents_and_failures) {
+  static const char k_bytes[] = ":-[]{},&*!|>#'\"?\n\r \t%@`\\";
+  std::mt19937 rng(11);
+  std::vector<int> taken;
+  for (unsigned seed = 0; seed < 120; ++seed) {
+    int nesting = 0;
+    const std::string text = block_generator(seed + 1000).document(&nesting);
+    for (int m = 0; m < 4; ++m) {
+      std::string mutant = text;
+      const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
+      const char byte = k_bytes[std::uniform_int_distribution<size_t>(0, sizeof k_bytes - 2)(rng)];
+      if (m % 2)
+        mutant.insert(at, 1, byte);
+      else
+        mutant[at] = byte;
+      expect_recorded(mutant, k_engine, 0, "text " + std::to_string(seed) + ", edit " + std::to_string(m), &taken);
+    }
+  }
+  EXPECT_GT(std::count(taken.begin(), taken.end(), k_fused), 100);
+  EXPECT_GT(std::count(taken.begin(), taken.end(), k_engine) + std::count(taken.begin(), taken.end(), k_none), 100);
+}
+
+}  // namespace
