@@ -297,13 +297,14 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
 
 extern "C" {
 
+// The parse entry points record a tape: nodes are built when first asked for.
 ZARNEL_API zarnel_document *zarnel_parse(const char *data, size_t len, int *status) {
-  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status);
+  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status, zrn_parse_mode::tape);
 }
 
 ZARNEL_API zarnel_document *zarnel_parse_ex(const char *data, size_t len, const zarnel_parse_options *options,
                                             int *status) {
-  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status);
+  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status, zrn_parse_mode::tape);
 }
 
 ZARNEL_API void zarnel_document_free(zarnel_document *doc) {
