@@ -145,6 +145,7 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
   if (presize_anchors &&
       (ytap_flow_rooted(tape, depth_limit) == 0 || ytap_fused_run(tape, engine_opts.schema, depth_limit) == 0)) {
     zrn_engine_destroy(e);
+    ytap_trim(tape);
     out->pool = tape->pool;
     return 1;
   }
@@ -163,6 +164,7 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
   } else {
     // The tape refers to texts in the engine's pool and copy: they go with it.
     zrn_engine_hand_over_texts(e, &out->pool, &out->text);
+    ytap_trim(tape);
     recorded_documents = 1;
   }
   zrn_engine_destroy(e);

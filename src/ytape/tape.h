@@ -63,6 +63,8 @@ enum zrn_yt_recorder : uint8_t {
 int ytap_init(zrn_ytape *tape, const char *source, uint64_t source_len) noexcept;
 // Releases the word array; the record itself stays the caller's.
 void ytap_free(zrn_ytape *tape) noexcept;
+// Gives back the words a finished tape does not use; the tape stays valid when that cannot be done.
+void ytap_trim(zrn_ytape *tape) noexcept;
 // Makes room for one more word; 0, or -1 with failed set.
 int yt_grow(zrn_ytape *tape) noexcept;
 
