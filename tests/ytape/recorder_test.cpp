@@ -81,8 +81,8 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"[[[[1]]]]", k_rooted, 4},
       {"{\"a\": {\"b\": {\"c\": {\"d\": [true, false]}}}}", k_rooted, 5},
       {"a:\n  b:\n    c:\n      d: 1\n", k_fused, 4},
-      // The engine counts a flow collection's levels from the collection.
-      {"a:\n  b:\n    c:\n      d:\n        e:\n          f: [1, 2]\n", k_engine, 6},
+      // A flow collection's levels count from the document's root.
+      {"a:\n  b:\n    c:\n      d:\n        e:\n          f: [1, 2]\n", k_engine, 7},
       {"[1, 2] # a comment after it\n", k_engine, 1},
       {"{a: 1, b: [x, y, z], c: {d: e}}\n", k_engine, 2},
       {"- a\n- b\n", k_engine, 1},
@@ -138,6 +138,70 @@ TEST(recorders, keys_at_the_length_limit_are_recorded_and_longer_ones_left_to_th
                     "nested key of " + std::to_string(len));
     expect_recorded(key + " \t : v\n", len <= 1024 ? k_engine : k_none, 1, "spaced key of " + std::to_string(len));
     expect_recorded(key + "  : v\n", len <= 1024 ? k_fused : k_none, 1, "spaced key of " + std::to_string(len));
+  }
+}
+
+// A flow collection's levels count from the document's root on every road
+// of the engine (the JSON-shaped walk, the simple walk, the sink's build and
+// the general parser): one nested under block levels is refused at parse
+// time in both modes once the two together pass the limit.
+TEST(recorders, flow_nesting_counts_from_the_root_on_every_road) {
+  // Each shape nests depth levels; the last two are left to the general parser.
+  const auto flow = [](int depth, int shape) {
+    static const char *const k_leaf[] = {"1", "a b", "!!str x", "&v y"};
+    std::string out = k_leaf[shape];
+    for (int level = 0; level < depth; ++level) out = (level % 2 ? "{k: " : "[") + out + (level % 2 ? "}" : "]");
+    return out;
+  };
+  for (int block = 0; block <= 4; ++block) {
+    for (int depth = 1; depth <= 3; ++depth) {
+      for (int shape = 0; shape < 4; ++shape) {
+        for (bool sequence : {false, true}) {
+          if (sequence && block == 0) continue;
+          std::string text;
+          for (int level = 0; level < block; ++level) {
+            const std::string pad(static_cast<size_t>(level), ' ');
+            const bool last = level + 1 == block;
+            text += pad + (last && sequence ? "- " : "k" + std::to_string(level) + ":") + (last ? " " : "\n");
+          }
+          text += flow(depth, shape) + "\n";
+          const bool rooted = block == 0 && shape == 0 && depth == 1;
+          expect_recorded(text, rooted ? k_rooted : k_engine, block + depth, "flow under blocks");
+          if (block + depth == 1) continue;
+          const zarnel_parse_options tight{ZARNEL_SCHEMA_CORE12, block + depth - 1, 0};
+          int status = 0;
+          zarnel_document *doc = zarnel_parse_ex(text.data(), text.size(), &tight, &status);
+          EXPECT_EQ(doc, nullptr) << text;
+          EXPECT_EQ(status, ZARNEL_ERR_DEPTH) << text;
+          zarnel_document_free(doc);
+        }
+      }
+    }
+  }
+}
+
+// Under the default limit too: a flow collection under nearly as many block
+// levels as a document may hold is refused when the text is parsed, never
+// recorded to fail when its nodes are asked for.
+TEST(recorders, deep_flow_under_block_levels_fails_the_parse) {
+  for (int flow_depth : {1, 2, 5}) {
+    std::string text;
+    const int block = 1000 - 2;
+    for (int level = 0; level < block; ++level) text += std::string(static_cast<size_t>(level), ' ') + "k:\n";
+    text += std::string(static_cast<size_t>(block), ' ') + "k: " + std::string(static_cast<size_t>(flow_depth), '[') +
+            "1" + std::string(static_cast<size_t>(flow_depth), ']') + "\n";
+    EXPECT_EQ(tape_mode_difference(text, zarnel_parse_options{ZARNEL_SCHEMA_CORE12, 0, 0}), "") << flow_depth;
+    int status = 0;
+    zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+    // The block levels hold 999 collections: one flow level more fits.
+    if (flow_depth == 1) {
+      EXPECT_EQ(status, ZARNEL_OK);
+      EXPECT_NE(zarnel_document_root(doc, 0), nullptr) << flow_depth;
+    } else {
+      EXPECT_EQ(status, ZARNEL_ERR_DEPTH);
+      EXPECT_EQ(doc, nullptr);
+    }
+    zarnel_document_free(doc);
   }
 }
 
