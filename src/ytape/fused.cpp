@@ -101,8 +101,14 @@ uint32_t alias_target(const run &r, uint64_t at, uint64_t end) noexcept {
   return id > 0 && id <= k_anchor_ids_max && r.collection_flags[id - 1] ? static_cast<uint32_t>(id) : 0;
 }
 
-// The key of a mapping: its open record when it is the first, else a key scalar.
-bool key_record(run &r, level &l, uint64_t key, uint64_t key_end) noexcept {
+// The key of a mapping: its open record when it is the first, else a key
+// scalar. A quoted key has no open record: its mapping starts on its own.
+bool key_record(run &r, level &l, uint64_t key, uint64_t key_end, bool quoted) noexcept {
+  if (quoted) {
+    if (!l.opened && !start(r, ZARNEL_EVENT_MAPPING_START, 0, 0, 0)) return false;
+    l.opened = 1;
+    return put(r, head(ZRN_YT_SCALAR, k_quoted_key_bits)) && put(r, ref(key, key_end));
+  }
   if (l.opened) return plain(r, key, key_end);
   l.opened = 1;
   return open(r, key, key_end);
@@ -119,19 +125,43 @@ uint64_t quote_end(const char *x, uint64_t at, uint64_t end) noexcept {
   return 0;
 }
 
+// Where the key of a key line ends and its colon stands; false when the
+// line does not start with a plain key or a double-quoted one without
+// escapes right before its colon, followed by a blank or the line's end.
+bool key_bounds(const char *x, const line &ln, uint64_t *key, uint64_t *key_end, uint64_t *colon,
+                bool *quoted) noexcept {
+  const uint64_t eol = ln.end;
+  *key = ln.first;
+  *quoted = x[*key] == '"';
+  if (*quoted) {
+    const uint64_t close = quote_end(x, *key, eol);
+    *colon = close + 1;
+    // The whole key, quotes included, stays well inside the length the engine allows.
+    if (!close || *colon >= eol || x[*colon] != ':' || (*colon + 1 < eol && !is_blank(x[*colon + 1])) ||
+        *colon - *key > k_quoted_key_max)
+      return false;
+    *key_end = close;
+    ++*key;
+    return true;
+  }
+  if (!plain_start_ok(x, *key, eol) || x[*key] == '-') return false;
+  for (*colon = *key;; ++*colon) {
+    if (*colon == eol || x[*colon] == '#' || x[*colon] == '\t') return false;
+    if (x[*colon] == ':' && (*colon + 1 == eol || is_blank(x[*colon + 1]))) break;
+  }
+  *key_end = *colon;
+  while (x[*key_end - 1] == ' ') --*key_end;
+  return *key_end - *key <= ZRN_KEY_LENGTH_MAX;
+}
+
 bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
   const char *x = r.text;
   level &l = r.levels[r.top];
-  const uint64_t key = ln.first, eol = ln.end;
-  if (!plain_start_ok(x, key, eol) || x[key] == '-') return false;
-  uint64_t colon = key;
-  for (;; ++colon) {
-    if (colon == eol || x[colon] == '#' || x[colon] == '\t') return false;
-    if (x[colon] == ':' && (colon + 1 == eol || is_blank(x[colon + 1]))) break;
-  }
-  uint64_t key_end = colon;
-  while (x[key_end - 1] == ' ') --key_end;
-  if (key_end - key > ZRN_KEY_LENGTH_MAX) return false;
+  const uint64_t eol = ln.end;
+  uint64_t key, key_end, colon;
+  bool quoted;
+  if (!key_bounds(x, ln, &key, &key_end, &colon, &quoted)) return false;
+  const uint64_t quoted_bit = quoted ? uint64_t{1} << 7 : 0;
   uint64_t v = colon + 1;
   while (v < eol && is_blank(x[v])) ++v;
   const bool first_child = l.anchored_first;
@@ -139,7 +169,7 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
   if (v == eol || x[v] == '#') {
     l.pending = 1;
     l.null_at = colon + 1;
-    return key_record(r, l, key, key_end);
+    return key_record(r, l, key, key_end, quoted);
   }
   const char c = x[v];
   if (c == '&') {
@@ -154,12 +184,12 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
       l.value_anchor = id;
       l.value_anchor_at = static_cast<uint32_t>(v + 1);
       l.value_anchor_len = static_cast<uint32_t>(name_to - v - 1);
-      return key_record(r, l, key, key_end);
+      return key_record(r, l, key, key_end, quoted);
     }
     const uint64_t value_end = plain_start_ok(x, w, eol) ? plain_end(x, w, eol) : 0;
     if (first_child || !value_end) return false;
-    if (!l.opened) return key_record(r, l, key, key_end) && plain(r, w, value_end, id, v + 1, name_to - v - 1);
-    const uint64_t bits = 4 | (1u << 3) | (1u << 4) | (uint64_t{id} << 32);
+    if (!l.opened) return key_record(r, l, key, key_end, quoted) && plain(r, w, value_end, id, v + 1, name_to - v - 1);
+    const uint64_t bits = 4 | (1u << 3) | (1u << 4) | quoted_bit | (uint64_t{id} << 32);
     return put(r, head(ZRN_YT_PAIR, bits)) && put(r, ref(key, key_end)) && put(r, ref(w, value_end)) &&
            put(r, ref(v + 1, name_to));
   }
@@ -168,17 +198,17 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
     const uint32_t id = name_to > v + 1 ? alias_target(r, v + 1, name_to) : 0;
     if (!id || first_child || !rest_is_comment(x, name_to, eol)) return false;
     if (!l.opened)
-      return key_record(r, l, key, key_end) &&
+      return key_record(r, l, key, key_end, quoted) &&
              put(r, head(ZRN_YT_PROPS, ZARNEL_EVENT_ALIAS | (1u << 10) | (uint64_t{id} << 32))) &&
              put(r, ref(v + 1, name_to));
-    return put(r, head(ZRN_YT_PAIR, 3 | (1u << 3) | (uint64_t{id} << 32))) && put(r, ref(key, key_end)) &&
+    return put(r, head(ZRN_YT_PAIR, 3 | (1u << 3) | quoted_bit | (uint64_t{id} << 32))) && put(r, ref(key, key_end)) &&
            put(r, ref(v + 1, name_to));
   }
   if (c == '"' || c == '\'') {
     const uint64_t close = quote_end(x, v, eol);
     if (!close || !rest_is_comment(x, close + 1, eol)) return false;
     const unsigned style = c == '"' ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_SINGLE_QUOTED;
-    return key_record(r, l, key, key_end) &&
+    return key_record(r, l, key, key_end, quoted) &&
            put(r, head(ZRN_YT_SCALAR, ZARNEL_TAG_STR | (uint64_t{style} << 8) | (1u << 13))) &&
            put(r, ref(v + 1, close));
   }
@@ -186,20 +216,43 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
     zrn_slice text;
     if (first_child || !rest_is_comment(x, v + 1, eol) || !literal_text(r, l.column, ln.next, &text, resume))
       return false;
-    return key_record(r, l, key, key_end) &&
+    return key_record(r, l, key, key_end, quoted) &&
            put(r, head(ZRN_YT_SCALAR, ZARNEL_TAG_STR | (uint64_t{ZARNEL_STYLE_LITERAL} << 8))) &&
            yt_put_long(r.t, text.ptr, text.len) == 0;
   }
   const uint64_t value_end = plain_start_ok(x, v, eol) ? plain_end(x, v, eol) : 0;
   if (!value_end) return false;
-  if (!l.opened || first_child) return key_record(r, l, key, key_end) && plain(r, v, value_end);
-  return put(r, head(ZRN_YT_PAIR, 2 | (1u << 3))) && put(r, ref(key, key_end)) && put(r, ref(v, value_end));
+  if (!l.opened || first_child) return key_record(r, l, key, key_end, quoted) && plain(r, v, value_end);
+  return put(r, head(ZRN_YT_PAIR, 2 | (1u << 3) | quoted_bit)) && put(r, ref(key, key_end)) &&
+         put(r, ref(v, value_end));
 }
 
-bool entry_line(run &r, const line &ln) noexcept {
+// The rest of an entry line from at, read as a line of its own that starts there.
+line compact_line(const line &ln, uint64_t at) noexcept {
+  line rest = ln;
+  rest.first = at;
+  rest.column = static_cast<uint32_t>(at - ln.start);
+  return rest;
+}
+
+bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
   const char *x = r.text;
   level &l = r.levels[r.top];
   uint64_t v = ln.first + 1;
+  while (v < ln.end && x[v] == ' ') ++v;
+  // An entry holding a sequence or a mapping on its own line ("- - x",
+  // "- key: value"): the collection stands at the column of what follows
+  // the dash, which only spaces may reach.
+  if (v < ln.end && !l.anchored_first && x[v] != '\t') {
+    const line rest = compact_line(ln, v);
+    if (is_entry(x, rest)) {
+      if (!push(r, rest.column, true, 0)) return false;
+      r.levels[r.top].opened = 1;
+      return start(r, ZARNEL_EVENT_SEQUENCE_START, 0, 0, 0) && entry_line(r, rest, resume);
+    }
+    if (x[v] == '"' || (plain_start_ok(x, v, ln.end) && !plain_end(x, v, ln.end)))
+      return push(r, rest.column, false, 0) && key_line(r, rest, resume);
+  }
   while (v < ln.end && is_blank(x[v])) ++v;
   const uint64_t value_end = v < ln.end && plain_start_ok(x, v, ln.end) ? plain_end(x, v, ln.end) : 0;
   if (!value_end) return false;
@@ -232,7 +285,7 @@ bool record_text(run &r) noexcept {
       root_seen = true;
     }
     if (!place(r, ln, entry)) return false;
-    if (!(entry ? entry_line(r, ln) : key_line(r, ln, &at))) return false;
+    if (!(entry ? entry_line(r, ln, &at) : key_line(r, ln, &at))) return false;
   }
   if (!root_seen || r.levels[r.top].pending) return false;
   while (r.top >= 0)

@@ -46,6 +46,9 @@ constexpr uint64_t head(uint8_t kind, uint64_t bits) noexcept {
   return (uint64_t{kind} << ZRN_YT_KIND_SHIFT) | bits;
 }
 constexpr uint64_t k_plain_bits = (uint64_t{ZARNEL_STYLE_PLAIN} << 8) | (1u << 11) | (1u << 13);
+// A double-quoted key without escapes: a string by its style, in the source.
+constexpr uint64_t k_quoted_key_bits = ZARNEL_TAG_STR | (uint64_t{ZARNEL_STYLE_DOUBLE_QUOTED} << 8) | (1u << 13);
+constexpr uint64_t k_quoted_key_max = 1000;
 constexpr uint64_t k_empty_ref = ZRN_YT_LONG << ZRN_YT_KIND_SHIFT;
 
 inline uint64_t ref(uint64_t at, uint64_t end) noexcept {

@@ -126,6 +126,29 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"  a: 1\nb: 2\n", k_none, 1},
       {"a: x\n  continued\n", k_engine, 1},
       {"a: yes\nb: 0o17\nc: 017\nd: ~\ne: 1_000\n", k_fused, 1},
+      // Double-quoted keys without escapes, the mapping started on its own.
+      {"\"k\": 1\n\"q\": \"v\"\n\"a: #b\": x\n", k_fused, 1},
+      {"\"k\":\n  \"j\": 1\n  \"s\":\n  - x\n", k_fused, 3},
+      {"\"k\":\n\"j\": 1\n", k_fused, 1},
+      {"base: &b\n  \"x\": 1\n\"copy\": *b\n\"v\": &n 1\n", k_fused, 3},
+      {"\"a\\tb\": 1\n", k_engine, 1},
+      {"\"k\" : 1\n", k_engine, 1},
+      {"\"k\":1\n", k_none, 1},
+      {"\"k\": 1\n\"open: 2\n", k_none, 1},
+      // Sequences of mappings and of sequences, each collection at the column after its dash.
+      {"s:\n- a: 1\n  b: 2\n- c: 3\n", k_fused, 3},
+      {"s:\n  -   a: 1\n      b: x\n  - - x\n    - y\n  - z\n", k_fused, 3},
+      {"s:\n- a:\n  - x\n- b:\n    c: d\n", k_fused, 4},
+      {"s:\n- a: |\n   lit\n  b: 1\n", k_fused, 3},
+      {"s:\n- - - x\n    - y\n  - z\n", k_fused, 4},
+      {"s:\n- \"q\": 1\n  \"r\": \"t\"\n", k_fused, 3},
+      {"s:\n- a: 1\n b: 2\n", k_none, 3},
+      {"s:\n- a: 1\n  - x\n", k_none, 3},
+      {"s:\n- a: 1\n   b: 2\n", k_none, 3},
+      {"s:\n-\ta: 1\n", k_none, 3},
+      {"s:\n- a:\n- b\n", k_engine, 3},
+      {"s: &x\n- a: 1\n", k_engine, 3},
+      {"s:\n- a: 1\n  b: 2\n- a: b: c\n", k_none, 3},
   };
   for (const recorded_case &c : cases) expect_recorded(c.text, c.recorder, c.nesting, "case");
 }
@@ -233,7 +256,8 @@ class block_generator {
 
   std::string key() {
     static const char *const keys[] = {"k", "key", "a b", "1", "true", "<<", "x.y", "name-with-dash"};
-    return keys[pick(sizeof keys / sizeof *keys)] + std::to_string(pick(3));
+    const std::string k = keys[pick(sizeof keys / sizeof *keys)] + std::to_string(pick(3));
+    return pick(5) ? k : "\"" + k + "\"";
   }
 
   std::string anchor() {
@@ -298,10 +322,22 @@ class block_generator {
     return out;
   }
 
+  // Entries of plain scalars, of mappings and of sequences, each of the
+  // last two starting on its dash's line.
   std::string sequence(int depth, int indent) {
     reach(depth);
     std::string out;
-    for (unsigned n = 1 + pick(3); n--;) out += std::string(indent, ' ') + "- " + plain() + "\n";
+    const std::string pad(indent, ' ');
+    for (unsigned n = 1 + pick(3); n--;) {
+      const unsigned shape = depth >= 6 ? 0 : pick(4);
+      const int inner = indent + 2 + (shape == 3 ? 1 : 0);
+      if (shape >= 2)
+        out += pad + (shape == 3 ? "-  " : "- ") + mapping(depth + 1, inner).substr(static_cast<size_t>(inner));
+      else if (shape == 1)
+        out += pad + "- " + sequence(depth + 1, indent + 2).substr(static_cast<size_t>(indent + 2));
+      else
+        out += pad + "- " + plain() + "\n";
+    }
     return out;
   }
 
