@@ -50,6 +50,13 @@ bool resolve_pending(run &r, const line &ln, bool entry) noexcept {
   const uint64_t anchor_at = l.value_anchor_at, anchor_len = l.value_anchor_len;
   l.pending = 0;
   l.value_anchor = 0;
+  // An entry whose value is on the lines below: a collection deeper than its dash.
+  if (l.is_seq) {
+    if (ln.column <= l.column || !push(r, ln.column, entry, 0)) return false;
+    if (!entry) return true;  // opened by its first key
+    r.levels[r.top].opened = 1;
+    return start(r, ZARNEL_EVENT_SEQUENCE_START, 0, 0, 0);
+  }
   if (entry && ln.column >= l.column) {
     // An anchored sequence beside its key is read by the engine another way.
     if (ln.column == l.column && anchor) return false;
@@ -112,6 +119,17 @@ bool key_record(run &r, level &l, uint64_t key, uint64_t key_end, bool quoted) n
   if (l.opened) return plain(r, key, key_end);
   l.opened = 1;
   return open(r, key, key_end);
+}
+
+// An empty flow collection, "[]" or "{}", that ends its line: recorded as
+// the tape sink records it, for the store's flow builder to take.
+bool empty_flow(run &r, const char *x, uint64_t at, uint64_t end) noexcept {
+  const char close = x[at] == '[' ? ']' : '}';
+  if (at + 1 >= end || x[at + 1] != close || !rest_is_comment(x, at + 2, end) || !room(r, false) ||
+      r.size > UINT32_MAX)
+    return false;
+  r.t->flow_limit = r.depth_limit;
+  return put(r, head(ZRN_YT_FLOW, 0)) && put(r, (r.size << 32) | at);
 }
 
 // The end of the closing quote of a one-line quoted scalar at at; 0 when it
@@ -212,6 +230,10 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
            put(r, head(ZRN_YT_SCALAR, ZARNEL_TAG_STR | (uint64_t{style} << 8) | (1u << 13))) &&
            put(r, ref(v + 1, close));
   }
+  if (c == '[' || c == '{') {
+    if (first_child) return false;
+    return key_record(r, l, key, key_end, quoted) && empty_flow(r, x, v, eol);
+  }
   if (c == '|') {
     zrn_slice text;
     if (first_child || !rest_is_comment(x, v + 1, eol) || !literal_text(r, l.column, ln.next, &text, resume))
@@ -254,6 +276,11 @@ bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
       return push(r, rest.column, false, 0) && key_line(r, rest, resume);
   }
   while (v < ln.end && is_blank(x[v])) ++v;
+  if (v == ln.end || x[v] == '#') {
+    l.pending = !l.anchored_first;
+    return l.pending;
+  }
+  if ((x[v] == '[' || x[v] == '{') && !l.anchored_first) return empty_flow(r, x, v, ln.end);
   const uint64_t value_end = v < ln.end && plain_start_ok(x, v, ln.end) ? plain_end(x, v, ln.end) : 0;
   if (!value_end) return false;
   if (l.anchored_first) {

@@ -149,6 +149,19 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"s:\n- a:\n- b\n", k_engine, 3},
       {"s: &x\n- a: 1\n", k_engine, 3},
       {"s:\n- a: 1\n  b: 2\n- a: b: c\n", k_none, 3},
+      // Entries whose value is on the lines below, and empty flow collections.
+      {"s:\n-\n  a: 1\n  b: 2\n-\n    - x\n    - y\n- # note\n\n  c: 3\n", k_fused, 3},
+      {"s:\n-\n  -\n    - 1.5\n", k_fused, 4},
+      {"s:\n-\n- x\n", k_engine, 2},
+      {"s:\n-\n", k_engine, 2},
+      {"s:\n-\n a: 1\n  b: 2\n", k_none, 3},
+      {"s: &a\n-\n  x: 1\n", k_engine, 4},
+      {"a: []\nb: {}\nc:\n- []\n- {}  # e\n\"d\": [] #c\n", k_fused, 3},
+      {"a: [ ]\n", k_engine, 2},
+      {"a: []x\n", k_none, 2},
+      {"a: []#c\n", k_none, 2},
+      {"a: [] ]\n", k_none, 2},
+      {"a: &x []\nb: *x\n", k_engine, 2},
   };
   for (const recorded_case &c : cases) expect_recorded(c.text, c.recorder, c.nesting, "case");
 }
@@ -312,6 +325,11 @@ class block_generator {
           out += "\n" + sequence(depth + 1, pick(2) ? indent : indent + 2);
           break;
         case 7:
+          if (pick(3) == 0) {
+            reach(depth + 1);
+            out += pick(2) ? " []\n" : " {}\n";
+            break;
+          }
           out += "\n" + pad + "# between\n";
           out += mapping(depth + 1, indent + 2 + pick(2));
           break;
@@ -329,7 +347,12 @@ class block_generator {
     std::string out;
     const std::string pad(indent, ' ');
     for (unsigned n = 1 + pick(3); n--;) {
-      const unsigned shape = depth >= 6 ? 0 : pick(4);
+      const unsigned shape = depth >= 6 ? 0 : pick(6);
+      if (shape >= 4) {
+        reach(depth + 1);
+        out += pad + "-" + (shape == 4 ? "\n" + mapping(depth + 1, indent + 2) : " []\n");
+        continue;
+      }
       const int inner = indent + 2 + (shape == 3 ? 1 : 0);
       if (shape >= 2)
         out += pad + (shape == 3 ? "-  " : "- ") + mapping(depth + 1, inner).substr(static_cast<size_t>(inner));
