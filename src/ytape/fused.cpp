@@ -262,18 +262,14 @@ bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
   level &l = r.levels[r.top];
   uint64_t v = ln.first + 1;
   while (v < ln.end && x[v] == ' ') ++v;
-  // An entry holding a sequence or a mapping on its own line ("- - x",
-  // "- key: value"): the collection stands at the column of what follows
-  // the dash, which only spaces may reach.
-  if (v < ln.end && !l.anchored_first && x[v] != '\t') {
-    const line rest = compact_line(ln, v);
-    if (is_entry(x, rest)) {
-      if (!push(r, rest.column, true, 0)) return false;
-      r.levels[r.top].opened = 1;
-      return start(r, ZARNEL_EVENT_SEQUENCE_START, 0, 0, 0) && entry_line(r, rest, resume);
-    }
-    if (x[v] == '"' || (plain_start_ok(x, v, ln.end) && !plain_end(x, v, ln.end)))
-      return push(r, rest.column, false, 0) && key_line(r, rest, resume);
+  // A collection on the dash's line ("- - x", "- key: value") stands at the
+  // column of what follows the dash, which only spaces may reach.
+  const bool spaced = v < ln.end && x[v] != '\t' && !l.anchored_first;
+  const line rest = compact_line(ln, v);
+  if (spaced && is_entry(x, rest)) {
+    if (!push(r, rest.column, true, 0)) return false;
+    r.levels[r.top].opened = 1;
+    return start(r, ZARNEL_EVENT_SEQUENCE_START, 0, 0, 0) && entry_line(r, rest, resume);
   }
   while (v < ln.end && is_blank(x[v])) ++v;
   if (v == ln.end || x[v] == '#') {
@@ -281,8 +277,13 @@ bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
     return l.pending;
   }
   if ((x[v] == '[' || x[v] == '{') && !l.anchored_first) return empty_flow(r, x, v, ln.end);
-  const uint64_t value_end = v < ln.end && plain_start_ok(x, v, ln.end) ? plain_end(x, v, ln.end) : 0;
-  if (!value_end) return false;
+  const bool plain_ok = plain_start_ok(x, v, ln.end);
+  const uint64_t value_end = plain_ok ? plain_end(x, v, ln.end) : 0;
+  if (!value_end) {
+    // Not a plain scalar: a ": " inside makes it a mapping's first key.
+    if (spaced && (plain_ok || x[v] == '"')) return push(r, rest.column, false, 0) && key_line(r, rest, resume);
+    return false;
+  }
   if (l.anchored_first) {
     l.anchored_first = 0;
     return plain(r, v, value_end);

@@ -9,6 +9,41 @@
 
 namespace fused {
 
+// Eight bytes at text, little-endian, as one word.
+inline uint64_t load8(const char *text) noexcept {
+  uint64_t w;
+  std::memcpy(&w, text, 8);
+  return w;
+}
+
+constexpr uint64_t k_ones = 0x0101010101010101u, k_highs = 0x8080808080808080u;
+
+// The high bit of each byte of w that is zero (exact: no borrow crosses a byte).
+inline uint64_t zero_bytes(uint64_t w) noexcept {
+  return ~(((w & ~k_highs) + ~k_highs) | w) & k_highs;
+}
+
+// The first byte at or after i that is not a space, before end.
+inline uint64_t skip_spaces(const char *text, uint64_t i, uint64_t end) noexcept {
+  for (; i + 8 <= end; i += 8) {
+    const uint64_t others = ~zero_bytes(load8(text + i) ^ (k_ones * ' ')) & k_highs;
+    if (others) return i + static_cast<uint64_t>(__builtin_ctzll(others) >> 3);
+  }
+  while (i < end && text[i] == ' ') ++i;
+  return i;
+}
+
+// The first ':' or '#' at or after i, or end.
+inline uint64_t next_colon_or_hash(const char *text, uint64_t i, uint64_t end) noexcept {
+  for (; i + 8 <= end; i += 8) {
+    const uint64_t w = load8(text + i);
+    const uint64_t hits = zero_bytes(w ^ (k_ones * ':')) | zero_bytes(w ^ (k_ones * '#'));
+    if (hits) return i + static_cast<uint64_t>(__builtin_ctzll(hits) >> 3);
+  }
+  while (i < end && text[i] != ':' && text[i] != '#') ++i;
+  return i;
+}
+
 // One line of the text: its indentation, its content up to the line break
 // (a CRLF is one break), and where the next line starts.
 struct line {
@@ -23,8 +58,7 @@ struct line {
 // Reads the line at start; false for a line the recorder does not take: a
 // carriage return that is not part of a CRLF.
 inline bool read_line(const char *text, uint64_t size, uint64_t start, line *out) noexcept {
-  uint64_t i = start;
-  while (i < size && text[i] == ' ') ++i;
+  const uint64_t i = skip_spaces(text, start, size);
   out->start = start;
   out->first = i;
   out->column = static_cast<uint32_t>(i - start);
@@ -63,10 +97,9 @@ inline bool plain_start_ok(const char *text, uint64_t at, uint64_t end) noexcept
 // and trailing blanks; 0 when a ": " or a final ':' makes it something else.
 inline uint64_t plain_end(const char *text, uint64_t from, uint64_t end) noexcept {
   uint64_t stop = end;
-  for (uint64_t i = from; i < end; ++i) {
-    const char c = text[i];
-    if (c == ':' && (i + 1 == end || is_blank(text[i + 1]))) return 0;
-    if (c == '#' && is_blank(text[i - 1])) {
+  for (uint64_t i = next_colon_or_hash(text, from, end); i < end; i = next_colon_or_hash(text, i + 1, end)) {
+    if (text[i] == ':' && (i + 1 == end || is_blank(text[i + 1]))) return 0;
+    if (text[i] == '#' && is_blank(text[i - 1])) {
       stop = i;
       break;
     }
