@@ -9,6 +9,7 @@
 #include "core/alloc.h"
 #include "ytape/fused_lines.h"
 #include "ytape/fused_literal.h"
+#include "ytape/fused_quoted.h"
 #include "ytape/fused_record.h"
 
 namespace fused {
@@ -164,12 +165,34 @@ bool key_bounds(const char *x, const line &ln, uint64_t *key, uint64_t *key_end,
   }
   if (!plain_start_ok(x, *key, eol) || x[*key] == '-') return false;
   for (*colon = *key;; ++*colon) {
-    if (*colon == eol || x[*colon] == '#' || x[*colon] == '\t') return false;
-    if (x[*colon] == ':' && (*colon + 1 == eol || is_blank(x[*colon + 1]))) break;
+    *colon = next_of<':', '#', '\t'>(x, *colon, eol);
+    if (*colon == eol || x[*colon] != ':') return false;
+    if (*colon + 1 == eol || is_blank(x[*colon + 1])) break;
   }
   *key_end = *colon;
   while (x[*key_end - 1] == ' ') --*key_end;
   return *key_end - *key <= ZRN_KEY_LENGTH_MAX;
+}
+
+// The closing quote of a one-line quoted scalar at at, found the short way
+// when the scalar has neither escapes nor doubled quotes.
+uint64_t quoted_close(const char *x, uint64_t at, uint64_t end) noexcept {
+  const uint64_t close = quote_end(x, at, end);
+  return close ? close : quote_close(x, at, end);
+}
+
+// The scalar record of the quoted scalar between at and close: a string by
+// its style, its text in the source or decoded into the run's pool.
+bool quoted_record(run &r, uint64_t at, uint64_t close) noexcept {
+  const uint64_t style = r.text[at] == '"' ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_SINGLE_QUOTED;
+  const uint64_t bits = ZARNEL_TAG_STR | (style << 8);
+  if (quote_end(r.text, at, close + 1) == close)
+    return put(r, head(ZRN_YT_SCALAR, bits | (1u << 13))) && put(r, ref(at + 1, close));
+  zrn_slice text;
+  bool in_source;
+  if (!quoted_text(r, at, close, &text, &in_source)) return false;
+  if (in_source) return put(r, head(ZRN_YT_SCALAR, bits | (1u << 13))) && put(r, ref(at + 1, close));
+  return put(r, head(ZRN_YT_SCALAR, bits)) && yt_put_long(r.t, text.ptr, text.len) == 0;
 }
 
 bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
@@ -223,12 +246,9 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
            put(r, ref(v + 1, name_to));
   }
   if (c == '"' || c == '\'') {
-    const uint64_t close = quote_end(x, v, eol);
+    const uint64_t close = quoted_close(x, v, eol);
     if (!close || !rest_is_comment(x, close + 1, eol)) return false;
-    const unsigned style = c == '"' ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_SINGLE_QUOTED;
-    return key_record(r, l, key, key_end, quoted) &&
-           put(r, head(ZRN_YT_SCALAR, ZARNEL_TAG_STR | (uint64_t{style} << 8) | (1u << 13))) &&
-           put(r, ref(v + 1, close));
+    return key_record(r, l, key, key_end, quoted) && quoted_record(r, v, close);
   }
   if (c == '[' || c == '{') {
     if (first_child) return false;
@@ -277,6 +297,13 @@ bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
     return l.pending;
   }
   if ((x[v] == '[' || x[v] == '{') && !l.anchored_first) return empty_flow(r, x, v, ln.end);
+  if (x[v] == '"' || x[v] == '\'') {
+    const uint64_t close = quoted_close(x, v, ln.end);
+    if (close && rest_is_comment(x, close + 1, ln.end)) {
+      l.anchored_first = 0;
+      return quoted_record(r, v, close);
+    }
+  }
   const bool plain_ok = plain_start_ok(x, v, ln.end);
   const uint64_t value_end = plain_ok ? plain_end(x, v, ln.end) : 0;
   if (!value_end) {

@@ -33,15 +33,23 @@ inline uint64_t skip_spaces(const char *text, uint64_t i, uint64_t end) noexcept
   return i;
 }
 
-// The first ':' or '#' at or after i, or end.
-inline uint64_t next_colon_or_hash(const char *text, uint64_t i, uint64_t end) noexcept {
+// The first byte at or after i that is one of the stops (up to three; a
+// stop given twice counts once), or end.
+template <char A, char B, char C>
+inline uint64_t next_of(const char *text, uint64_t i, uint64_t end) noexcept {
   for (; i + 8 <= end; i += 8) {
     const uint64_t w = load8(text + i);
-    const uint64_t hits = zero_bytes(w ^ (k_ones * ':')) | zero_bytes(w ^ (k_ones * '#'));
+    const uint64_t hits = zero_bytes(w ^ (k_ones * static_cast<unsigned char>(A))) |
+                          zero_bytes(w ^ (k_ones * static_cast<unsigned char>(B))) |
+                          zero_bytes(w ^ (k_ones * static_cast<unsigned char>(C)));
     if (hits) return i + static_cast<uint64_t>(__builtin_ctzll(hits) >> 3);
   }
-  while (i < end && text[i] != ':' && text[i] != '#') ++i;
+  while (i < end && text[i] != A && text[i] != B && text[i] != C) ++i;
   return i;
+}
+
+inline uint64_t next_colon_or_hash(const char *text, uint64_t i, uint64_t end) noexcept {
+  return next_of<':', '#', '#'>(text, i, end);
 }
 
 // One line of the text: its indentation, its content up to the line break
@@ -62,13 +70,15 @@ inline bool read_line(const char *text, uint64_t size, uint64_t start, line *out
   out->start = start;
   out->first = i;
   out->column = static_cast<uint32_t>(i - start);
-  const void *lf = i < size ? std::memchr(text + i, '\n', size - i) : nullptr;
-  uint64_t end = lf ? static_cast<uint64_t>(static_cast<const char *>(lf) - text) : size;
-  out->next = lf ? end + 1 : size;
-  if (lf && end > i && text[end - 1] == '\r') --end;
+  const uint64_t end = next_of<'\n', '\r', '\r'>(text, i, size);
   out->end = end;
   out->blank = i == end;
-  return !std::memchr(text + i, '\r', end - i);
+  if (end == size || text[end] == '\n') {
+    out->next = end == size ? size : end + 1;
+    return true;
+  }
+  out->next = end + 2;
+  return end + 1 < size && text[end + 1] == '\n';
 }
 
 inline bool is_blank(char c) noexcept {

@@ -113,8 +113,20 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"a: 1\nb: }x\n", k_none, 1},
       {"a: 1\nb #c: 2\n", k_none, 1},
       {"k: \"v\"\nq: 'it'\nn: \"\"\n1: \"x\"\n", k_fused, 1},
-      {"k: \"a\\tb\"\n", k_engine, 1},
-      {"k: 'it''s'\n", k_engine, 1},
+      // Escapes and doubled quotes, decoded by the engine's finishers.
+      {"k: \"a\\tb\"\n", k_fused, 1},
+      {"k: 'it''s'\n", k_fused, 1},
+      {"k: \"\\\"q\\\" \\u00e9\\x41\\U0001F600\\L\\N\\0\\ \" # c\nj: '' \nl: ''''\nm: \"\"\n", k_fused, 1},
+      {"k: \"a\\qb\"\n", k_none, 1},
+      {"k: \"a\\x4\"\n", k_none, 1},
+      {"k: \"a\\\n  b\"\n", k_engine, 1},
+      {"k: \"a\\\"\n", k_none, 1},
+      {"k: 'a''\n", k_none, 1},
+      {"k: \"a\\\" x\n", k_none, 1},
+      {"s:\n- \"a\\tb\"\n- 'it''s'\n- \"\" # c\n- \"k\": 1\n- \"k\\t\"\n", k_fused, 3},
+      {"s:\n- \"a\\qb\"\n", k_none, 2},
+      {"s:\n- \"a\" b\n", k_none, 2},
+      {"s: &a\n  - \"x\\ty\"\nt: *a\n", k_fused, 3},
       {"k: \"open\n", k_none, 1},
       {"a: &v x\nb: &w y z # c\n", k_fused, 1},
       {"a:\n\tb: 1\n", k_none, 1},
@@ -296,9 +308,12 @@ class block_generator {
         case 1:
           out += " " + plain() + (pick(4) == 0 ? "  # note" : "") + "\n";
           break;
-        case 2:
-          out += pick(2) ? " \"dq " + plain() + "\"\n" : " 'sq " + plain() + "'\n";
+        case 2: {
+          static const char *const k_quoted[] = {"\"dq ", "'sq ", "\"e\\t\\u00e9\\\" ", "'it''s "};
+          const unsigned q = pick(4);
+          out += std::string(" ") + k_quoted[q] + plain() + (q % 2 ? "'" : "\"") + "\n";
           break;
+        }
         case 3: {
           const std::string inner(indent + 2 + pick(2), ' ');
           out += " |\n" + inner + "line one\n" + (pick(2) ? "\n" : "") + inner + "  line two\n";
@@ -359,7 +374,7 @@ class block_generator {
       else if (shape == 1)
         out += pad + "- " + sequence(depth + 1, indent + 2).substr(static_cast<size_t>(indent + 2));
       else
-        out += pad + "- " + plain() + "\n";
+        out += pad + "- " + (pick(4) ? plain() : "\"q\\t" + plain() + "\"") + "\n";
     }
     return out;
   }

@@ -1,0 +1,44 @@
+// Quoted scalars decoded by the engine's own finishers, so that the recorder
+// reads every escape and doubled quote exactly as the engine does.
+#include "ytape/fused_quoted.h"
+
+#include "core/error.h"
+#include "engine/finish.h"
+
+namespace fused {
+
+uint64_t quote_close(const char *x, uint64_t at, uint64_t end) noexcept {
+  const char q = x[at];
+  for (uint64_t i = at + 1; i < end; ++i) {
+    if (q == '"' && x[i] == '\\') {
+      if (++i == end) return 0;
+    } else if (x[i] == q) {
+      if (q == '"' || i + 1 == end || x[i + 1] != '\'') return i;
+      ++i;
+    }
+  }
+  return 0;
+}
+
+bool quoted_text(run &r, uint64_t open, uint64_t close, zrn_slice *text, bool *in_source) noexcept {
+  const char *x = r.text;
+  const auto start = static_cast<uint32_t>(open + 1), end = static_cast<uint32_t>(close);
+  if (close > ZRN_TEXT_LIMIT) return false;
+  if (!r.pool && !(r.pool = zrn_pool_create(&zrn_system_allocator))) return false;
+  if (x[open] == '\'') {
+    int len = 0;
+    const char *v = zrn_finish_single(x, start, end, 0, r.pool, &len);
+    if (len < 0) return false;
+    *in_source = v == nullptr;
+    *text = v ? zrn_slice{v, static_cast<uint32_t>(len)} : zrn_slice{x + start, end - start};
+    return true;
+  }
+  zrn_textbuf out = zrn_textbuf_sized(r.pool, end - start);
+  uint64_t bad = 0;
+  if (finish_double_body(x, start, end, 0, &out, &bad) != 0 || out.dropped) return false;
+  *in_source = false;
+  *text = zrn_slice{out.data ? out.data : x + start, static_cast<uint32_t>(out.len)};
+  return true;
+}
+
+}  // namespace fused
