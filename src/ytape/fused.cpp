@@ -133,17 +133,6 @@ bool empty_flow(run &r, const char *x, uint64_t at, uint64_t end) noexcept {
   return put(r, head(ZRN_YT_FLOW, 0)) && put(r, (r.size << 32) | at);
 }
 
-// The end of the closing quote of a one-line quoted scalar at at; 0 when it
-// has escapes, doubled quotes or no closing quote on the line.
-uint64_t quote_end(const char *x, uint64_t at, uint64_t end) noexcept {
-  const char q = x[at];
-  for (uint64_t i = at + 1; i < end; ++i) {
-    if (q == '"' && x[i] == '\\') return 0;
-    if (x[i] == q) return q == '\'' && i + 1 < end && x[i + 1] == '\'' ? 0 : i;
-  }
-  return 0;
-}
-
 // Where the key of a key line ends and its colon stands; false when the
 // line does not start with a plain key or a double-quoted one without
 // escapes right before its colon, followed by a blank or the line's end.
@@ -153,10 +142,11 @@ bool key_bounds(const char *x, const line &ln, uint64_t *key, uint64_t *key_end,
   *key = ln.first;
   *quoted = x[*key] == '"';
   if (*quoted) {
-    const uint64_t close = quote_end(x, *key, eol);
+    bool simple;
+    const uint64_t close = quote_close(x, *key, eol, &simple);
     *colon = close + 1;
     // The whole key, quotes included, stays well inside the length the engine allows.
-    if (!close || *colon >= eol || x[*colon] != ':' || (*colon + 1 < eol && !is_blank(x[*colon + 1])) ||
+    if (!close || !simple || *colon >= eol || x[*colon] != ':' || (*colon + 1 < eol && !is_blank(x[*colon + 1])) ||
         *colon - *key > k_quoted_key_max)
       return false;
     *key_end = close;
@@ -174,23 +164,14 @@ bool key_bounds(const char *x, const line &ln, uint64_t *key, uint64_t *key_end,
   return *key_end - *key <= ZRN_KEY_LENGTH_MAX;
 }
 
-// The closing quote of a one-line quoted scalar at at, found the short way
-// when the scalar has neither escapes nor doubled quotes.
-uint64_t quoted_close(const char *x, uint64_t at, uint64_t end) noexcept {
-  const uint64_t close = quote_end(x, at, end);
-  return close ? close : quote_close(x, at, end);
-}
-
 // The scalar record of the quoted scalar between at and close: a string by
 // its style, its text in the source or decoded into the run's pool.
-bool quoted_record(run &r, uint64_t at, uint64_t close) noexcept {
+bool quoted_record(run &r, uint64_t at, uint64_t close, bool simple) noexcept {
   const uint64_t style = r.text[at] == '"' ? ZARNEL_STYLE_DOUBLE_QUOTED : ZARNEL_STYLE_SINGLE_QUOTED;
   const uint64_t bits = ZARNEL_TAG_STR | (style << 8);
-  if (quote_end(r.text, at, close + 1) == close)
-    return put(r, head(ZRN_YT_SCALAR, bits | (1u << 13))) && put(r, ref(at + 1, close));
   zrn_slice text;
-  bool in_source;
-  if (!quoted_text(r, at, close, &text, &in_source)) return false;
+  bool in_source = simple;
+  if (!simple && !quoted_text(r, at, close, &text, &in_source)) return false;
   if (in_source) return put(r, head(ZRN_YT_SCALAR, bits | (1u << 13))) && put(r, ref(at + 1, close));
   return put(r, head(ZRN_YT_SCALAR, bits)) && yt_put_long(r.t, text.ptr, text.len) == 0;
 }
@@ -246,9 +227,10 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
            put(r, ref(v + 1, name_to));
   }
   if (c == '"' || c == '\'') {
-    const uint64_t close = quoted_close(x, v, eol);
+    bool simple;
+    const uint64_t close = quote_close(x, v, eol, &simple);
     if (!close || !rest_is_comment(x, close + 1, eol)) return false;
-    return key_record(r, l, key, key_end, quoted) && quoted_record(r, v, close);
+    return key_record(r, l, key, key_end, quoted) && quoted_record(r, v, close, simple);
   }
   if (c == '[' || c == '{') {
     if (first_child) return false;
@@ -298,10 +280,11 @@ bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
   }
   if ((x[v] == '[' || x[v] == '{') && !l.anchored_first) return empty_flow(r, x, v, ln.end);
   if (x[v] == '"' || x[v] == '\'') {
-    const uint64_t close = quoted_close(x, v, ln.end);
+    bool simple;
+    const uint64_t close = quote_close(x, v, ln.end, &simple);
     if (close && rest_is_comment(x, close + 1, ln.end)) {
       l.anchored_first = 0;
-      return quoted_record(r, v, close);
+      return quoted_record(r, v, close, simple);
     }
   }
   const bool plain_ok = plain_start_ok(x, v, ln.end);

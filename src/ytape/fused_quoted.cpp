@@ -4,20 +4,27 @@
 
 #include "core/error.h"
 #include "engine/finish.h"
+#include "ytape/fused_lines.h"
 
 namespace fused {
 
-uint64_t quote_close(const char *x, uint64_t at, uint64_t end) noexcept {
-  const char q = x[at];
-  for (uint64_t i = at + 1; i < end; ++i) {
-    if (q == '"' && x[i] == '\\') {
-      if (++i == end) return 0;
-    } else if (x[i] == q) {
-      if (q == '"' || i + 1 == end || x[i + 1] != '\'') return i;
-      ++i;
+uint64_t quote_close(const char *x, uint64_t at, uint64_t end, bool *simple) noexcept {
+  *simple = true;
+  if (x[at] == '"') {
+    for (uint64_t i = at + 1;; i += 2) {
+      i = next_of<'"', '\\', '\\'>(x, i, end);
+      if (i == end) return 0;
+      if (x[i] == '"') return i;
+      *simple = false;
+      if (i + 1 == end) return 0;
     }
   }
-  return 0;
+  for (uint64_t i = at + 1;; i += 2) {
+    i = next_of<'\'', '\'', '\''>(x, i, end);
+    if (i == end) return 0;
+    if (i + 1 == end || x[i + 1] != '\'') return i;
+    *simple = false;
+  }
 }
 
 bool quoted_text(run &r, uint64_t open, uint64_t close, zrn_slice *text, bool *in_source) noexcept {

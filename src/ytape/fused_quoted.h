@@ -6,9 +6,9 @@
 namespace fused {
 
 // The closing quote of the quoted scalar whose opening quote is at at, on
-// its line: escapes and doubled quotes stepped over. 0 when the line holds
-// none, or a backslash ends the line.
-uint64_t quote_close(const char *text, uint64_t at, uint64_t end) noexcept;
+// its line: escapes and doubled quotes stepped over, and *simple false when
+// there were any. 0 when the line holds none, or a backslash ends the line.
+uint64_t quote_close(const char *text, uint64_t at, uint64_t end, bool *simple) noexcept;
 
 // The content between the quotes at open and close as the engine reads it,
 // in the run's pool; *in_source when the content stands as it is in the
