@@ -297,16 +297,22 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
   return doc;
 }
 
+namespace {
+constexpr zrn_parse_mode k_default_mode = zrn_parse_mode::direct;
+}  // namespace
+
 extern "C" {
 
-// The parse entry points record a tape: nodes are built when first asked for.
+// The parse entry points build the nodes at once: a tape and its replay do
+// not yet cost less than that on every input. Tape mode stays for the tests
+// and benchmarks that name it.
 ZARNEL_API zarnel_document *zarnel_parse(const char *data, size_t len, int *status) {
-  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status, zrn_parse_mode::tape);
+  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status, k_default_mode);
 }
 
 ZARNEL_API zarnel_document *zarnel_parse_ex(const char *data, size_t len, const zarnel_parse_options *options,
                                             int *status) {
-  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status, zrn_parse_mode::tape);
+  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status, k_default_mode);
 }
 
 ZARNEL_API void zarnel_document_free(zarnel_document *doc) {

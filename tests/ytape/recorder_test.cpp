@@ -23,8 +23,10 @@ constexpr int k_engine = ZRN_YT_BY_ENGINE, k_rooted = ZRN_YT_BY_ROOTED_FLOW, k_f
 // The trees of two texts parsed in tape mode; empty when they agree.
 std::string tree_difference(const std::string &a, const std::string &b) {
   int sa = 0, sb = 0;
-  zarnel_document *da = zarnel_parse(a.data(), a.size(), &sa);
-  zarnel_document *db = zarnel_parse(b.data(), b.size(), &sb);
+  zarnel_document *da =
+      zrn_parse_impl(&zrn_system_allocator, a.data(), a.size(), nullptr, false, &sa, zrn_parse_mode::tape);
+  zarnel_document *db =
+      zrn_parse_impl(&zrn_system_allocator, b.data(), b.size(), nullptr, false, &sb, zrn_parse_mode::tape);
   std::string out;
   if (sa != sb || !da != !db)
     out = "status " + std::to_string(sa) + " and " + std::to_string(sb);
