@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/kernels.h"
+
 namespace fused {
 
 // Eight bytes at text, little-endian, as one word.
@@ -52,6 +54,19 @@ inline uint64_t next_colon_or_hash(const char *text, uint64_t i, uint64_t end) n
   return next_of<':', '#', '#'>(text, i, end);
 }
 
+// The first line break at or after i, or size: most lines end within a
+// few words; past those the vector kernels find the line feed and look for
+// a carriage return before it.
+inline uint64_t line_break(const char *text, uint64_t i, uint64_t size) noexcept {
+  const uint64_t near = size - i > 32 ? i + 32 : size;
+  const uint64_t found = next_of<'\n', '\r', '\r'>(text, i, near);
+  if (found < near || near == size) return found;
+  const zrn_text_kernels *kernels = zrn_text_active();
+  const ptrdiff_t lf = kernels->find(text + near, size - near, '\n');
+  const uint64_t end = lf < 0 ? size : near + static_cast<uint64_t>(lf);
+  return kernels->contains(text + near, end - near, '\r') ? next_of<'\r', '\r', '\r'>(text, near, end) : end;
+}
+
 // One line of the text: its indentation, its content up to the line break
 // (a CRLF is one break), and where the next line starts.
 struct line {
@@ -70,7 +85,7 @@ inline bool read_line(const char *text, uint64_t size, uint64_t start, line *out
   out->start = start;
   out->first = i;
   out->column = static_cast<uint32_t>(i - start);
-  const uint64_t end = next_of<'\n', '\r', '\r'>(text, i, size);
+  const uint64_t end = line_break(text, i, size);
   out->end = end;
   out->blank = i == end;
   if (end == size || text[end] == '\n') {

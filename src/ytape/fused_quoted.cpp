@@ -9,6 +9,14 @@
 namespace fused {
 
 uint64_t quote_close(const char *x, uint64_t at, uint64_t end, bool *simple) noexcept {
+  // Long scalars go to the vector kernel, which steps over escapes and doubled quotes alike.
+  if (end - at > 64) {
+    int escaped = 0;
+    const ptrdiff_t close =
+        zrn_text_active()->quote_scan(x + at + 1, end - at - 1, static_cast<unsigned char>(x[at]), &escaped);
+    *simple = !escaped;
+    return close < 0 ? 0 : at + 1 + static_cast<uint64_t>(close);
+  }
   *simple = true;
   if (x[at] == '"') {
     for (uint64_t i = at + 1;; i += 2) {

@@ -191,6 +191,30 @@ TEST(recorders, keys_at_the_length_limit_are_recorded_and_longer_ones_left_to_th
   }
 }
 
+// Lines longer than the recorder's word scans, where the vector kernels find
+// breaks and closing quotes: every break, escape and doubled quote must be
+// read as the engine reads it wherever it falls.
+TEST(recorders, long_lines_are_read_as_the_engine_reads_them) {
+  const std::string x(70, 'x');
+  const std::vector<recorded_case> cases = {
+      {"a: VV\nb: 1\n", k_fused, 1},
+      {"a: VV\r\nb: 1\r\n", k_fused, 1},
+      {"a: VV\rb: 1\n", k_engine, 1},
+      {"a: VV \rb: 1\n", k_engine, 1},
+      {"a: \"VV\\tVV\\\"VV\" # c\nb: 'VV''VV'\n", k_fused, 1},
+      {"a: \"VV\\\"\nb: 1\n", k_none, 1},
+      {"a: \"VV\\qVV\"\n", k_none, 1},
+      {"a: \"VV\\\n  VV\"\n", k_engine, 1},
+      {"a: 'VV''\nb: 1\n", k_none, 1},
+      {"s:\n- \"VV\\u00e9VV\"\n- 'VV'\n- VV\r\n", k_fused, 2},
+  };
+  for (const recorded_case &c : cases) {
+    std::string text = c.text;
+    for (size_t at; (at = text.find("VV")) != std::string::npos;) text.replace(at, 2, x);
+    expect_recorded(text, c.recorder, c.nesting, "long case");
+  }
+}
+
 // A flow collection's levels count from the document's root on every road
 // of the engine (the JSON-shaped walk, the simple walk, the sink's build and
 // the general parser): one nested under block levels is refused at parse
