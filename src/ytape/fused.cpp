@@ -301,6 +301,20 @@ bool entry_line(run &r, const line &ln, uint64_t *resume) noexcept {
   return put(r, head(ZRN_YT_ITEM, ref(v, value_end)));
 }
 
+// Closes every level of a document and ends it; the next one starts with
+// a fresh root level and knows none of its anchor names.
+bool end_document(run &r) noexcept {
+  if (r.levels[r.top].pending) return false;
+  while (r.top >= 0)
+    if (!close_level(r)) return false;
+  if (!put(r, k_event | ZARNEL_EVENT_DOCUMENT_END)) return false;
+  r.documents++;
+  r.top = 0;
+  r.levels[0] = level{};
+  if (r.anchors.alloc) zrn_nametab_clear(&r.anchors);
+  return true;
+}
+
 bool record_text(run &r) noexcept {
   const char *x = r.text;
   const uint64_t size = r.size;
@@ -309,13 +323,22 @@ bool record_text(run &r) noexcept {
   const uint64_t document_start =
       k_event | ZARNEL_EVENT_DOCUMENT_START | (r.schema == &k_compat11 ? ZRN_YT_EVENT_COMPAT11 : 0);
   if (!put(r, k_event | ZARNEL_EVENT_STREAM_START) || !put(r, document_start)) return false;
-  bool root_seen = false;
+  bool root_seen = false, marked = false;
   line ln;
   for (uint64_t at = 0; at < size;) {
     if (!read_line(x, size, at, &ln)) return false;
     at = ln.next;
     if (ln.blank || x[ln.first] == '#') continue;
-    if (x[ln.first] == '\t' || is_marker(x, ln)) return false;
+    if (x[ln.first] == '\t') return false;
+    if (is_marker(x, ln)) {
+      // A "---" alone on its line starts the next document; an empty one,
+      // any other marker line and what may follow a marker are the engine's.
+      if (ln.end - ln.first != 3 || x[ln.first] != '-' || (!root_seen && marked)) return false;
+      if (root_seen && (!end_document(r) || !put(r, document_start))) return false;
+      root_seen = false;
+      marked = true;
+      continue;
+    }
     const bool entry = is_entry(x, ln);
     if (!root_seen) {
       if (entry) return false;
@@ -325,10 +348,7 @@ bool record_text(run &r) noexcept {
     if (!place(r, ln, entry)) return false;
     if (!(entry ? entry_line(r, ln, &at) : key_line(r, ln, &at))) return false;
   }
-  if (!root_seen || r.levels[r.top].pending) return false;
-  while (r.top >= 0)
-    if (!close_level(r)) return false;
-  if (!put(r, k_event | ZARNEL_EVENT_DOCUMENT_END) || !put(r, k_event | ZARNEL_EVENT_STREAM_END)) return false;
+  if (!root_seen || !end_document(r) || !put(r, k_event | ZARNEL_EVENT_STREAM_END)) return false;
   return !r.t->failed;
 }
 
@@ -351,7 +371,7 @@ int ytap_fused_run(zrn_ytape *t, const zrn_schema *schema, int32_t depth_limit) 
   zrn_release(&zrn_system_allocator, r->collection_flags);
   if (recorded) {
     t->pool = r->pool;
-    t->documents = 1;
+    t->documents = static_cast<int32_t>(r->documents);
     t->recorder = ZRN_YT_BY_FUSED;
   } else {
     zrn_pool_destroy(r->pool);

@@ -37,6 +37,7 @@ struct run {
   zrn_nametab anchors;         // name to newest id, as the engine numbers them
   uint8_t *collection_flags;   // per anchor id: it stands on a finished collection
   uint32_t anchor_count;
+  uint32_t documents;          // ended so far
   int32_t anchored_open;       // open collections whose anchor stands alone on its line
   int top;                     // the innermost level
   level levels[k_levels_max];

@@ -1,7 +1,8 @@
 // The fast recorders against the engine: which writer takes each text, and
 // that the tape it writes builds the direct parse's documents, with the
 // same failures, under every nesting limit from 1 to 6 and both schemas.
-// A text behind "---\n" goes to the engine and must give the same tree.
+// A text behind "---\n", and behind a marker line the fast recorders leave
+// to the engine, must give the same tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,9 +64,11 @@ void expect_recorded(const std::string &text, int recorder, int nesting, const s
         EXPECT_NE(took, k_fused) << what << " (schema " << schema << ", limit " << limit << "):\n" << text;
     }
   }
-  // Behind a marker the fast recorders decline: the engine must build the same tree.
-  if (!taken && recorder != k_engine && recorder != k_none) {
+  // Behind a marker the tree stays the same; behind one with a comment the
+  // fast recorders decline, and the engine must build it too.
+  if (!taken && recorder != k_engine && recorder != k_none && text.rfind("---", 0) != 0) {
     EXPECT_EQ(tree_difference(text, "---\n" + text), "") << what << " behind a marker:\n" << text;
+    EXPECT_EQ(tree_difference(text, "--- # a document\n" + text), "") << what << " behind a marker:\n" << text;
   }
 }
 
@@ -115,6 +118,20 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"a: 1\nb: }x\n", k_none, 1},
       {"a: 1\nb #c: 2\n", k_none, 1},
       {"k: \"v\"\nq: 'it'\nn: \"\"\n1: \"x\"\n", k_fused, 1},
+      // Streams of documents split by "---" lines; anchor ids go on counting across them.
+      {"a: 1\n---\nb: 2\n", k_fused, 1},
+      {"---\na: 1\n---\nb:\n  c: 1\n", k_fused, 2},
+      {"a: 1\r\n---\r\nb: 2\r\n", k_fused, 1},
+      {"a: &x\n  k: 1\n---\nb: &x\n  k: 2\nc: *x\n", k_fused, 3},
+      {"t: |\n  x\n---\nb: 1\n", k_fused, 1},
+      {"---\n---\na: 1\n", k_engine, 1},
+      {"a: 1\n---\n", k_engine, 1},
+      {"a: 1\n---\n# only a comment\n", k_engine, 1},
+      {"a: &x\n  k: 1\n---\nb: *x\n", k_none, 2},
+      {"a: 1\n--- # c\nb: 2\n", k_engine, 1},
+      {"a: 1\n---\n- x\n", k_engine, 1},
+      {"a: 1\n...\n---\nb: 1\n", k_engine, 1},
+      {"a:\n---\nb: 1\n", k_engine, 1},
       // Escapes and doubled quotes, decoded by the engine's finishers.
       {"k: \"a\\tb\"\n", k_fused, 1},
       {"k: 'it''s'\n", k_fused, 1},
@@ -428,6 +445,10 @@ TEST(recorders, generated_block_documents_are_fused_and_build_the_direct_documen
     const std::string what = "generated text " + std::to_string(seed);
     expect_recorded(text, k_fused, nesting, what);
     expect_recorded(with_crlf(text), k_fused, nesting, what + " with CRLF");
+    // The same document in a stream after the one before it.
+    int before = 0;
+    const std::string stream = block_generator(seed + 500).document(&before) + "---\n" + text;
+    expect_recorded(stream, k_fused, before > nesting ? before : nesting, what + " in a stream");
   }
 }
 
