@@ -236,12 +236,11 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
     if (first_child) return false;
     return key_record(r, l, key, key_end, quoted) && empty_flow(r, x, v, eol);
   }
-  if (c == '|') {
+  if (c == '|' || c == '>') {
     zrn_slice text;
-    if (first_child || !rest_is_comment(x, v + 1, eol) || !literal_text(r, l.column, ln.next, &text, resume))
-      return false;
-    return key_record(r, l, key, key_end, quoted) &&
-           put(r, head(ZRN_YT_SCALAR, ZARNEL_TAG_STR | (uint64_t{ZARNEL_STYLE_LITERAL} << 8))) &&
+    if (first_child || !block_text(r, v, eol, l.column, ln.next, &text, resume)) return false;
+    const uint64_t style = c == '|' ? ZARNEL_STYLE_LITERAL : ZARNEL_STYLE_FOLDED;
+    return key_record(r, l, key, key_end, quoted) && put(r, head(ZRN_YT_SCALAR, ZARNEL_TAG_STR | (style << 8))) &&
            yt_put_long(r.t, text.ptr, text.len) == 0;
   }
   const uint64_t value_end = plain_start_ok(x, v, eol) ? plain_end(x, v, eol) : 0;
@@ -369,6 +368,7 @@ int ytap_fused_run(zrn_ytape *t, const zrn_schema *schema, int32_t depth_limit) 
   const bool recorded = fused::record_text(*r);
   if (r->anchors.alloc) zrn_nametab_free(&r->anchors);
   zrn_release(&zrn_system_allocator, r->collection_flags);
+  zrn_release(&zrn_system_allocator, r->block_lines);
   if (recorded) {
     t->pool = r->pool;
     t->documents = static_cast<int32_t>(r->documents);

@@ -1,58 +1,82 @@
-// Literal block scalars with clipped chomping and the indentation of their
-// first content line: each content line from that column to its break and a
-// line feed, each empty line between them a line feed.
+// Block scalars read line by line as the engine reads them: each content
+// line from the content's column, the empty lines before it counted as its
+// breaks, and the whole assembled by the engine's finisher, so that folding
+// and chomping cannot differ.
 #include "ytape/fused_literal.h"
 
 #include <cstring>
 
+#include "core/alloc.h"
+#include "engine/finish.h"
 #include "ytape/fused_lines.h"
 
 namespace fused {
+namespace {
 
-bool literal_text(run &r, uint32_t key_column, uint64_t from, zrn_slice *text, uint64_t *resume) noexcept {
+constexpr uint32_t k_first_lines = 64;
+
+bool record_line(run &r, const char *text, uint32_t len, uint32_t breaks, uint32_t more) noexcept {
+  if (!zrn_room_for_one(&zrn_system_allocator, &r.block_lines, r.block_count, &r.block_cap, k_first_lines))
+    return false;
+  r.block_lines[r.block_count++] = zrn_block_line{text, len, breaks, more};
+  return true;
+}
+
+}  // namespace
+
+bool block_text(run &r, uint64_t header, uint64_t header_end, uint32_t key_column, uint64_t from, zrn_slice *text,
+                uint64_t *resume) noexcept {
   const char *x = r.text;
-  uint32_t indent = 0;      // the content's column, 0 until its first line
-  uint32_t deepest_lead = 0;  // the most spaces of an empty line before it
-  uint64_t len = 0, breaks = 0, last = from;
+  const bool folded = x[header] == '>';
+  int chomping = ZRN_CHOMP_CLIP;
+  uint64_t after = header + 1;
+  if (after < header_end && (x[after] == '-' || x[after] == '+'))
+    chomping = x[after++] == '+' ? ZRN_CHOMP_KEEP : ZRN_CHOMP_STRIP;
+  if (!rest_is_comment(x, after, header_end)) return false;
+  int64_t h = -1;             // the content's column, unknown until its first line
+  uint32_t empty = 0;         // empty lines since the last content line
+  uint32_t lead_max = 0;      // widest empty line before the first content line
+  bool content = false, last_had_break = false;
+  r.block_count = 0;
   line ln;
-  for (uint64_t at = from; at < r.size; at = ln.next) {
+  uint64_t at = from;
+  for (; at < r.size; at = ln.next) {
     if (!read_line(x, r.size, at, &ln)) return false;
-    if (ln.blank) {
-      if (!indent) {
-        deepest_lead = ln.column > deepest_lead ? ln.column : deepest_lead;
-      } else if (ln.column > indent) {
-        return false;  // spaces beyond the content's column would be content
+    const uint32_t indent = ln.column;
+    if (!ln.blank) {
+      if (h < 0) {
+        if (indent <= key_column) break;
+        h = indent;
+        // Leading empty lines deeper than the content are an error the engine reports.
+        if (lead_max > h) return false;
+      } else if (indent < h) {
+        break;
       }
-      ++breaks;
+      // Tabs in the content are left to the engine's reading.
+      if (std::memchr(x + ln.first, '\t', ln.end - ln.first)) return false;
+      if (!record_line(r, x + ln.start + h, static_cast<uint32_t>(ln.end - ln.start - h), empty + (content ? 1 : 0),
+                       indent > h))
+        return false;
+    } else if (h >= 0 && indent > h) {
+      if (!record_line(r, x + ln.start + h, static_cast<uint32_t>(indent - h), empty + (content ? 1 : 0), 1))
+        return false;
+    } else {
+      ++empty;
+      if (!content && indent > lead_max) lead_max = indent;
       continue;
     }
-    if (!indent) {
-      // Leading empty lines deeper than the content are an error the engine reports.
-      if (ln.column <= key_column || deepest_lead > ln.column) return false;
-      indent = ln.column;
-    }
-    if (ln.column < indent) break;
-    // Tabs and a last line without a break are left to the engine's reading.
-    if (std::memchr(x + ln.first, '\t', ln.end - ln.first) || ln.next == ln.end) return false;
-    len += breaks + (ln.end - ln.start - indent) + 1;
-    breaks = 0;
-    last = ln.next;
+    content = true;
+    empty = 0;
+    last_had_break = ln.next > ln.end;
   }
-  if (!indent || len > ZRN_TEXT_LIMIT) return false;
+  if (h < 0) return false;
   if (!r.pool && !(r.pool = zrn_pool_create(&zrn_system_allocator))) return false;
-  char *out = static_cast<char *>(zrn_pool_alloc(r.pool, len, 1));
-  if (!out) return false;
-  char *w = out;
-  for (uint64_t at = from; at < last; at = ln.next) {
-    read_line(x, r.size, at, &ln);
-    if (!ln.blank) {
-      std::memcpy(w, x + ln.start + indent, ln.end - ln.start - indent);
-      w += ln.end - ln.start - indent;
-    }
-    *w++ = '\n';
-  }
-  *text = zrn_slice{out, static_cast<uint32_t>(len)};
-  *resume = last;
+  int len = 0;
+  const char *v = zrn_finish_block(r.block_lines, r.block_count, folded, chomping,
+                                   static_cast<int>(empty + (last_had_break ? 1 : 0)), r.pool, &len);
+  if (len < 0) return false;
+  *text = zrn_slice{v, static_cast<uint32_t>(len)};
+  *resume = at;
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/nametab.h"
 #include "core/pool.h"
+#include "engine/finish.h"
 #include "ytape/tape.h"
 
 namespace fused {
@@ -38,6 +39,8 @@ struct run {
   uint8_t *collection_flags;   // per anchor id: it stands on a finished collection
   uint32_t anchor_count;
   uint32_t documents;          // ended so far
+  zrn_block_line *block_lines;  // the lines of the block scalar being read
+  uint32_t block_count, block_cap;
   int32_t anchored_open;       // open collections whose anchor stands alone on its line
   int top;                     // the innermost level
   level levels[k_levels_max];

@@ -105,8 +105,20 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"t: |\n  one\n\n  two\n\n\n", k_fused, 1},
       {"t: |  # a comment\n\n\n  one\n   two\nu: 1\n", k_fused, 1},
       {"t: |\n     \n  x\n", k_none, 1},
-      {"t: |\n  x\n  y", k_engine, 1},
-      {"t: |-\n  x\n", k_engine, 1},
+      {"t: |\n  x\n  y", k_fused, 1},
+      {"t: |-\n  x\n", k_fused, 1},
+      // Folding and chomping are the engine's finisher's.
+      {"t: >\n  one\n  two\n\n  three\n    more\n  four\n\n\nu: >-\n  a\n  b\n\nv: |+\n  k\n\n\nw: >+\n  z\n", k_fused, 1},
+      {"t: |-  # c\n\n  x\n\n", k_fused, 1},
+      {"t: >\n\n\n", k_engine, 1},
+      {"t: |2\n   x\n", k_engine, 1},
+      {"t: |-+\n  x\n", k_none, 1},
+      {"t: > x\n  y\n", k_none, 1},
+      {"t: >#c\n  y\n", k_none, 1},
+      {"t: >\n  a\tb\n", k_engine, 1},
+      {"t: >\n    \n  x\n", k_none, 1},
+      {"s:\n- k: >-\n    folded\n    text\n  j: 1\n", k_fused, 3},
+      {"t: >\n  x\n  y", k_fused, 1},
       {"a: 1\r\nb:\r\n  c: d\r\nt: |\r\n  x\r\n\r\n  y\r\n", k_fused, 2},
       {"a: 1\rb: 2\n", k_engine, 1},
       {"a: 1\nb: ,x\n", k_none, 1},
@@ -358,8 +370,10 @@ class block_generator {
           break;
         }
         case 3: {
+          static const char *const k_headers[] = {" |", " |-", " |+", " >", " >-", " >+"};
           const std::string inner(indent + 2 + pick(2), ' ');
-          out += " |\n" + inner + "line one\n" + (pick(2) ? "\n" : "") + inner + "  line two\n";
+          out += k_headers[pick(6)] + std::string("\n") + inner + "line one\n" + (pick(2) ? "\n" : "") + inner +
+                 "  line two\n" + (pick(2) ? inner + "line three\n" : "") + (pick(3) ? "" : "\n");
           break;
         }
         case 4:
