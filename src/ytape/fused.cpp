@@ -9,6 +9,7 @@
 #include "core/alloc.h"
 #include "ytape/fused_lines.h"
 #include "ytape/fused_literal.h"
+#include "ytape/fused_plain.h"
 #include "ytape/fused_quoted.h"
 #include "ytape/fused_record.h"
 
@@ -245,6 +246,19 @@ bool key_line(run &r, const line &ln, uint64_t *resume) noexcept {
   }
   const uint64_t value_end = plain_start_ok(x, v, eol) ? plain_end(x, v, eol) : 0;
   if (!value_end) return false;
+  // A value without a comment may go on over the lines below.
+  uint64_t after = value_end;
+  while (after < eol && is_blank(x[after])) ++after;
+  if (after == eol) {
+    zrn_slice text;
+    const int continued = plain_continued(r, l.column, v, value_end, ln.next, &text, resume);
+    if (continued < 0) return false;
+    if (continued)
+      return key_record(r, l, key, key_end, quoted) &&
+             put(r, head(ZRN_YT_SCALAR, (k_plain_bits & ~uint64_t{1u << 13}) |
+                                            r.schema->resolve(r.schema->user, text.ptr, text.len))) &&
+             yt_put_long(r.t, text.ptr, text.len) == 0;
+  }
   if (!l.opened || first_child) return key_record(r, l, key, key_end, quoted) && plain(r, v, value_end);
   return put(r, head(ZRN_YT_PAIR, 2 | (1u << 3) | quoted_bit)) && put(r, ref(key, key_end)) &&
          put(r, ref(v, value_end));

@@ -167,7 +167,20 @@ TEST(recorders, each_text_is_taken_by_its_recorder_and_builds_the_direct_documen
       {"# only a comment\n", k_none, 0},
       {"a: 1\n  b: 2\n", k_none, 1},
       {"  a: 1\nb: 2\n", k_none, 1},
-      {"a: x\n  continued\n", k_engine, 1},
+      // Plain values going on over the lines below their key, folded by the engine's finisher.
+      {"a: x\n  continued\n", k_fused, 1},
+      {"a: one\n  two\n\n  three\nb: 12\n  34\nc: 1\n", k_fused, 1},
+      {"a:\n  b: x\n   y\n    z\n  c: 1\n", k_fused, 2},
+      {"s:\n- k: x\n    y\n  j: 1\n", k_fused, 3},
+      {"a: x\r\n  y\r\n\r\n", k_fused, 1},
+      {"a: x # c\n  y\n", k_none, 1},
+      {"a: x\n  # c\n  y\n", k_none, 1},
+      {"a: x\n  y: z\n", k_none, 1},
+      {"a: x\n  y:\n", k_none, 1},
+      {"a: x\n  - y\n", k_engine, 1},
+      {"a: x\n  y # c\n", k_engine, 1},
+      {"a: x\n  y\tz\n", k_engine, 1},
+      {"a: x\n  [y]\n", k_engine, 1},
       {"a: yes\nb: 0o17\nc: 017\nd: ~\ne: 1_000\n", k_fused, 1},
       // Double-quoted keys without escapes, the mapping started on its own.
       {"\"k\": 1\n\"q\": \"v\"\n\"a: #b\": x\n", k_fused, 1},
@@ -360,9 +373,12 @@ class block_generator {
       const unsigned shape = after_anchor ? k_after_anchor[pick(depth >= 6 ? 3 : 5)] : depth >= 6 ? pick(5) : pick(9);
       switch (shape) {
         case 0:
-        case 1:
-          out += " " + plain() + (pick(4) == 0 ? "  # note" : "") + "\n";
+        case 1: {
+          const unsigned tail = pick(5);
+          out += " " + plain() + (tail == 0 ? "  # note" : "") + "\n";
+          if (tail == 1) out += std::string(indent + 2 + pick(3), ' ') + "goes on\n" + (pick(2) ? "\n" : "");
           break;
+        }
         case 2: {
           static const char *const k_quoted[] = {"\"dq ", "'sq ", "\"e\\t\\u00e9\\\" ", "'it''s "};
           const unsigned q = pick(4);
