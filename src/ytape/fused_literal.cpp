@@ -6,23 +6,10 @@
 
 #include <cstring>
 
-#include "core/alloc.h"
 #include "engine/finish.h"
 #include "ytape/fused_lines.h"
 
 namespace fused {
-namespace {
-
-constexpr uint32_t k_first_lines = 64;
-
-bool record_line(run &r, const char *text, uint32_t len, uint32_t breaks, uint32_t more) noexcept {
-  if (!zrn_room_for_one(&zrn_system_allocator, &r.block_lines, r.block_count, &r.block_cap, k_first_lines))
-    return false;
-  r.block_lines[r.block_count++] = zrn_block_line{text, len, breaks, more};
-  return true;
-}
-
-}  // namespace
 
 bool block_text(run &r, uint64_t header, uint64_t header_end, uint32_t key_column, uint64_t from, zrn_slice *text,
                 uint64_t *resume) noexcept {
@@ -54,11 +41,10 @@ bool block_text(run &r, uint64_t header, uint64_t header_end, uint32_t key_colum
       }
       // Tabs in the content are left to the engine's reading.
       if (std::memchr(x + ln.first, '\t', ln.end - ln.first)) return false;
-      if (!record_line(r, x + ln.start + h, static_cast<uint32_t>(ln.end - ln.start - h), empty + (content ? 1 : 0),
-                       indent > h))
+      if (!record_scalar_line(r, x + ln.start + h, ln.end - ln.start - h, empty + (content ? 1 : 0), indent > h))
         return false;
     } else if (h >= 0 && indent > h) {
-      if (!record_line(r, x + ln.start + h, static_cast<uint32_t>(indent - h), empty + (content ? 1 : 0), 1))
+      if (!record_scalar_line(r, x + ln.start + h, indent - h, empty + (content ? 1 : 0), 1))
         return false;
     } else {
       ++empty;

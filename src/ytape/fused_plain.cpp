@@ -5,23 +5,10 @@
 
 #include <cstring>
 
-#include "core/alloc.h"
 #include "engine/finish.h"
 #include "ytape/fused_lines.h"
 
 namespace fused {
-namespace {
-
-constexpr uint32_t k_first_lines = 64;
-
-bool record_line(run &r, const char *text, uint64_t len, uint32_t breaks) noexcept {
-  if (!zrn_room_for_one(&zrn_system_allocator, &r.block_lines, r.block_count, &r.block_cap, k_first_lines))
-    return false;
-  r.block_lines[r.block_count++] = zrn_block_line{text, static_cast<uint32_t>(len), breaks, 0};
-  return true;
-}
-
-}  // namespace
 
 int plain_continued(run &r, uint32_t key_column, uint64_t at, uint64_t end, uint64_t from, zrn_slice *text,
                     uint64_t *resume) noexcept {
@@ -40,8 +27,8 @@ int plain_continued(run &r, uint32_t key_column, uint64_t at, uint64_t end, uint
     if (!stop || std::memchr(x + ln.first, '\t', ln.end - ln.first) || !rest_is_comment(x, stop, ln.end) ||
         std::memchr(x + stop, '#', ln.end - stop))
       return -1;
-    if ((r.block_count == 0 && !record_line(r, x + at, end - at, 0)) ||
-        !record_line(r, x + ln.first, stop - ln.first, breaks))
+    if ((r.block_count == 0 && !record_scalar_line(r, x + at, end - at, 0, 0)) ||
+        !record_scalar_line(r, x + ln.first, stop - ln.first, breaks, 0))
       return -1;
     breaks = 0;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/alloc.h"
 #include "core/nametab.h"
 #include "core/pool.h"
 #include "engine/finish.h"
@@ -39,12 +40,21 @@ struct run {
   uint8_t *collection_flags;   // per anchor id: it stands on a finished collection
   uint32_t anchor_count;
   uint32_t documents;          // ended so far
-  zrn_block_line *block_lines;  // the lines of the block scalar being read
+  zrn_block_line *block_lines;  // the lines of the block or multi-line plain scalar being read
   uint32_t block_count, block_cap;
   int32_t anchored_open;       // open collections whose anchor stands alone on its line
   int top;                     // the innermost level
   level levels[k_levels_max];
 };
+
+// Appends a line of a block or multi-line plain scalar to the run's table; false when it cannot grow.
+inline bool record_scalar_line(run &r, const char *text, uint64_t len, uint32_t breaks, uint32_t more) noexcept {
+  constexpr uint32_t k_first_lines = 64;
+  if (!zrn_room_for_one(&zrn_system_allocator, &r.block_lines, r.block_count, &r.block_cap, k_first_lines))
+    return false;
+  r.block_lines[r.block_count++] = zrn_block_line{text, static_cast<uint32_t>(len), breaks, more};
+  return true;
+}
 
 constexpr uint64_t head(uint8_t kind, uint64_t bits) noexcept {
   return (uint64_t{kind} << ZRN_YT_KIND_SHIFT) | bits;
