@@ -13,6 +13,10 @@ namespace fused {
 int plain_continued(run &r, uint32_t key_column, uint64_t at, uint64_t end, uint64_t from, zrn_slice *text,
                     uint64_t *resume) noexcept {
   const char *x = r.text;
+  // Most values stop at the next line, which stands no deeper than their key: told by its indentation alone.
+  const uint64_t first = skip_spaces(x, from, r.size);
+  if (first == r.size || (x[first] != '\n' && x[first] != '\r' && (first - from <= key_column || x[first] == '#')))
+    return 0;
   r.block_count = 0;
   uint32_t breaks = 0;
   line ln;
