@@ -164,7 +164,25 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
     *status = nomem_status();
     return 0;
   }
-  const zrn_sink sink = yt_sink(out->tape);
+  zrn_ytape *tape = out->tape;
+  // The fast recorders take prepared texts only: they read no other breaks than LF and CRLF.
+  const int32_t depth_limit = engine_opts.depth_limit > 0 && engine_opts.depth_limit < ZRN_NESTING_MAX
+                                  ? engine_opts.depth_limit
+                                  : ZRN_NESTING_MAX;
+  if (presize_anchors &&
+      (ytap_flow_rooted(tape, depth_limit) == 0 || ytap_fused_run(tape, engine_opts.schema, depth_limit) == 0)) {
+    zrn_engine_destroy(e);
+    ytap_trim(tape);
+    out->pool = tape->pool;
+    return 1;
+  }
+  tape->count = 0;
+  tape->depth = 0;
+  tape->documents = 0;
+  tape->failed = 0;
+  tape->flow_mark = 0;
+  tape->failure = 0;
+  const zrn_sink sink = yt_sink(tape);
   int recorded_documents = 0;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
     *status = report_run_failure(e, out->tape->failure);
@@ -173,6 +191,7 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
   } else {
     // The tape refers to texts in the engine's pool and copy: they go with it.
     zrn_engine_hand_over_texts(e, &out->pool, &out->text);
+    ytap_trim(tape);
     recorded_documents = 1;
   }
   zrn_engine_destroy(e);
@@ -306,15 +325,22 @@ zarnel_document *zrn_parse_impl(const zrn_allocator *alloc, const char *data, ui
   return doc;
 }
 
+namespace {
+constexpr zrn_parse_mode k_default_mode = zrn_parse_mode::direct;
+}  // namespace
+
 extern "C" {
 
+// The parse entry points build the nodes at once: a tape and its replay do
+// not yet cost less than that on every input. Tape mode stays for the tests
+// and benchmarks that name it.
 ZARNEL_API zarnel_document *zarnel_parse(const char *data, size_t len, int *status) {
-  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status);
+  return zrn_parse_impl(&zrn_system_allocator, data, len, nullptr, false, status, k_default_mode);
 }
 
 ZARNEL_API zarnel_document *zarnel_parse_ex(const char *data, size_t len, const zarnel_parse_options *options,
                                             int *status) {
-  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status);
+  return zrn_parse_impl(&zrn_system_allocator, data, len, options, false, status, k_default_mode);
 }
 
 ZARNEL_API void zarnel_document_free(zarnel_document *doc) {

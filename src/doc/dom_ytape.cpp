@@ -3,6 +3,7 @@
 #include "doc/dom_ytape.h"
 
 #include "core/error.h"
+#include "doc/dom_ytape_direct.h"
 
 namespace {
 
@@ -184,8 +185,38 @@ int dom_from_ytape(zrn_dom_builder *b, const zrn_ytape *t) noexcept {
   if (!b || !t || (t->count && !t->words) || t->count > t->cap) return -1;
   const event_fn on_event = b->schema_by_directive ? dom_on_event_by_directive : zrn_dom_on_event;
   reader r{t, 0};
+  const zrn_dom &s = b->store;
+  // The direct steps read texts by the tape's offsets, which are the store's only over the same source.
+  const bool direct_ok = s.source == t->source && s.source_len == t->source_len && t->source_len <= 0x7FFFFFFFu;
+  const yt_direct direct{b, t->words, t->count, t->source_len};
   uint64_t head;
   while (r.word(&head)) {
+    if (direct_ok) {
+      unsigned taken;
+      switch (head >> ZRN_YT_KIND_SHIFT) {
+        case ZRN_YT_ITEM:
+          taken = direct.item(head);
+          break;
+        case ZRN_YT_PAIR:
+          taken = direct.pair(r.pos, head);
+          break;
+        case ZRN_YT_OPEN:
+          taken = direct.open(head);
+          break;
+        case ZRN_YT_SCALAR:
+          taken = direct.scalar(r.pos, head);
+          break;
+        case ZRN_YT_PROPS:
+          taken = direct.props(r.pos, head);
+          break;
+        default:
+          taken = 0;
+      }
+      if (taken) {
+        r.pos += taken - 1;
+        continue;
+      }
+    }
     int result;
     switch (head >> ZRN_YT_KIND_SHIFT) {
       case ZRN_YT_EVENT:

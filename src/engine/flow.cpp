@@ -394,7 +394,7 @@ int seq_entry(zrn_engine *e, int level) noexcept {
 int flow_collection(zrn_engine *e, zrn_slice anchor, zrn_slice tag, uint32_t anchor_id, int level) noexcept {
   uint64_t open = e->cur.pos;
   bool is_map = e->cur.text[open] == '{';
-  if (level > e->cfg.depth_limit) return e_fail(e, ZRN_ERR_DEPTH, open);
+  if (level > e_flow_depth_limit(e)) return e_fail(e, ZRN_ERR_DEPTH, open);
   if (e_flow_mark(e, is_map ? ZARNEL_EVENT_MAPPING_START : ZARNEL_EVENT_SEQUENCE_START, open, open + 1, 1,
                   anchor, tag, anchor_id) < 0)
     return ZRN_STOP;

@@ -12,6 +12,12 @@ inline void e_flow_floor(zrn_engine *e, uint32_t indent) noexcept {
   e->floor_check = e->depth > 0 && !e->cfg.compat;
 }
 
+// The levels a flow collection may nest: the limit counts from the
+// document's root, and the block collections around it take their share.
+inline int32_t e_flow_depth_limit(const zrn_engine *e) noexcept {
+  return e->cfg.depth_limit - e->depth;
+}
+
 // Where a flow collection stands in a block, which decides the fast paths
 // offered it and their order (e_flow_fast states them); the general flow
 // parser takes what they decline.

@@ -318,8 +318,9 @@ bool walk(zrn_engine *e, uint64_t open, walk_outcome *out) noexcept {
   uint8_t resume[ZRN_JSON_DEPTH_MAX + 1];
   int32_t depth = 1;
   uint8_t state = e->cur.text[open] == '{' ? S_OBJ_FIRST : S_ARR_FIRST;
-  const int32_t depth_max =
-      e->cfg.depth_limit <= ZRN_JSON_DEPTH_MAX ? e->cfg.depth_limit : ZRN_JSON_DEPTH_MAX + 1;
+  const int32_t flow_limit = e_flow_depth_limit(e);
+  const int32_t depth_max = flow_limit <= ZRN_JSON_DEPTH_MAX ? flow_limit : ZRN_JSON_DEPTH_MAX + 1;
+  if (flow_limit < 1) return false;
   // The next record and the end of the room; once recording stopped, next
   // stays at the end and every later token stops at the check.
   zrn_flow_token *next = e->tokens, *room_end = e->tokens + e->token_cap;

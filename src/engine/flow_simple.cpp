@@ -82,7 +82,7 @@ struct simple_walk {
   simple_walk(const zrn_engine *e) noexcept
       : p(reinterpret_cast<const unsigned char *>(e->cur.text)),
         size(e->cur.size),
-        depth_limit(e->cfg.depth_limit),
+        depth_limit(e_flow_depth_limit(e)),
         floor(e->floor_check ? e->floor_indent : 0),
         place_base(base_of(e->cur.line, e->cur.line_start_offset)),
         line_start(e->cur.line_start_offset) {}

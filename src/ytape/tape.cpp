@@ -55,3 +55,12 @@ int yt_put_long(zrn_ytape *t, const char *text, uint32_t len) noexcept {
   if (yt_put(t, (ZRN_YT_LONG << ZRN_YT_KIND_SHIFT) | len) < 0) return -1;
   return yt_put(t, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text)));
 }
+
+void ytap_trim(zrn_ytape *t) noexcept {
+  // The first size is a guess for block texts; most recorded tapes hold far less.
+  if (!t->words || t->count == 0 || t->count > t->cap / 2) return;
+  auto *words = static_cast<uint64_t *>(zrn_shrink(&zrn_system_allocator, t->words, t->count * sizeof(uint64_t)));
+  if (!words) return;
+  t->words = words;
+  t->cap = t->count;
+}

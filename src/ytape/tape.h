@@ -8,6 +8,9 @@
 #include "core/limits.h"
 #include "core/within.h"
 #include "engine/events.h"
+#include "scalar/schema.h"
+
+struct zrn_pool;
 
 // Record kinds, in the head word's top byte.
 enum : uint8_t {
@@ -44,6 +47,15 @@ struct zrn_ytape {
   // Record code of the sink's refusal (out of memory or depth), so that the
   // run's caller can report it; 0 when none.
   uint32_t failure;
+  zrn_pool *pool;    // texts a fast recorder assembled; the document keeps it
+  uint8_t recorder;  // which writer recorded the text (zrn_yt_recorder)
+};
+
+// The writers a tape can come from, kept so that tests can tell which one took a text.
+enum zrn_yt_recorder : uint8_t {
+  ZRN_YT_BY_ENGINE = 0,
+  ZRN_YT_BY_ROOTED_FLOW = 1,
+  ZRN_YT_BY_FUSED = 2,
 };
 
 // Sets up a tape over the prepared text; 0, or -1 (nothing held) when the
@@ -51,6 +63,8 @@ struct zrn_ytape {
 int ytap_init(zrn_ytape *tape, const char *source, uint64_t source_len) noexcept;
 // Releases the word array; the record itself stays the caller's.
 void ytap_free(zrn_ytape *tape) noexcept;
+// Gives back the words a finished tape does not use; the tape stays valid when that cannot be done.
+void ytap_trim(zrn_ytape *tape) noexcept;
 // Makes room for one more word; 0, or -1 with failed set.
 int yt_grow(zrn_ytape *tape) noexcept;
 
@@ -101,6 +115,16 @@ inline uint64_t yt_anchor_bits(uint32_t id, int overflow_bit) noexcept {
 inline int yt_put_anchor_id(zrn_ytape *t, uint32_t id) noexcept {
   return id > ZRN_YT_SHORT_MAX ? yt_put(t, id) : 0;
 }
+
+// Records a text that is one JSON-shaped flow collection without the engine:
+// 0 recorded, 1 not such a text (the tape as it was). depth_limit is the
+// nesting limit in force.
+int ytap_flow_rooted(zrn_ytape *tape, int32_t depth_limit) noexcept;
+// Records a block document of the common shapes without the engine: 0
+// recorded (the tape's pool then holds its assembled texts), 1 given up
+// (the tape as it was). The schema resolves the keys' and values' tags as
+// the engine's would.
+int ytap_fused_run(zrn_ytape *tape, const zrn_schema *schema, int32_t depth_limit) noexcept;
 
 // The tape's sink: every slot but the simple and JSON flow token slots.
 zrn_sink yt_sink(zrn_ytape *tape) noexcept;

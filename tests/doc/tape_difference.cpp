@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "doc/parse.h"
 #include "store_support.h"
+#include "ytape/tape.h"
 
 namespace {
 
@@ -25,9 +26,10 @@ outcome parse(const std::string &text, const zarnel_parse_options &options, zrn_
 
 }  // namespace
 
-std::string tape_mode_difference(const std::string &text, const zarnel_parse_options &options) {
+std::string tape_mode_difference(const std::string &text, const zarnel_parse_options &options, int *recorder) {
   outcome direct = parse(text, options, zrn_parse_mode::direct);
   outcome tape = parse(text, options, zrn_parse_mode::tape);
+  if (recorder) *recorder = tape.doc && tape.doc->tape ? tape.doc->tape->recorder : -1;
   std::ostringstream out;
   if (direct.status != tape.status) {
     out << "status " << direct.status << " directly, " << tape.status << " on the tape ("
