@@ -119,21 +119,38 @@ int append_output(void *data, unsigned char *buffer, size_t size) {
   return 1;
 }
 
-// The emitter consumes the document it dumps, so each round loads a fresh one
+// Loads every document of the stream; false when libyaml refuses the text.
+bool libyaml_load_all(const std::string &text, std::vector<yaml_document_t> &docs) {
+  yaml_parser_t parser;
+  yaml_parser_initialize(&parser);
+  yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+  bool loaded = true;
+  for (;;) {
+    yaml_document_t doc;
+    if (!yaml_parser_load(&parser, &doc)) {
+      loaded = false;
+      break;
+    }
+    if (yaml_document_get_root_node(&doc) == nullptr) {  // the end of the stream
+      yaml_document_delete(&doc);
+      break;
+    }
+    docs.push_back(doc);
+  }
+  yaml_parser_delete(&parser);
+  return loaded;
+}
+
+// The emitter consumes the documents it dumps, so each round loads fresh ones
 // with the clock stopped; the release of the dumped nodes is timed with it.
 void bm_libyaml(benchmark::State &state, const std::string *text) {
   std::string out;
   out.reserve(2 * text->size());
   for (auto _ : state) {
     state.PauseTiming();
-    yaml_parser_t parser;
-    yaml_document_t doc;
-    yaml_parser_initialize(&parser);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text->data()),
-                                 text->size());
-    const bool loaded = yaml_parser_load(&parser, &doc) != 0;
-    yaml_parser_delete(&parser);
-    if (!loaded) {
+    std::vector<yaml_document_t> docs;
+    if (!libyaml_load_all(*text, docs)) {
+      for (yaml_document_t &doc : docs) yaml_document_delete(&doc);
       state.SkipWithError("libyaml could not load the input");
       break;
     }
@@ -143,9 +160,12 @@ void bm_libyaml(benchmark::State &state, const std::string *text) {
     yaml_emitter_initialize(&emitter);
     yaml_emitter_set_output(&emitter, append_output, &out);
     yaml_emitter_set_unicode(&emitter, 1);  // UTF-8 as it is, as ours writes it
-    const bool written =
-        yaml_emitter_open(&emitter) && yaml_emitter_dump(&emitter, &doc) && yaml_emitter_close(&emitter);
+    bool written = yaml_emitter_open(&emitter);
+    size_t dumped = 0;
+    for (; written && dumped < docs.size(); ++dumped) written = yaml_emitter_dump(&emitter, &docs[dumped]);
+    written = written && yaml_emitter_close(&emitter);
     yaml_emitter_delete(&emitter);
+    for (size_t i = dumped; i < docs.size(); ++i) yaml_document_delete(&docs[i]);
     if (!written) {
       state.SkipWithError("libyaml could not emit the document");
       break;
@@ -162,34 +182,41 @@ void bm_libfyaml(benchmark::State &state, const std::string *text) {
   // only the emitting is measured, so the load goes without it.
   fy_parse_cfg cfg{};
   cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_DEFAULT_DOC | FYPCF_ALLOW_DUPLICATE_KEYS);
-  fy_document *doc = fy_document_build_from_string(&cfg, text->data(), text->size());
-  if (doc == nullptr) {
+  fy_parser *parser = fy_parser_create(&cfg);
+  std::vector<fy_document *> docs;
+  if (parser != nullptr && fy_parser_set_string(parser, text->data(), text->size()) == 0)
+    while (fy_document *doc = fy_parse_load_document(parser)) docs.push_back(doc);
+  if (docs.empty()) {
     state.SkipWithError("libfyaml could not load the input");
-    return;
-  }
-  size_t len = 0;
-  for (auto _ : state) {
-    char *out = fy_emit_document_to_string(doc, FYECF_DEFAULT);
-    if (out == nullptr) {
-      state.SkipWithError("libfyaml could not emit the document");
-      break;
+  } else {
+    size_t len = 0;
+    for (auto _ : state) {
+      len = 0;
+      for (fy_document *doc : docs) {
+        char *out = fy_emit_document_to_string(doc, FYECF_DEFAULT);
+        if (out == nullptr) {
+          state.SkipWithError("libfyaml could not emit the document");
+          break;
+        }
+        len += std::char_traits<char>::length(out);
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+      }
     }
-    len = std::char_traits<char>::length(out);
-    benchmark::DoNotOptimize(out);
-    std::free(out);
+    count_output(state, len);
   }
-  fy_document_destroy(doc);
-  count_output(state, len);
+  for (fy_document *doc : docs) fy_parse_document_destroy(parser, doc);
+  if (parser != nullptr) fy_parser_destroy(parser);
 }
 #endif
 
 #if VOZAREZAZ_BENCH_YAMLCPP
 void bm_yamlcpp(benchmark::State &state, const std::string *text) {
-  const YAML::Node doc = YAML::Load(*text);
+  const std::vector<YAML::Node> docs = YAML::LoadAll(*text);
   size_t len = 0;
   for (auto _ : state) {
     YAML::Emitter out;
-    out << doc;
+    for (const YAML::Node &doc : docs) out << YAML::BeginDoc << doc;
     len = out.size();
     benchmark::DoNotOptimize(out.c_str());
   }
