@@ -12,6 +12,11 @@ struct zrn_text_kernels;
 // Results of the builders.
 enum : int { ZRN_TAPE_BUILT = 0, ZRN_TAPE_DECLINED = 1, ZRN_TAPE_NOMEM = 2 };
 
+// How the fast builders read a text: through its token index when tokens
+// are dense, byte by byte otherwise, or the one way named (for tests that
+// hold both to the record walk). Every way records the same tape.
+enum class zrn_tape_reader : uint8_t { suited, index, bytes };
+
 // Sets up the block of a tape for a text of len bytes: room for len + 2
 // records in words when with_words (the columns null, laid when asked for),
 // else in columns (words null); count 0, flags clear. False when out of memory.
@@ -35,9 +40,11 @@ int zrn_tape_walk(const zrn_text_kernels *kernels, const char *text, size_t len,
 
 // The fast builder of the text whose root container opens at start: the
 // records of zrn_tape_walk in columns, or declined for anything it does not
-// handle.
+// handle. With seen, the ZRN_JSON_FLAG_* and ZRN_JSON_TOKEN_* bits of what
+// the text holds, when built.
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
-                                zarnel_tape *tape) noexcept;
+                                zarnel_tape *tape, uint8_t *seen = nullptr,
+                                zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;
 
 // The word-form builder of the container that opens at start. check_numbers
 // holds numbers to their grammar (else runs of number bytes are recorded as
@@ -46,8 +53,16 @@ int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *tex
 // word-form block big enough (its capacity in text_len). A string or number
 // too long for a word's 24-bit length declines.
 int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
-                                zarnel_tape *tape, bool check_numbers, bool check_strings,
-                                bool reuse) noexcept;
+                                zarnel_tape *tape, bool check_numbers, bool check_strings, bool reuse,
+                                zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;
+
+// The word-form builder with the byte classes that make it decline named
+// directly: 0, or ZRN_JSON_TOKEN_HIGH with ZRN_JSON_TOKEN_TAB (what
+// check_strings refuses), or ZRN_JSON_TOKEN_HIGH with ZRN_JSON_TOKEN_DEL
+// (text outside printable ASCII). A control byte in a string always declines.
+int zrn_tape_words_build(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
+                         zarnel_tape *tape, bool check_numbers, uint8_t decline, bool reuse,
+                         zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;
 
 // The exported parses with the given kernel table (the benchmarks compare the
 // portable table with the chosen one).

@@ -1,6 +1,6 @@
 // The fast strict tape: the records of the record walk, written straight
 // into the columns. String bytes of 0x80 and above pass unexamined, as in
-// the walk; UTF-8 is the parse's to check.
+// the walk; UTF-8 is the parse's to check, when the index saw such a byte.
 #include "json/tape_fused.h"
 
 namespace {
@@ -19,16 +19,18 @@ struct tf_columns {
 }  // namespace
 
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
-                                zarnel_tape *tape) noexcept {
+                                zarnel_tape *tape, uint8_t *seen, zrn_tape_reader reader) noexcept {
   if (!zrn_tape_alloc(tape, len, false)) return ZRN_TAPE_NOMEM;
   tf_columns out{tape};
   uint64_t count = 0;
+  uint8_t flags = 0;
   const auto *p = reinterpret_cast<const unsigned char *>(text);
-  if (tf_build<tf_columns, true, false>(kernels, p, len, start, out, &count) != ZRN_TAPE_BUILT) {
+  if (tf_build<tf_columns, true>(kernels, p, len, start, 0, reader, out, &count, &flags) != ZRN_TAPE_BUILT) {
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;
   }
   zrn_tape_finish(tape, text, len, count);
   tape->columns_ready = 1;
+  if (seen) *seen = flags;
   return ZRN_TAPE_BUILT;
 }

@@ -1,23 +1,110 @@
 // The one-pass tape builder behind the fast strict tape and the word-form
 // tape, written once: Out says how a record is stored (three columns or one
-// word), and the two switches how much is checked. It declines whatever it
-// does not handle; the record walk takes such text.
+// word), check_numbers how numbers are read, and a cursor how the builder
+// gets from one token to the next. Text dense with tokens is read through
+// its token index (text/json_tokens.h), so that no blank, string byte or
+// escape-free stretch is looked at one by one; text of long strings and
+// long gaps is read byte by byte, where the string scanner and the space
+// runs jump further than the index goes. It declines whatever it does not
+// handle; the record walk takes such text.
 #pragma once
 
 #include "core/limits.h"
 #include "json/json_lex.h"
 #include "json/json_tape.h"
 
-// Whitespace between tokens: space, LF, CR, and tab unless tabs decline.
-template <bool tab>
-inline size_t tf_skip_ws(const unsigned char *p, size_t len, size_t i) noexcept {
-  constexpr uint8_t blank = tab ? JS_WS : JS_WALK_SPACE;
-  while (i < len && js_is(p[i], blank)) {
-    // Pretty-printed text indents each line with a run of spaces.
-    if (p[i++] == '\n') i = js_skip_spaces(p, len, i);
-  }
-  return i;
+// Bytes of text indexed per call of the kernel: small enough that the
+// offsets and the text they point into are still in the first-level cache
+// when the builder reads them.
+inline constexpr size_t k_tf_chunk = 1024;
+
+// Whether the index is worth its cost, judged by the tokens of the first
+// chunk: it must hold one every ten bytes or so, and a quarter of them
+// quotes. Sparser text spends its bytes in long strings and gaps, which the
+// byte cursor crosses faster; text of numbers and brackets has little for
+// the index to skip.
+inline bool tf_index_pays(const uint32_t *tokens, size_t n, const unsigned char *p) noexcept {
+  if (n < k_tf_chunk / 10) return false;
+  size_t quotes = 0;
+  for (size_t i = 0; i < n; ++i) quotes += p[tokens[i]] == '"';
+  return quotes * 4 >= n;
 }
+
+// The token offsets of a text in increasing order, indexed a chunk at a
+// time; len once they are used up, or as soon as the index saw a byte
+// class that the caller declines (then `declined` tells).
+struct tf_tokens {
+  const zrn_text_kernels *kernels;
+  const char *text;
+  size_t len;
+  size_t indexed = 0;
+  uint8_t decline;  // ZRN_JSON_FLAG_* and ZRN_JSON_TOKEN_* bits that end the text
+  zrn_json_token_state state{};
+  const uint32_t *at = buf;
+  const uint32_t *end = buf;
+  uint32_t buf[k_tf_chunk + 8];
+
+  tf_tokens(const zrn_text_kernels *k, const char *t, size_t n, uint8_t declined_flags) noexcept
+      : kernels(k), text(t), len(n), decline(declined_flags | ZRN_JSON_FLAG_CONTROL_IN_STRING) {}
+  tf_tokens(const tf_tokens &) = delete;
+  tf_tokens &operator=(const tf_tokens &) = delete;
+
+  size_t next() noexcept {
+    if (at == end) [[unlikely]]
+      refill();
+    return *at++;
+  }
+  bool declined() const noexcept { return (state.flags & decline) != 0; }
+  // Tokens indexed and not yet handed out.
+  size_t ready() const noexcept { return static_cast<size_t>(end - at); }
+
+  [[gnu::noinline]] void refill() noexcept {
+    at = buf;
+    // Chunks of blanks or of one long string hold no token: go on to the next.
+    while (indexed < len && !declined()) {
+      const size_t to = len - indexed < k_tf_chunk ? len : indexed + k_tf_chunk;
+      const size_t n = kernels->json_tokens(text, indexed, to, &state, buf);
+      indexed = to;
+      if (n && !declined()) {
+        end = buf + n;
+        return;
+      }
+    }
+    // The end stands for itself until the builder stops asking.
+    buf[0] = static_cast<uint32_t>(len);
+    end = buf + 1;
+  }
+};
+
+// The cursor over the token index. after(i) is the next token, wherever the
+// last one ended.
+struct tf_index_cursor {
+  tf_tokens &tok;
+  const unsigned char *p;
+  size_t len;
+
+  // The first token after the root's opening bracket at start, which must
+  // be the first token of all (len when it is not).
+  size_t begin(size_t start) noexcept { return tok.next() == start ? tok.next() : len; }
+  size_t after(size_t) noexcept { return tok.next(); }
+  bool finished(size_t i) const noexcept { return i == len && !tok.declined(); }
+  uint8_t seen() const noexcept { return tok.state.flags; }
+
+  // From the opening quote at p[open], the offset of the closing one: the
+  // tokens in between are the backslashes of its escapes, each checked here.
+  bool string_end(size_t, size_t *close) noexcept {
+    size_t at = tok.next();
+    while (at < len && p[at] == '\\') {
+      const size_t stop = at + js_escape_length(p, len, at);
+      if (stop == at) return false;
+      // A surrogate pair's second backslash lies inside the escape.
+      do at = tok.next();
+      while (at < stop);
+    }
+    *close = at;
+    return at < len && p[at] == '"';
+  }
+};
 
 // Whether n bytes of string content at p hold one of 0x80 and above.
 inline bool tf_high_content(const unsigned char *p, size_t n) noexcept {
@@ -29,16 +116,47 @@ inline bool tf_high_content(const unsigned char *p, size_t n) noexcept {
   return false;
 }
 
+// The cursor over the bytes: blanks are space, LF, CR, and tab when tab is
+// set; with high set, a string holding a byte of 0x80 or above is refused.
+template <bool tab, bool high>
+struct tf_byte_cursor {
+  const zrn_text_kernels *kernels;
+  const unsigned char *p;
+  size_t len;
+
+  size_t begin(size_t start) const noexcept { return after(start + 1); }
+  size_t after(size_t i) const noexcept {
+    constexpr uint8_t blank = tab ? JS_WS : JS_WALK_SPACE;
+    while (i < len && js_is(p[i], blank)) {
+      // Pretty-printed text indents each line with a run of spaces.
+      if (p[i++] == '\n') i = js_skip_spaces(p, len, i);
+    }
+    return i;
+  }
+  bool finished(size_t i) const noexcept { return i == len; }
+  // What the bytes hold is not known: the caller checks UTF-8 itself.
+  uint8_t seen() const noexcept { return ZRN_JSON_TOKEN_HIGH; }
+
+  // The strict scanner decides short strings by one word, and jumps through
+  // long ones to each quote, backslash or control byte.
+  bool string_end(size_t open, size_t *close) const noexcept {
+    uint32_t escaped;
+    if (!js_string(kernels, p, len, open, close, &escaped)) return false;
+    return !high || !tf_high_content(p + open + 1, *close - open - 1);
+  }
+};
+
 // Bytes that may continue a number run recorded unchecked.
 inline bool tf_number_byte(unsigned char c) noexcept {
   return js_is(c, JS_DIGIT) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 // Records the container whose opening bracket is p[start] through out;
-// ZRN_TAPE_BUILT with the record count in *count, or ZRN_TAPE_DECLINED.
-template <class Out, bool check_numbers, bool check_strings>
-int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t start, Out &out,
-             uint64_t *count) noexcept {
+// ZRN_TAPE_BUILT with the record count in *count and what the cursor saw in
+// *seen, or ZRN_TAPE_DECLINED. What stands before start must be whitespace.
+template <class Out, bool check_numbers, class Cursor>
+int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Out &out, uint64_t *count,
+               uint8_t *seen) noexcept {
   uint8_t kinds[ZRN_JSON_TAPE_DEPTH_MAX + 1];
   uint32_t opens[ZRN_JSON_TAPE_DEPTH_MAX + 1];
   const bool root_object = p[start] == '{';
@@ -52,9 +170,8 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
   // opening bracket, where the closing one may come too.
   bool key = root_object;
   bool first = true;
-  size_t i = start + 1;
+  size_t i = cur.begin(start);
   for (;;) {
-    i = tf_skip_ws<!check_strings>(p, len, i);
     if (i >= len) return ZRN_TAPE_DECLINED;
     const unsigned char c = p[i];
     if (key && c != '"') {
@@ -63,23 +180,13 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
     } else {
       switch (c) {
         case '"': {
-          // The strict scanner decides short strings by one word, and jumps
-          // through long ones to each quote, backslash or control byte.
           size_t close;
-          uint32_t escaped;
-          if (!js_string(k, p, len, i, &close, &escaped)) return ZRN_TAPE_DECLINED;
-          if (check_strings && tf_high_content(p + i + 1, close - i - 1)) return ZRN_TAPE_DECLINED;
+          if (!cur.string_end(i, &close)) return ZRN_TAPE_DECLINED;
           if (!out.put(n++, ZARNEL_TAPE_STRING, i + 1, close - i - 1)) return ZRN_TAPE_DECLINED;
-          i = close + 1;
+          i = cur.after(close + 1);
           if (key) {
-            // A key's colon follows at once, or after blanks.
-            if (i < len && p[i] == ':') {
-              ++i;
-            } else {
-              i = tf_skip_ws<!check_strings>(p, len, i);
-              if (i >= len || p[i] != ':') return ZRN_TAPE_DECLINED;
-              ++i;
-            }
+            if (i >= len || p[i] != ':') return ZRN_TAPE_DECLINED;
+            i = cur.after(i + 1);
             key = first = false;
             continue;
           }
@@ -94,7 +201,7 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
           out.put(n++, c == '{' ? ZARNEL_TAPE_OBJECT : ZARNEL_TAPE_ARRAY, 0, 0);
           key = c == '{';
           first = true;
-          ++i;
+          i = cur.after(i + 1);
           continue;
         case 't':
         case 'f':
@@ -102,7 +209,7 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
           const size_t word = js_literal_length(c);
           if (js_literal(p, len, i, js_literal_word(c), word) != 1) return ZRN_TAPE_DECLINED;
           out.put(n++, js_literal_tape_type(c), i, word);
-          i += word;
+          i = cur.after(i + word);
           break;
         }
         default: {
@@ -114,7 +221,8 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
             end = facts.end;
             type = facts.is_float ? ZARNEL_TAPE_FLOAT : ZARNEL_TAPE_INT;
           } else {
-            // A run of number bytes, which must at least begin as a number does.
+            // A run of number bytes, which must at least begin as a number
+            // does, and end where a number may.
             end = i + (c == '-');
             if (end >= len || !js_is(p[end], JS_DIGIT)) return ZRN_TAPE_DECLINED;
             for (;;) {
@@ -122,18 +230,18 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
               if (end == len || !tf_number_byte(p[end])) break;
               ++end;
             }
+            if (!js_terminated(p, len, end)) return ZRN_TAPE_DECLINED;
             type = ZARNEL_TAPE_NUMBER;
           }
           if (!out.put(n++, type, i, end - i)) return ZRN_TAPE_DECLINED;
-          i = end;
+          i = cur.after(end);
           break;
         }
       }
       // A value ended: a comma or closing brackets follow.
-      i = tf_skip_ws<!check_strings>(p, len, i);
       if (i >= len) return ZRN_TAPE_DECLINED;
       if (p[i] == ',') {
-        ++i;
+        i = cur.after(i + 1);
         key = kinds[depth] == ZRN_JW_OBJECT;
         first = false;
         continue;
@@ -146,18 +254,49 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
       const uint32_t partner = opens[depth--];
       out.link(partner, n);
       out.put(n++, ZARNEL_TAPE_END, partner, 0);
-      ++i;
+      i = cur.after(i + 1);
       if (depth == 0) {
-        if (tf_skip_ws<!check_strings>(p, len, i) != len) return ZRN_TAPE_DECLINED;
+        // Only blanks may follow.
+        if (!cur.finished(i)) return ZRN_TAPE_DECLINED;
         *count = n;
+        *seen = cur.seen();
         return ZRN_TAPE_BUILT;
       }
-      i = tf_skip_ws<!check_strings>(p, len, i);
       if (i >= len) return ZRN_TAPE_DECLINED;
       if (p[i] == ',') break;
     }
-    ++i;
+    i = cur.after(i + 1);
     key = kinds[depth] == ZRN_JW_OBJECT;
     first = false;
   }
+}
+
+// The builder over the cursor that suits the text, or the one `reader`
+// forces. decline names the byte classes that make it decline, by
+// ZRN_JSON_TOKEN_* bits: 0; HIGH | TAB, a byte of 0x80 or above or a tab
+// anywhere (then no tab is a blank); or HIGH | DEL, a byte of 0x80 or above
+// or 0x7F anywhere. A control byte inside a string always declines. *seen,
+// when built, holds the ZRN_JSON_TOKEN_HIGH bit unless the text has no byte
+// of 0x80 or above.
+template <class Out, bool check_numbers>
+int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t start, uint8_t decline,
+             zrn_tape_reader reader, Out &out, uint64_t *count, uint8_t *seen) noexcept {
+  tf_tokens tok(k, reinterpret_cast<const char *>(p), len, decline);
+  if (reader != zrn_tape_reader::bytes) {
+    tok.refill();
+    if (reader == zrn_tape_reader::index || (!tok.declined() && tf_index_pays(tok.at, tok.ready(), p))) {
+      tf_index_cursor cur{tok, p, len};
+      return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
+    }
+  }
+  // A byte 0x7F shows only in a scan of its own; the gate scan finds it
+  // with every other byte outside printable ASCII.
+  if ((decline & ZRN_JSON_TOKEN_DEL) && k->gate_scan(reinterpret_cast<const char *>(p), len))
+    return ZRN_TAPE_DECLINED;
+  if (decline & ZRN_JSON_TOKEN_TAB) {
+    tf_byte_cursor<false, true> cur{k, p, len};
+    return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
+  }
+  tf_byte_cursor<true, false> cur{k, p, len};
+  return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
 }

@@ -53,6 +53,21 @@ struct zrn_json_chunk {
 
 // zrn_json_block_masks and the ZRN_JSON_FLAG_* bits of the indexers are public.
 
+// What the token index carries from one block to the next, and what it saw:
+// ZRN_JSON_FLAG_* and the bits below.
+struct zrn_json_token_state {
+  uint64_t escape_carry;  // the last block ended on an unfinished escape
+  uint64_t string_carry;  // the last block ended inside a string
+  uint64_t run_carry;     // the last block ended inside a run of other bytes
+  uint8_t flags;
+};
+
+enum : uint8_t {
+  ZRN_JSON_TOKEN_HIGH = 0x04,  // a byte of 0x80 or above
+  ZRN_JSON_TOKEN_TAB = 0x08,   // a tab, inside a string or not
+  ZRN_JSON_TOKEN_DEL = 0x10,   // a byte 0x7F
+};
+
 // Index results are -1 when nothing is found. No kernel reads outside
 // data[0, len) or allocates.
 struct zrn_text_kernels {
@@ -80,6 +95,13 @@ struct zrn_text_kernels {
   // The offset of the first byte that is not well-formed UTF-8 (or, with
   // printable non-zero, not printable), as zrn_utf8_validate reports it.
   ptrdiff_t (*utf8_fault)(const char *data, size_t len, int printable) noexcept;
+  // The token offsets of the 64-byte blocks of data[from, to), to - from a
+  // multiple of 64 unless to is the end of the text, carrying *state from
+  // the block before from (zero at the start of the text); the number
+  // written to positions, which has room for to - from entries and seven
+  // more (json_tokens.h says which bytes are tokens).
+  size_t (*json_tokens)(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                        uint32_t *positions) noexcept;
 };
 
 // The process-wide table, chosen on first use from the processor's features.
@@ -110,6 +132,8 @@ bool zrn_text_json_stage1_scalar(const char *data, size_t len, uint32_t *positio
 bool zrn_text_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_block_masks *blocks, size_t *count,
                                   uint8_t *flags) noexcept;
 ptrdiff_t zrn_text_utf8_fault_scalar(const char *data, size_t len, int printable) noexcept;
+size_t zrn_text_json_tokens_scalar(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                                   uint32_t *positions) noexcept;
 
 // The 32-byte-vector table and its kernels, for processors with AVX2; each
 // kernel gives exactly the result of the portable one in its slot.
@@ -138,6 +162,8 @@ bool zrn_text_json_stage1_avx2(const char *data, size_t len, uint32_t *positions
 bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_block_masks *blocks,
                                      size_t *count, uint8_t *flags) noexcept;
 ptrdiff_t zrn_avx2_utf8_fault(const char *data, size_t len, int printable) noexcept;
+size_t zrn_text_json_tokens_avx2(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                                 uint32_t *positions) noexcept;
 #endif
 
 // Line facts looking at no more than cap bytes from pos: 1 when the record
