@@ -5,15 +5,19 @@
 
 namespace {
 
+// The columns' own pointers, held by value in the builder: a store to the
+// type column could alias the tape record, so the builder reads none of it.
 struct tf_columns {
-  zarnel_tape *tape;
+  uint8_t *types;
+  uint32_t *starts;
+  uint32_t *lens;
   bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept {
-    tape->types[i] = type;
-    tape->starts[i] = static_cast<uint32_t>(start);
-    tape->lens[i] = static_cast<uint32_t>(len);
+    types[i] = type;
+    starts[i] = static_cast<uint32_t>(start);
+    lens[i] = static_cast<uint32_t>(len);
     return true;
   }
-  void link(uint32_t open, uint32_t close) noexcept { tape->starts[open] = close; }
+  void link(uint32_t open, uint32_t close) noexcept { starts[open] = close; }
 };
 
 }  // namespace
@@ -21,7 +25,7 @@ struct tf_columns {
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
                                 zarnel_tape *tape, uint8_t *seen, zrn_tape_reader reader) noexcept {
   if (!zrn_tape_alloc(tape, len, false)) return ZRN_TAPE_NOMEM;
-  tf_columns out{tape};
+  tf_columns out{tape->types, tape->starts, tape->lens};
   uint64_t count = 0;
   uint8_t flags = 0;
   const auto *p = reinterpret_cast<const unsigned char *>(text);

@@ -31,8 +31,9 @@ inline bool tf_index_pays(const uint32_t *tokens, size_t n, const unsigned char 
 }
 
 // The token offsets of a text in increasing order, indexed a chunk at a
-// time; len once they are used up, or as soon as the index saw a byte
-// class that the caller declines (then `declined` tells).
+// time into buf[at, end) by refill; len once they are used up, or as soon
+// as the index saw a byte class that the caller declines (then `declined`
+// tells).
 struct tf_tokens {
   const zrn_text_kernels *kernels;
   const char *text;
@@ -49,11 +50,6 @@ struct tf_tokens {
   tf_tokens(const tf_tokens &) = delete;
   tf_tokens &operator=(const tf_tokens &) = delete;
 
-  size_t next() noexcept {
-    if (at == end) [[unlikely]]
-      refill();
-    return *at++;
-  }
   bool declined() const noexcept { return (state.flags & decline) != 0; }
   // Tokens indexed and not yet handed out.
   size_t ready() const noexcept { return static_cast<size_t>(end - at); }
@@ -77,32 +73,44 @@ struct tf_tokens {
 };
 
 // The cursor over the token index. after(i) is the next token, wherever the
-// last one ended.
+// last one ended. It holds its own place in the offsets, so that the
+// builder keeps it in registers: the tape's byte stores might otherwise
+// alias the index and make it read the place again after every record.
 struct tf_index_cursor {
   tf_tokens &tok;
   const unsigned char *p;
   size_t len;
+  const uint32_t *at = tok.at;
+  const uint32_t *end = tok.end;
 
+  size_t next() noexcept {
+    if (at == end) [[unlikely]] {
+      tok.refill();
+      at = tok.at;
+      end = tok.end;
+    }
+    return *at++;
+  }
   // The first token after the root's opening bracket at start, which must
   // be the first token of all (len when it is not).
-  size_t begin(size_t start) noexcept { return tok.next() == start ? tok.next() : len; }
-  size_t after(size_t) noexcept { return tok.next(); }
+  size_t begin(size_t start) noexcept { return next() == start ? next() : len; }
+  size_t after(size_t) noexcept { return next(); }
   bool finished(size_t i) const noexcept { return i == len && !tok.declined(); }
   uint8_t seen() const noexcept { return tok.state.flags; }
 
   // From the opening quote at p[open], the offset of the closing one: the
   // tokens in between are the backslashes of its escapes, each checked here.
   bool string_end(size_t, size_t *close) noexcept {
-    size_t at = tok.next();
-    while (at < len && p[at] == '\\') {
-      const size_t stop = at + js_escape_length(p, len, at);
-      if (stop == at) return false;
+    size_t i = next();
+    while (i < len && p[i] == '\\') {
+      const size_t stop = i + js_escape_length(p, len, i);
+      if (stop == i) return false;
       // A surrogate pair's second backslash lies inside the escape.
-      do at = tok.next();
-      while (at < stop);
+      do i = next();
+      while (i < stop);
     }
-    *close = at;
-    return at < len && p[at] == '"';
+    *close = i;
+    return i < len && p[i] == '"';
   }
 };
 
@@ -146,6 +154,13 @@ struct tf_byte_cursor {
   }
 };
 
+// The literal word of n bytes at p[i], followed by a terminator or the end:
+// its length known here, the comparison is a load or two, not a call.
+template <size_t n>
+inline bool tf_literal(const unsigned char *p, size_t len, size_t i, const char *word) noexcept {
+  return js_literal(p, len, i, word, n) == 1;
+}
+
 // Bytes that may continue a number run recorded unchecked.
 inline bool tf_number_byte(unsigned char c) noexcept {
   return js_is(c, JS_DIGIT) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -155,7 +170,7 @@ inline bool tf_number_byte(unsigned char c) noexcept {
 // ZRN_TAPE_BUILT with the record count in *count and what the cursor saw in
 // *seen, or ZRN_TAPE_DECLINED. What stands before start must be whitespace.
 template <class Out, bool check_numbers, class Cursor>
-int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Out &out, uint64_t *count,
+int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Out out, uint64_t *count,
                uint8_t *seen) noexcept {
   uint8_t kinds[ZRN_JSON_TAPE_DEPTH_MAX + 1];
   uint32_t opens[ZRN_JSON_TAPE_DEPTH_MAX + 1];
@@ -206,8 +221,11 @@ int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Ou
         case 't':
         case 'f':
         case 'n': {
+          const bool spelled = c == 'f'   ? tf_literal<5>(p, len, i, "false")
+                               : c == 't' ? tf_literal<4>(p, len, i, "true")
+                                          : tf_literal<4>(p, len, i, "null");
+          if (!spelled) return ZRN_TAPE_DECLINED;
           const size_t word = js_literal_length(c);
-          if (js_literal(p, len, i, js_literal_word(c), word) != 1) return ZRN_TAPE_DECLINED;
           out.put(n++, js_literal_tape_type(c), i, word);
           i = cur.after(i + word);
           break;
@@ -280,8 +298,10 @@ int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Ou
 // of 0x80 or above.
 template <class Out, bool check_numbers>
 int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t start, uint8_t decline,
-             zrn_tape_reader reader, Out &out, uint64_t *count, uint8_t *seen) noexcept {
+             zrn_tape_reader reader, Out out, uint64_t *count, uint8_t *seen) noexcept {
   tf_tokens tok(k, reinterpret_cast<const char *>(p), len, decline);
+  // Token offsets are 32-bit; the tape entry points refuse longer texts first.
+  if (len >= UINT32_MAX) reader = zrn_tape_reader::bytes;
   if (reader != zrn_tape_reader::bytes) {
     tok.refill();
     if (reader == zrn_tape_reader::index || (!tok.declined() && tf_index_pays(tok.at, tok.ready(), p))) {
