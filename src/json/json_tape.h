@@ -12,6 +12,14 @@ struct zrn_text_kernels;
 // Results of the builders.
 enum : int { ZRN_TAPE_BUILT = 0, ZRN_TAPE_DECLINED = 1, ZRN_TAPE_NOMEM = 2 };
 
+// Byte classes that make the fast builders decline, besides a control byte
+// inside a string, which always does.
+enum : uint8_t {
+  ZRN_TAPE_DECLINE_HIGH = 0x04,  // a byte of 0x80 or above (the index's ZRN_JSON_TOKEN_HIGH)
+  ZRN_TAPE_DECLINE_TAB = 0x08,   // a tab
+  ZRN_TAPE_DECLINE_DEL = 0x10,   // a byte 0x7F
+};
+
 // How the fast builders read a text: through its token index when tokens
 // are dense, byte by byte otherwise, or the one way named (for tests that
 // hold both to the record walk). Every way records the same tape.
@@ -57,9 +65,7 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
                                 zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;
 
 // The word-form builder with the byte classes that make it decline named
-// directly: 0, or ZRN_JSON_TOKEN_HIGH with ZRN_JSON_TOKEN_TAB (what
-// check_strings refuses), or ZRN_JSON_TOKEN_HIGH with ZRN_JSON_TOKEN_DEL
-// (text outside printable ASCII). A control byte in a string always declines.
+// by ZRN_TAPE_DECLINE_* bits.
 int zrn_tape_words_build(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
                          zarnel_tape *tape, bool check_numbers, uint8_t decline, bool reuse,
                          zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;

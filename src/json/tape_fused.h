@@ -124,9 +124,9 @@ inline bool tf_high_content(const unsigned char *p, size_t n) noexcept {
   return false;
 }
 
-// The cursor over the bytes: blanks are space, LF, CR, and tab when tab is
-// set; with high set, a string holding a byte of 0x80 or above is refused.
-template <bool tab, bool high>
+// The cursor over the bytes, blanks being space, tab, LF and CR; with high
+// set, a string holding a byte of 0x80 or above is refused.
+template <bool high>
 struct tf_byte_cursor {
   const zrn_text_kernels *kernels;
   const unsigned char *p;
@@ -134,8 +134,7 @@ struct tf_byte_cursor {
 
   size_t begin(size_t start) const noexcept { return after(start + 1); }
   size_t after(size_t i) const noexcept {
-    constexpr uint8_t blank = tab ? JS_WS : JS_WALK_SPACE;
-    while (i < len && js_is(p[i], blank)) {
+    while (i < len && js_is(p[i], JS_WS)) {
       // Pretty-printed text indents each line with a run of spaces.
       if (p[i++] == '\n') i = js_skip_spaces(p, len, i);
     }
@@ -290,16 +289,22 @@ int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Ou
 }
 
 // The builder over the cursor that suits the text, or the one `reader`
-// forces. decline names the byte classes that make it decline, by
-// ZRN_JSON_TOKEN_* bits: 0; HIGH | TAB, a byte of 0x80 or above or a tab
-// anywhere (then no tab is a blank); or HIGH | DEL, a byte of 0x80 or above
-// or 0x7F anywhere. A control byte inside a string always declines. *seen,
-// when built, holds the ZRN_JSON_TOKEN_HIGH bit unless the text has no byte
-// of 0x80 or above.
+// forces. decline names the byte classes that make it decline
+// (ZRN_TAPE_DECLINE_*). *seen, when built, holds the ZRN_JSON_TOKEN_HIGH bit
+// unless the text has no byte of 0x80 or above.
 template <class Out, bool check_numbers>
 int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t start, uint8_t decline,
              zrn_tape_reader reader, Out out, uint64_t *count, uint8_t *seen) noexcept {
-  tf_tokens tok(k, reinterpret_cast<const char *>(p), len, decline);
+  static_assert(int{ZRN_TAPE_DECLINE_HIGH} == int{ZRN_JSON_TOKEN_HIGH}, "the index declines high bytes itself");
+  const auto *text = reinterpret_cast<const char *>(p);
+  // Bytes 0x7F and tabs are rare enough in JSON to be looked for once; the
+  // gate scan finds 0x7F with every other byte outside printable ASCII.
+  if (decline & ZRN_TAPE_DECLINE_DEL) {
+    if (k->gate_scan(text, len)) return ZRN_TAPE_DECLINED;
+    decline &= static_cast<uint8_t>(~ZRN_TAPE_DECLINE_HIGH);  // none is left to find
+  }
+  if ((decline & ZRN_TAPE_DECLINE_TAB) && k->contains(text, len, '\t')) return ZRN_TAPE_DECLINED;
+  tf_tokens tok(k, text, len, decline & ZRN_TAPE_DECLINE_HIGH);
   // Token offsets are 32-bit; the tape entry points refuse longer texts first.
   if (len >= UINT32_MAX) reader = zrn_tape_reader::bytes;
   if (reader != zrn_tape_reader::bytes) {
@@ -309,14 +314,10 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
       return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
     }
   }
-  // A byte 0x7F shows only in a scan of its own; the gate scan finds it
-  // with every other byte outside printable ASCII.
-  if ((decline & ZRN_JSON_TOKEN_DEL) && k->gate_scan(reinterpret_cast<const char *>(p), len))
-    return ZRN_TAPE_DECLINED;
-  if (decline & ZRN_JSON_TOKEN_TAB) {
-    tf_byte_cursor<false, true> cur{k, p, len};
+  if (decline & ZRN_TAPE_DECLINE_HIGH) {
+    tf_byte_cursor<true> cur{k, p, len};
     return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
   }
-  tf_byte_cursor<true, false> cur{k, p, len};
+  tf_byte_cursor<false> cur{k, p, len};
   return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
 }

@@ -100,7 +100,7 @@ int zrn_parse_json_tape_lenient_with(const zrn_text_kernels *k, const char *data
     // parse then locates, or a string or number too long for a word, which
     // the strict parse records in columns.
     const int built = zrn_tape_words_build(k, data, len, root, tape, false,
-                                           ZRN_JSON_TOKEN_HIGH | ZRN_JSON_TOKEN_DEL, false);
+                                           ZRN_TAPE_DECLINE_HIGH | ZRN_TAPE_DECLINE_DEL, false);
     if (built == ZRN_TAPE_DECLINED) return zrn_parse_json_tape_with(k, data, len, tape);
     return tp_status(built);
   }

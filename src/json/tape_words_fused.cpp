@@ -58,6 +58,6 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
                                 zrn_tape_reader reader) noexcept {
   // Checked strings hold no byte of 0x80 and above, and a tab is no blank
   // then: inside a string it is a control byte, between tokens no token.
-  const uint8_t decline = check_strings ? ZRN_JSON_TOKEN_HIGH | ZRN_JSON_TOKEN_TAB : 0;
+  const uint8_t decline = check_strings ? ZRN_TAPE_DECLINE_HIGH | ZRN_TAPE_DECLINE_TAB : 0;
   return zrn_tape_words_build(kernels, text, len, start, tape, check_numbers, decline, reuse, reader);
 }

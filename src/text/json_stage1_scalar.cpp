@@ -99,7 +99,7 @@ struct portable_blocks {
 namespace {
 
 // The byte classes of the token index, one bit each, in the order of the
-// fields of zrn_json_token_masks.
+// fields of zrn_json_token_masks, and 0x20 for the bytes of 0x80 and above.
 constexpr struct token_class_table {
   uint8_t of[256];
   constexpr token_class_table() : of{} {
@@ -109,8 +109,6 @@ constexpr struct token_class_table {
     for (const char *c = " \t\n\r"; *c; ++c) of[static_cast<unsigned char>(*c)] = 0x08;
     for (unsigned b = 0; b < 0x20; ++b) of[b] |= 0x10;
     for (unsigned b = 0x80; b < 0x100; ++b) of[b] = 0x20;
-    of[unsigned{'\t'}] |= 0x40;
-    of[0x7F] = 0x80;
   }
 } k_token_classes;
 
@@ -139,8 +137,7 @@ struct portable_token_blocks {
     lanes |= lanes >> 16;
     lanes |= lanes >> 8;
     const unsigned c = static_cast<unsigned>(lanes & 0xFF);
-    return static_cast<uint8_t>(((c & 0x20) ? ZRN_JSON_TOKEN_HIGH : 0) | ((c & 0x40) ? ZRN_JSON_TOKEN_TAB : 0) |
-                                ((c & 0x80) ? ZRN_JSON_TOKEN_DEL : 0));
+    return (c & 0x20) ? ZRN_JSON_TOKEN_HIGH : 0;
   }
   static uint64_t inside(uint64_t quotes) noexcept {
     for (unsigned shift = 1; shift < 64; shift <<= 1) quotes ^= quotes << shift;

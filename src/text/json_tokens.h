@@ -4,8 +4,8 @@
 // instantiates it with a block type of its own, in its anonymous namespace
 // (see json_stage1.h), which gathers what it sees over one call:
 // full(p) gives the classes of the 64 bytes at p, part(p, n) those of the
-// n < 64 bytes at p with no bit beyond n, seen() the ZRN_JSON_TOKEN_* bits of
-// the bytes it classed; lowest(s) is the index of the lowest set bit of s,
+// n < 64 bytes at p with no bit beyond n, seen() ZRN_JSON_TOKEN_HIGH when a
+// byte it classed is 0x80 or above; lowest(s) is the index of the lowest set bit of s,
 // 64 for none, ones(s) the number of set bits, and inside(q) the prefix xor
 // of q (bit i the xor of bits 0..i).
 #pragma once

@@ -54,7 +54,7 @@ struct zrn_json_chunk {
 // zrn_json_block_masks and the ZRN_JSON_FLAG_* bits of the indexers are public.
 
 // What the token index carries from one block to the next, and what it saw:
-// ZRN_JSON_FLAG_* and the bits below.
+// ZRN_JSON_FLAG_* and ZRN_JSON_TOKEN_HIGH.
 struct zrn_json_token_state {
   uint64_t escape_carry;  // the last block ended on an unfinished escape
   uint64_t string_carry;  // the last block ended inside a string
@@ -62,11 +62,7 @@ struct zrn_json_token_state {
   uint8_t flags;
 };
 
-enum : uint8_t {
-  ZRN_JSON_TOKEN_HIGH = 0x04,  // a byte of 0x80 or above
-  ZRN_JSON_TOKEN_TAB = 0x08,   // a tab, inside a string or not
-  ZRN_JSON_TOKEN_DEL = 0x10,   // a byte 0x7F
-};
+enum : uint8_t { ZRN_JSON_TOKEN_HIGH = 0x04 };  // a byte of 0x80 or above
 
 // Index results are -1 when nothing is found. No kernel reads outside
 // data[0, len) or allocates.

@@ -419,26 +419,40 @@ namespace {
 // Token classes by nibble: a byte is in a class when the bit of the class is
 // set both in the entry of its low nibble and in that of its high nibble.
 // Each set is exact (bytes of 0x80 and above are in none): the brackets are
-// 5B 5D 7B 7D, the breaks 0A 0D.
+// 5B 5D 7B 7D, the breaks 09 0A 0D, the controls 00 to 1F.
 enum : uint8_t {
   TC_BACKSLASH = 0x01,
   TC_QUOTE = 0x02,
-  TC_TAB = 0x04,
-  TC_BREAK = 0x08,
+  TC_CONTROL = 0x04,
+  TC_BREAK = 0x08,  // tab, LF, CR
   TC_SPACE = 0x10,
   TC_BRACKET = 0x20,
   TC_COLON = 0x40,
   TC_COMMA = 0x80,
 };
-constexpr uint8_t k_tc_blanks = TC_TAB | TC_BREAK | TC_SPACE;
+constexpr uint8_t k_tc_blanks = TC_BREAK | TC_SPACE;
 
 alignas(16) constexpr uint8_t k_tc_low[16] = {
-    TC_SPACE, 0, TC_QUOTE, 0, 0, 0, 0, 0, 0, TC_TAB, TC_COLON | TC_BREAK, TC_BRACKET, TC_COMMA | TC_BACKSLASH,
-    TC_BRACKET | TC_BREAK, 0, 0,
+    TC_CONTROL | TC_SPACE,
+    TC_CONTROL,
+    TC_CONTROL | TC_QUOTE,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL | TC_BREAK,
+    TC_CONTROL | TC_COLON | TC_BREAK,
+    TC_CONTROL | TC_BRACKET,
+    TC_CONTROL | TC_COMMA | TC_BACKSLASH,
+    TC_CONTROL | TC_BRACKET | TC_BREAK,
+    TC_CONTROL,
+    TC_CONTROL,
 };
 alignas(16) constexpr uint8_t k_tc_high[16] = {
-    TC_TAB | TC_BREAK, 0, TC_COMMA | TC_SPACE | TC_QUOTE, TC_COLON, 0, TC_BRACKET | TC_BACKSLASH, 0, TC_BRACKET,
-    0, 0, 0, 0, 0, 0, 0, 0,
+    TC_CONTROL | TC_BREAK, TC_CONTROL, TC_COMMA | TC_SPACE | TC_QUOTE, TC_COLON, 0, TC_BRACKET | TC_BACKSLASH, 0,
+    TC_BRACKET, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 inline __m256i nibble_table(const uint8_t *t) noexcept {
@@ -457,9 +471,7 @@ inline uint32_t class_bit(__m256i cls) noexcept {
 struct vector_token_blocks {
   __m256i low_table = nibble_table(k_tc_low);
   __m256i high_table = nibble_table(k_tc_high);
-  __m256i any_byte = _mm256_setzero_si256();   // or of every byte: bit 7 for 0x80 and above
-  __m256i any_class = _mm256_setzero_si256();  // or of every class byte: TC_TAB for a tab
-  __m256i any_del = _mm256_setzero_si256();
+  __m256i any_byte = _mm256_setzero_si256();  // or of every byte: bit 7 for 0x80 and above
 
   // The classes of 32 bytes, at bit `shift` of the masks in m.
   void half(__m256i v, unsigned shift, zrn_json_token_masks *m) noexcept {
@@ -475,10 +487,8 @@ struct vector_token_blocks {
     m->backslashes |= uint64_t{class_bit<7>(cls)} << shift;
     m->operators |= uint64_t{mask_of(ops)} << shift;
     m->blanks |= uint64_t{~mask_of(no_blank)} << shift;
-    m->controls |= uint64_t{mask_of(below_space(v))} << shift;
+    m->controls |= uint64_t{class_bit<5>(cls)} << shift;
     any_byte = _mm256_or_si256(any_byte, v);
-    any_class = _mm256_or_si256(any_class, cls);
-    any_del = _mm256_or_si256(any_del, eq(v, 0x7F));
   }
   zrn_json_token_masks full(const unsigned char *p) noexcept {
     zrn_json_token_masks m{};
@@ -495,11 +505,7 @@ struct vector_token_blocks {
     m.controls &= (uint64_t{1} << n) - 1;
     return m;
   }
-  uint8_t seen() const noexcept {
-    const bool tab = !_mm256_testz_si256(any_class, splat(TC_TAB));
-    return static_cast<uint8_t>((mask_of(any_byte) ? ZRN_JSON_TOKEN_HIGH : 0) | (tab ? ZRN_JSON_TOKEN_TAB : 0) |
-                                (mask_of(any_del) ? ZRN_JSON_TOKEN_DEL : 0));
-  }
+  uint8_t seen() const noexcept { return mask_of(any_byte) ? ZRN_JSON_TOKEN_HIGH : 0; }
   static uint64_t inside(uint64_t quotes) noexcept {
     for (unsigned shift = 1; shift < 64; shift <<= 1) quotes ^= quotes << shift;
     return quotes;

@@ -453,11 +453,12 @@ TEST_P(Kernels, JsonTokensMarkWhatABuilderReads) {
       // A backslash outside a string starts a run and escapes the quote after it.
       {"[\\\"]", {0, 1, 3}, ZRN_JSON_FLAG_BACKSLASH},
       // What the flags tell: a control byte in a string (a tab outside one is
-      // a blank), bytes of 0x80 and above, tabs, 0x7F.
-      {"[\"\t\"]", {0, 1, 3, 4}, uint8_t{ZRN_JSON_FLAG_CONTROL_IN_STRING} | ZRN_JSON_TOKEN_TAB},
-      {"[\t1]", {0, 2, 3}, ZRN_JSON_TOKEN_TAB},
+      // a blank), bytes of 0x80 and above.
+      {"[\"\t\"]", {0, 1, 3, 4}, ZRN_JSON_FLAG_CONTROL_IN_STRING},
+      {"[\"\x1F\"]", {0, 1, 3, 4}, ZRN_JSON_FLAG_CONTROL_IN_STRING},
+      {"[\t1]", {0, 2, 3}, 0},
       {"[\"\xC3\xA9\"]", {0, 1, 4, 5}, ZRN_JSON_TOKEN_HIGH},
-      {"[\"\x7F\"]", {0, 1, 3, 4}, ZRN_JSON_TOKEN_DEL},
+      {"[\"\x7F \"]", {0, 1, 4, 5}, 0},
       // An unterminated string hides everything after its quote.
       {"[\"a,]", {0, 1}, 0},
   };
