@@ -305,8 +305,11 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
   }
   if ((decline & ZRN_TAPE_DECLINE_TAB) && k->contains(text, len, '\t')) return ZRN_TAPE_DECLINED;
   tf_tokens tok(k, text, len, decline & ZRN_TAPE_DECLINE_HIGH);
-  // Token offsets are 32-bit; the tape entry points refuse longer texts first.
-  if (len >= UINT32_MAX) reader = zrn_tape_reader::bytes;
+  // Token offsets are 32-bit; the tape entry points refuse longer texts
+  // first. The portable index classes its bytes a word at a time, which
+  // costs more than it saves.
+  if (len >= UINT32_MAX || (reader == zrn_tape_reader::suited && k == &zrn_text_kernels_scalar))
+    reader = zrn_tape_reader::bytes;
   if (reader != zrn_tape_reader::bytes) {
     tok.refill();
     if (reader == zrn_tape_reader::index || (!tok.declined() && tf_index_pays(tok.at, tok.ready(), p))) {
