@@ -48,8 +48,8 @@ int zrn_tape_walk(const zrn_text_kernels *kernels, const char *text, size_t len,
 
 // The fast builder of the text whose root container opens at start: the
 // records of zrn_tape_walk in columns, or declined for anything it does not
-// handle. With seen, the ZRN_JSON_FLAG_* and ZRN_JSON_TOKEN_* bits of what
-// the text holds, when built.
+// handle. When built, *seen (if given) holds ZRN_JSON_TOKEN_HIGH unless the
+// text is known to hold no byte of 0x80 and above.
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
                                 zarnel_tape *tape, uint8_t *seen = nullptr,
                                 zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;

@@ -1,11 +1,11 @@
 // The one-pass tape builder behind the fast strict tape and the word-form
 // tape, written once: Out says how a record is stored (three columns or one
 // word), check_numbers how numbers are read, and a cursor how the builder
-// gets from one token to the next. Text dense with tokens is read through
-// its token index (text/json_tokens.h), so that no blank, string byte or
-// escape-free stretch is looked at one by one; text of long strings and
-// long gaps is read byte by byte, where the string scanner and the space
-// runs jump further than the index goes. It declines whatever it does not
+// gets from one token to the next. With the vector kernels, text dense with
+// tokens is read through its token index (text/json_tokens.h), so that no
+// blank, string byte or escape-free stretch is looked at one by one; text
+// of long strings and long gaps is read byte by byte, where the string
+// scanner and the space runs jump further than the index goes. It declines whatever it does not
 // handle; the record walk takes such text.
 #pragma once
 

@@ -95,10 +95,9 @@ int zrn_parse_json_tape_lenient_with(const zrn_text_kernels *k, const char *data
   const size_t root = js_skip_ws(p, len, 0);
   if (root < len && (p[root] == '[' || p[root] == '{')) {
     // Text outside printable ASCII is parsed strictly: the builder declines
-    // the bytes that tell it (a control byte outside strings is no token it
-    // takes). What else it declines is either no JSON, which the strict
-    // parse then locates, or a string or number too long for a word, which
-    // the strict parse records in columns.
+    // it. What else it declines is either no JSON, which the strict parse
+    // then locates, or a string or number too long for a word, which the
+    // strict parse records in columns.
     const int built = zrn_tape_words_build(k, data, len, root, tape, false,
                                            ZRN_TAPE_DECLINE_HIGH | ZRN_TAPE_DECLINE_DEL, false);
     if (built == ZRN_TAPE_DECLINED) return zrn_parse_json_tape_with(k, data, len, tape);
