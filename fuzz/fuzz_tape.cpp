@@ -108,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   tape_guard strict;
   const int strict_status = zarnel_parse_json_tape(text, size, &strict.tape);
   require(strict_status == (!valid ? ZARNEL_ERR_PARSE : utf8 ? ZARNEL_OK : ZARNEL_ERR_ENCODING));
+  if (strict_status == ZARNEL_ERR_ENCODING) {
+    // The fault named is the whole text's, wherever the parse looked for it.
+    const std::string want = "ill-formed UTF-8 at byte " + std::to_string(k->utf8_fault(text, size, 0));
+    require(want == zarnel_last_error(nullptr, nullptr));
+  }
   if (strict_status == ZARNEL_OK) require(same_records(&walk.tape, &strict.tape, false));
 
   tape_guard lenient;

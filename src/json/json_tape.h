@@ -12,6 +12,9 @@ struct zrn_text_kernels;
 // Results of the builders.
 enum : int { ZRN_TAPE_BUILT = 0, ZRN_TAPE_DECLINED = 1, ZRN_TAPE_NOMEM = 2 };
 
+// A UTF-8 fault offset that the builder did not find out.
+inline constexpr ptrdiff_t ZRN_TAPE_UTF8_UNCHECKED = -2;
+
 // Byte classes that make the fast builders decline, besides a control byte
 // inside a string, which always does.
 enum : uint8_t {
@@ -48,10 +51,11 @@ int zrn_tape_walk(const zrn_text_kernels *kernels, const char *text, size_t len,
 
 // The fast builder of the text whose root container opens at start: the
 // records of zrn_tape_walk in columns, or declined for anything it does not
-// handle. When built, *seen (if given) holds ZRN_JSON_TOKEN_HIGH unless the
-// text is known to hold no byte of 0x80 and above.
+// handle. When built, *utf8 (if given) is the offset of the first byte that
+// is not well-formed UTF-8, -1 when every byte is, or ZRN_TAPE_UTF8_UNCHECKED
+// when the builder did not look.
 int zrn_tape_walk_columns_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
-                                zarnel_tape *tape, uint8_t *seen = nullptr,
+                                zarnel_tape *tape, ptrdiff_t *utf8 = nullptr,
                                 zrn_tape_reader reader = zrn_tape_reader::suited) noexcept;
 
 // The word-form builder of the container that opens at start. check_numbers

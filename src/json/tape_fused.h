@@ -33,20 +33,29 @@ inline bool tf_index_pays(const uint32_t *tokens, size_t n, const unsigned char 
 // The token offsets of a text in increasing order, indexed a chunk at a
 // time into buf[at, end) by refill; len once they are used up, or as soon
 // as the index saw a byte class that the caller declines (then `declined`
-// tells).
+// tells). With check_utf8, the chunks that hold bytes of 0x80 and above are
+// checked for UTF-8 as they go by, and only they: a run of such chunks
+// starts after an ASCII chunk and ends before one, so that no sequence
+// crosses its ends, and with the ASCII byte after it (where a sequence cut
+// short is found at fault) the first fault in it is the text's.
 struct tf_tokens {
   const zrn_text_kernels *kernels;
   const char *text;
   size_t len;
   size_t indexed = 0;
   uint8_t decline;  // ZRN_JSON_FLAG_* and ZRN_JSON_TOKEN_* bits that end the text
+  bool check_utf8;
   zrn_json_token_state state{};
   const uint32_t *at = buf;
   const uint32_t *end = buf;
+  size_t high_from = SIZE_MAX;  // the run of chunks with high bytes not checked yet
+  size_t high_to = 0;
+  ptrdiff_t utf8_fault = -1;  // the first byte that is no UTF-8, -1 for none so far
   uint32_t buf[k_tf_chunk + 8];
 
-  tf_tokens(const zrn_text_kernels *k, const char *t, size_t n, uint8_t declined_flags) noexcept
-      : kernels(k), text(t), len(n), decline(declined_flags | ZRN_JSON_FLAG_CONTROL_IN_STRING) {}
+  tf_tokens(const zrn_text_kernels *k, const char *t, size_t n, uint8_t declined_flags, bool utf8) noexcept
+      : kernels(k), text(t), len(n), decline(declined_flags | ZRN_JSON_FLAG_CONTROL_IN_STRING),
+        check_utf8(utf8) {}
   tf_tokens(const tf_tokens &) = delete;
   tf_tokens &operator=(const tf_tokens &) = delete;
 
@@ -54,18 +63,41 @@ struct tf_tokens {
   // Tokens indexed and not yet handed out.
   size_t ready() const noexcept { return static_cast<size_t>(end - at); }
 
+  void check_high_run() noexcept {
+    if (high_from == SIZE_MAX) return;
+    if (utf8_fault < 0) {
+      const size_t to = high_to < len ? high_to + 1 : len;
+      const ptrdiff_t fault = kernels->utf8_fault(text + high_from, to - high_from, 0);
+      if (fault >= 0) utf8_fault = static_cast<ptrdiff_t>(high_from) + fault;
+    }
+    high_from = SIZE_MAX;
+  }
+
   [[gnu::noinline]] void refill() noexcept {
     at = buf;
     // Chunks of blanks or of one long string hold no token: go on to the next.
     while (indexed < len && !declined()) {
       const size_t to = len - indexed < k_tf_chunk ? len : indexed + k_tf_chunk;
+      // This chunk's own high bytes, then the flags of all chunks again.
+      const uint8_t before = state.flags;
+      state.flags = static_cast<uint8_t>(before & ~ZRN_JSON_TOKEN_HIGH);
       const size_t n = kernels->json_tokens(text, indexed, to, &state, buf);
+      if (check_utf8) {
+        if (state.flags & ZRN_JSON_TOKEN_HIGH) {
+          if (high_from == SIZE_MAX) high_from = indexed;
+          high_to = to;
+        } else {
+          check_high_run();
+        }
+      }
+      state.flags |= before;
       indexed = to;
       if (n && !declined()) {
         end = buf + n;
         return;
       }
     }
+    check_high_run();
     // The end stands for itself until the builder stops asking.
     buf[0] = static_cast<uint32_t>(len);
     end = buf + 1;
@@ -96,7 +128,7 @@ struct tf_index_cursor {
   size_t begin(size_t start) noexcept { return next() == start ? next() : len; }
   size_t after(size_t) noexcept { return next(); }
   bool finished(size_t i) const noexcept { return i == len && !tok.declined(); }
-  uint8_t seen() const noexcept { return tok.state.flags; }
+  ptrdiff_t utf8() const noexcept { return tok.check_utf8 ? tok.utf8_fault : ZRN_TAPE_UTF8_UNCHECKED; }
 
   // From the opening quote at p[open], the offset of the closing one: the
   // tokens in between are the backslashes of its escapes, each checked here.
@@ -141,8 +173,8 @@ struct tf_byte_cursor {
     return i;
   }
   bool finished(size_t i) const noexcept { return i == len; }
-  // What the bytes hold is not known: the caller checks UTF-8 itself.
-  uint8_t seen() const noexcept { return ZRN_JSON_TOKEN_HIGH; }
+  // The caller checks UTF-8 itself.
+  ptrdiff_t utf8() const noexcept { return ZRN_TAPE_UTF8_UNCHECKED; }
 
   // The strict scanner decides short strings by one word, and jumps through
   // long ones to each quote, backslash or control byte.
@@ -167,10 +199,11 @@ inline bool tf_number_byte(unsigned char c) noexcept {
 
 // Records the container whose opening bracket is p[start] through out;
 // ZRN_TAPE_BUILT with the record count in *count and what the cursor saw in
-// *seen, or ZRN_TAPE_DECLINED. What stands before start must be whitespace.
+// *utf8 (as Out::checks_utf8 asks), or ZRN_TAPE_DECLINED. What stands
+// before start must be whitespace.
 template <class Out, bool check_numbers, class Cursor>
 int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Out out, uint64_t *count,
-               uint8_t *seen) noexcept {
+               ptrdiff_t *utf8) noexcept {
   uint8_t kinds[ZRN_JSON_TAPE_DEPTH_MAX + 1];
   uint32_t opens[ZRN_JSON_TAPE_DEPTH_MAX + 1];
   const bool root_object = p[start] == '{';
@@ -276,7 +309,7 @@ int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Ou
         // Only blanks may follow.
         if (!cur.finished(i)) return ZRN_TAPE_DECLINED;
         *count = n;
-        *seen = cur.seen();
+        *utf8 = cur.utf8();
         return ZRN_TAPE_BUILT;
       }
       if (i >= len) return ZRN_TAPE_DECLINED;
@@ -290,11 +323,11 @@ int tf_grammar(Cursor &cur, const unsigned char *p, size_t len, size_t start, Ou
 
 // The builder over the cursor that suits the text, or the one `reader`
 // forces. decline names the byte classes that make it decline
-// (ZRN_TAPE_DECLINE_*). *seen, when built, holds the ZRN_JSON_TOKEN_HIGH bit
-// unless the text has no byte of 0x80 or above.
+// (ZRN_TAPE_DECLINE_*). *utf8, when built, is the offset of the first byte
+// that is no UTF-8, -1 for none, or ZRN_TAPE_UTF8_UNCHECKED.
 template <class Out, bool check_numbers>
 int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t start, uint8_t decline,
-             zrn_tape_reader reader, Out out, uint64_t *count, uint8_t *seen) noexcept {
+             zrn_tape_reader reader, Out out, uint64_t *count, ptrdiff_t *utf8) noexcept {
   static_assert(int{ZRN_TAPE_DECLINE_HIGH} == int{ZRN_JSON_TOKEN_HIGH}, "the index declines high bytes itself");
   const auto *text = reinterpret_cast<const char *>(p);
   // Bytes 0x7F and tabs are rare enough in JSON to be looked for once; the
@@ -304,7 +337,7 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
     decline &= static_cast<uint8_t>(~ZRN_TAPE_DECLINE_HIGH);  // none is left to find
   }
   if ((decline & ZRN_TAPE_DECLINE_TAB) && k->contains(text, len, '\t')) return ZRN_TAPE_DECLINED;
-  tf_tokens tok(k, text, len, decline & ZRN_TAPE_DECLINE_HIGH);
+  tf_tokens tok(k, text, len, decline & ZRN_TAPE_DECLINE_HIGH, Out::checks_utf8);
   // Token offsets are 32-bit; the tape entry points refuse longer texts
   // first. The portable index classes its bytes a word at a time, which
   // costs more than it saves.
@@ -314,13 +347,13 @@ int tf_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size
     tok.refill();
     if (reader == zrn_tape_reader::index || (!tok.declined() && tf_index_pays(tok.at, tok.ready(), p))) {
       tf_index_cursor cur{tok, p, len};
-      return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
+      return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, utf8);
     }
   }
   if (decline & ZRN_TAPE_DECLINE_HIGH) {
     tf_byte_cursor<true> cur{k, p, len};
-    return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
+    return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, utf8);
   }
   tf_byte_cursor<false> cur{k, p, len};
-  return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, seen);
+  return tf_grammar<Out, check_numbers>(cur, p, len, start, out, count, utf8);
 }

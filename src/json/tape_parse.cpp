@@ -67,19 +67,19 @@ int zrn_parse_json_tape_with(const zrn_text_kernels *k, const char *data, size_t
   if (len == 0) return tp_not_json(0, "not strict JSON at byte %zu");
   const auto *p = reinterpret_cast<const unsigned char *>(data);
   const size_t root = js_skip_ws(p, len, 0);
-  // What the fast builder indexed tells whether any byte calls for the UTF-8 check.
-  uint8_t seen = ZRN_JSON_TOKEN_HIGH;
+  // The fast builder may have checked UTF-8 while indexing.
+  ptrdiff_t fault = ZRN_TAPE_UTF8_UNCHECKED;
   int built = ZRN_TAPE_DECLINED;
   if (root < len && (p[root] == '[' || p[root] == '{'))
-    built = zrn_tape_walk_columns_fused(k, data, len, root, tape, &seen);
+    built = zrn_tape_walk_columns_fused(k, data, len, root, tape, &fault);
   // The walk takes scalar roots, and locates the fault of what the fast builder declined.
   if (built == ZRN_TAPE_DECLINED) {
     size_t fail = 0;
     built = zrn_tape_walk(k, data, len, tape, &fail);
     if (built == ZRN_TAPE_DECLINED) return tp_not_json(fail, "not strict JSON at byte %zu");
   }
-  if (built != ZRN_TAPE_BUILT || !(seen & ZRN_JSON_TOKEN_HIGH)) return tp_status(built);
-  const ptrdiff_t fault = k->utf8_fault(data, len, 0);
+  if (built != ZRN_TAPE_BUILT) return tp_status(built);
+  if (fault == ZRN_TAPE_UTF8_UNCHECKED) fault = k->utf8_fault(data, len, 0);
   if (fault < 0) return ZARNEL_OK;
   zrn_tape_release(tape);
   zrn_error_set(zrn_tls_error(), ZRN_ERR_ENCODING, 0, 0, static_cast<uint64_t>(fault),

@@ -10,6 +10,7 @@ namespace {
 constexpr size_t k_word_len_max = (size_t{1} << 24) - 1;
 
 struct tf_words {
+  static constexpr bool checks_utf8 = false;
   uint64_t *words;
   bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept {
     if (len > k_word_len_max) [[unlikely]]
@@ -39,9 +40,9 @@ int zrn_tape_words_build(const zrn_text_kernels *kernels, const char *text, size
   tf_words out{tape->words};
   uint64_t count = 0;
   const auto *p = reinterpret_cast<const unsigned char *>(text);
-  uint8_t seen = 0;
-  const int r = check_numbers ? tf_build<tf_words, true>(kernels, p, len, start, decline, reader, out, &count, &seen)
-                              : tf_build<tf_words, false>(kernels, p, len, start, decline, reader, out, &count, &seen);
+  ptrdiff_t utf8 = ZRN_TAPE_UTF8_UNCHECKED;
+  const int r = check_numbers ? tf_build<tf_words, true>(kernels, p, len, start, decline, reader, out, &count, &utf8)
+                              : tf_build<tf_words, false>(kernels, p, len, start, decline, reader, out, &count, &utf8);
   if (r != ZRN_TAPE_BUILT) {
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;

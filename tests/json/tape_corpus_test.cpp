@@ -57,6 +57,10 @@ void check_text(const std::string &name, const std::string &bytes) {
     EXPECT_EQ(strict_status, ZARNEL_ERR_PARSE);
   } else if (!well_formed_utf8(text)) {
     EXPECT_EQ(strict_status, ZARNEL_ERR_ENCODING);
+    // The fault named is the one of the whole text, wherever the parse looked for it.
+    const ptrdiff_t fault = zrn_text_active()->utf8_fault(text.data(), text.size(), 0);
+    EXPECT_EQ(std::string(zarnel_last_error(nullptr, nullptr)),
+              "ill-formed UTF-8 at byte " + std::to_string(fault));
   } else {
     ASSERT_EQ(strict_status, ZARNEL_OK);
     EXPECT_EQ(records_of(&strict.tape), want);
@@ -145,6 +149,10 @@ TEST(TapeCorpus, EveryRoadOverIndexEdges) {
       "true",
       "null",
       "\"\xC3\xA9\"",
+      "\"\xC3\"",          // a sequence cut short by the quote
+      "\"\xE2\x82\"",
+      "\"\xF0\x9F\x98\"",
+      "\"\xC3\xA9\xFF\"",  // a byte that no sequence holds
       "\"\x7F\"",
       "\"a\x01b\"",  // a control byte: no JSON
       "\"\\x\"",    // an invalid escape
