@@ -36,8 +36,8 @@ inline bool tf_index_pays(const uint32_t *tokens, size_t n, const unsigned char 
 // tells). With check_utf8, the chunks that hold bytes of 0x80 and above are
 // checked for UTF-8 as they go by, and only they: a run of such chunks
 // starts after an ASCII chunk and ends before one, so that no sequence
-// crosses its ends, and with the ASCII byte after it (where a sequence cut
-// short is found at fault) the first fault in it is the text's.
+// crosses its ends, and with the three ASCII bytes after it (as far as a
+// sequence cut short is looked at) the first fault in it is the text's.
 struct tf_tokens {
   const zrn_text_kernels *kernels;
   const char *text;
@@ -66,7 +66,7 @@ struct tf_tokens {
   void check_high_run() noexcept {
     if (high_from == SIZE_MAX) return;
     if (utf8_fault < 0) {
-      const size_t to = high_to < len ? high_to + 1 : len;
+      const size_t to = len - high_to > 3 ? high_to + 3 : len;
       const ptrdiff_t fault = kernels->utf8_fault(text + high_from, to - high_from, 0);
       if (fault >= 0) utf8_fault = static_cast<ptrdiff_t>(high_from) + fault;
     }

@@ -153,6 +153,8 @@ TEST(TapeCorpus, EveryRoadOverIndexEdges) {
       "\"\xE2\x82\"",
       "\"\xF0\x9F\x98\"",
       "\"\xC3\xA9\xFF\"",  // a byte that no sequence holds
+      "\"\xF0" "000\"",      // a lead cut short by ASCII, found by fuzz_tape
+      "\"\xE2" "0\"",
       "\"\x7F\"",
       "\"a\x01b\"",  // a control byte: no JSON
       "\"\\x\"",    // an invalid escape
