@@ -108,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   tape_guard strict;
   const int strict_status = zarnel_parse_json_tape(text, size, &strict.tape);
   require(strict_status == (!valid ? ZARNEL_ERR_PARSE : utf8 ? ZARNEL_OK : ZARNEL_ERR_ENCODING));
+  if (strict_status == ZARNEL_ERR_ENCODING) {
+    // The fault named is the whole text's, wherever the parse looked for it.
+    const std::string want = "ill-formed UTF-8 at byte " + std::to_string(k->utf8_fault(text, size, 0));
+    require(want == zarnel_last_error(nullptr, nullptr));
+  }
   if (strict_status == ZARNEL_OK) require(same_records(&walk.tape, &strict.tape, false));
 
   tape_guard lenient;
@@ -123,20 +128,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t root = js_skip_ws(reinterpret_cast<const unsigned char *>(text), size, 0);
   if (root < size && (text[root] == '[' || text[root] == '{')) {
     const bool tab = std::memchr(text, '\t', size) != nullptr;
-    for (int road = 0; road < 5; ++road) {
+    // Each builder both ways: through the token index and byte by byte.
+    for (int road = 0; road < 10; ++road) {
       tape_guard b;
-      const bool numbers = road == 0 || road == 1 || road == 2, strings = road == 0 || road == 3;
-      const int r = road == 4 ? zrn_tape_walk_columns_fused(k, text, size, root, &b.tape)
-                              : zrn_tape_walk_lenient_fused(k, text, size, root, &b.tape, numbers, strings, false);
+      const zrn_tape_reader reader = road % 2 ? zrn_tape_reader::bytes : zrn_tape_reader::index;
+      const int builder = road / 2;
+      const bool numbers = builder == 0 || builder == 1 || builder == 2, strings = builder == 0 || builder == 3;
+      const int r = builder == 4
+                        ? zrn_tape_walk_columns_fused(k, text, size, root, &b.tape, nullptr, reader)
+                        : zrn_tape_walk_lenient_fused(k, text, size, root, &b.tape, numbers, strings, false, reader);
       if (valid && (!strings || (ascii && !tab))) require(r == ZRN_TAPE_BUILT);
       if (r != ZRN_TAPE_BUILT) {
         require(r == ZRN_TAPE_DECLINED && b.tape.block == nullptr && b.tape.count == 0);
         continue;
       }
       if (valid)
-        require(same_records(&walk.tape, &b.tape, !numbers && road != 4));
+        require(same_records(&walk.tape, &b.tape, !numbers && builder != 4));
       else
-        require(!numbers && road != 4 && bad_number(&b.tape));
+        require(!numbers && builder != 4 && bad_number(&b.tape));
     }
   }
 

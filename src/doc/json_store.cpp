@@ -110,6 +110,15 @@ struct jb_recorder {
   void link(uint32_t, uint32_t) noexcept {}
 };
 
+// The one-pass loop takes its output by value: this hands its records to the
+// recorder, whose state outlives the loop.
+struct jb_loop_out {
+  static constexpr bool checks_utf8 = false;
+  jb_recorder *rec;
+  bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept { return rec->put(i, type, start, len); }
+  void link(uint32_t, uint32_t) noexcept {}
+};
+
 // A build that did not finish the text, which the grammar walk then takes.
 constexpr int k_jb_declined = -1;
 
@@ -150,8 +159,9 @@ int jb_build_fused(const zrn_text_kernels *k, zrn_dom_builder *b, const char *te
                    size_t root) noexcept {
   jb_recorder rec{b, text};
   uint64_t records = 0;
-  const int built =
-      tf_build<jb_recorder, true, false>(k, reinterpret_cast<const unsigned char *>(text), len, root, rec, &records);
+  ptrdiff_t unchecked = 0;  // the text's UTF-8 is checked whole when the build is done
+  const int built = tf_build<jb_loop_out, true>(k, reinterpret_cast<const unsigned char *>(text), len, root, 0,
+                                                zrn_tape_reader::suited, jb_loop_out{&rec}, &records, &unchecked);
   if (rec.fault == jb_fault::nomem) return jb_nomem();
   return built == ZRN_TAPE_BUILT ? jb_finish(k, rec, text, len) : k_jb_declined;
 }

@@ -66,18 +66,20 @@ int zrn_parse_json_tape_with(const zrn_text_kernels *k, const char *data, size_t
   if (int status = tp_arguments(data, len, tape)) return status;
   if (len == 0) return tp_not_json(0, "not strict JSON at byte %zu");
   const auto *p = reinterpret_cast<const unsigned char *>(data);
-  const bool plain_ascii = !k->gate_scan(data, len);
   const size_t root = js_skip_ws(p, len, 0);
+  // The fast builder may have checked UTF-8 while indexing.
+  ptrdiff_t fault = ZRN_TAPE_UTF8_UNCHECKED;
   int built = ZRN_TAPE_DECLINED;
-  if (root < len && (p[root] == '[' || p[root] == '{')) built = zrn_tape_walk_columns_fused(k, data, len, root, tape);
+  if (root < len && (p[root] == '[' || p[root] == '{'))
+    built = zrn_tape_walk_columns_fused(k, data, len, root, tape, &fault);
   // The walk takes scalar roots, and locates the fault of what the fast builder declined.
   if (built == ZRN_TAPE_DECLINED) {
     size_t fail = 0;
     built = zrn_tape_walk(k, data, len, tape, &fail);
     if (built == ZRN_TAPE_DECLINED) return tp_not_json(fail, "not strict JSON at byte %zu");
   }
-  if (built != ZRN_TAPE_BUILT || plain_ascii) return tp_status(built);
-  const ptrdiff_t fault = k->utf8_fault(data, len, 0);
+  if (built != ZRN_TAPE_BUILT) return tp_status(built);
+  if (fault == ZRN_TAPE_UTF8_UNCHECKED) fault = k->utf8_fault(data, len, 0);
   if (fault < 0) return ZARNEL_OK;
   zrn_tape_release(tape);
   zrn_error_set(zrn_tls_error(), ZRN_ERR_ENCODING, 0, 0, static_cast<uint64_t>(fault),
@@ -89,17 +91,21 @@ int zrn_parse_json_tape_lenient_with(const zrn_text_kernels *k, const char *data
                                      zarnel_tape *tape) noexcept {
   if (int status = tp_arguments(data, len, tape)) return status;
   if (len == 0) return tp_not_json(0, "empty document (lenient tape)");
-  if (k->gate_scan(data, len)) return zrn_parse_json_tape_with(k, data, len, tape);
   const auto *p = reinterpret_cast<const unsigned char *>(data);
   const size_t root = js_skip_ws(p, len, 0);
+  if (root < len && (p[root] == '[' || p[root] == '{')) {
+    // Text outside printable ASCII is parsed strictly: the builder declines
+    // it. What else it declines is either no JSON, which the strict parse
+    // then locates, or a string or number too long for a word, which the
+    // strict parse records in columns.
+    const int built = zrn_tape_words_build(k, data, len, root, tape, false,
+                                           ZRN_TAPE_DECLINE_HIGH | ZRN_TAPE_DECLINE_DEL, false);
+    if (built == ZRN_TAPE_DECLINED) return zrn_parse_json_tape_with(k, data, len, tape);
+    return tp_status(built);
+  }
+  if (k->gate_scan(data, len)) return zrn_parse_json_tape_with(k, data, len, tape);
   if (root == len) return tp_not_json(len, "empty document (lenient tape)");
-  if (p[root] != '[' && p[root] != '{') return tp_lenient_scalar(k, data, len, root, tape);
-  const int built = zrn_tape_walk_lenient_fused(k, data, len, root, tape, false, false, false);
-  // What the word form declines is either no JSON, which the strict parse
-  // then locates, or a string or number too long for a word, which the
-  // strict parse records in columns.
-  if (built == ZRN_TAPE_DECLINED) return zrn_parse_json_tape_with(k, data, len, tape);
-  return tp_status(built);
+  return tp_lenient_scalar(k, data, len, root, tape);
 }
 
 extern "C" {

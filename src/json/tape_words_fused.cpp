@@ -10,6 +10,7 @@ namespace {
 constexpr size_t k_word_len_max = (size_t{1} << 24) - 1;
 
 struct tf_words {
+  static constexpr bool checks_utf8 = false;
   uint64_t *words;
   bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept {
     if (len > k_word_len_max) [[unlikely]]
@@ -22,17 +23,11 @@ struct tf_words {
   }
 };
 
-template <bool check_numbers, bool check_strings>
-int tf_words_build(const zrn_text_kernels *k, const unsigned char *p, size_t len, size_t start, tf_words &out,
-                   uint64_t *count) noexcept {
-  return tf_build<tf_words, check_numbers, check_strings>(k, p, len, start, out, count);
-}
-
 }  // namespace
 
-int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
-                                zarnel_tape *tape, bool check_numbers, bool check_strings,
-                                bool reuse) noexcept {
+int zrn_tape_words_build(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
+                         zarnel_tape *tape, bool check_numbers, uint8_t decline, bool reuse,
+                         zrn_tape_reader reader) noexcept {
   const bool reused = reuse && tape->fused && tape->words && tape->block && tape->text_len >= uint64_t{len} + 2;
   if (reused) {
     // Columns derived from the block's last tape are laid by that tape's count.
@@ -45,13 +40,9 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
   tf_words out{tape->words};
   uint64_t count = 0;
   const auto *p = reinterpret_cast<const unsigned char *>(text);
-  int r;
-  if (check_numbers)
-    r = check_strings ? tf_words_build<true, true>(kernels, p, len, start, out, &count)
-                      : tf_words_build<true, false>(kernels, p, len, start, out, &count);
-  else
-    r = check_strings ? tf_words_build<false, true>(kernels, p, len, start, out, &count)
-                      : tf_words_build<false, false>(kernels, p, len, start, out, &count);
+  ptrdiff_t utf8 = ZRN_TAPE_UTF8_UNCHECKED;
+  const int r = check_numbers ? tf_build<tf_words, true>(kernels, p, len, start, decline, reader, out, &count, &utf8)
+                              : tf_build<tf_words, false>(kernels, p, len, start, decline, reader, out, &count, &utf8);
   if (r != ZRN_TAPE_BUILT) {
     zrn_tape_release(tape);
     return ZRN_TAPE_DECLINED;
@@ -61,4 +52,13 @@ int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *tex
   tape->columns_ready = 0;
   tape->has_big = 0;
   return ZRN_TAPE_BUILT;
+}
+
+int zrn_tape_walk_lenient_fused(const zrn_text_kernels *kernels, const char *text, size_t len, size_t start,
+                                zarnel_tape *tape, bool check_numbers, bool check_strings, bool reuse,
+                                zrn_tape_reader reader) noexcept {
+  // Checked strings hold no byte of 0x80 and above, and a tab is no blank
+  // then: inside a string it is a control byte, between tokens no token.
+  const uint8_t decline = check_strings ? ZRN_TAPE_DECLINE_HIGH | ZRN_TAPE_DECLINE_TAB : 0;
+  return zrn_tape_words_build(kernels, text, len, start, tape, check_numbers, decline, reuse, reader);
 }

@@ -5,7 +5,9 @@
 
 #include "text/json_blocks.h"
 #include "text/json_stage1.h"
+#include "text/json_tokens.h"
 #include "text/kernels.h"
+#include "text/swar.h"
 
 namespace {
 
@@ -93,6 +95,65 @@ struct portable_blocks {
 };
 
 }  // namespace
+
+namespace {
+
+// The byte classes of the token index, one bit each, in the order of the
+// fields of zrn_json_token_masks, and 0x20 for the bytes of 0x80 and above.
+constexpr struct token_class_table {
+  uint8_t of[256];
+  constexpr token_class_table() : of{} {
+    of[unsigned{'"'}] = 0x01;
+    of[unsigned{'\\'}] = 0x02;
+    for (const char *c = ",:[]{}"; *c; ++c) of[static_cast<unsigned char>(*c)] = 0x04;
+    for (const char *c = " \t\n\r"; *c; ++c) of[static_cast<unsigned char>(*c)] = 0x08;
+    for (unsigned b = 0; b < 0x20; ++b) of[b] |= 0x10;
+    for (unsigned b = 0x80; b < 0x100; ++b) of[b] = 0x20;
+  }
+} k_token_classes;
+
+// Eight bytes' classes are gathered into one word, a class byte per lane;
+// each class then becomes eight mask bits by one multiplication, which moves
+// the low bit of lane i to bit 56 + i without carries.
+struct portable_token_blocks {
+  uint64_t any = 0;  // the classes seen
+
+  zrn_json_token_masks part(const unsigned char *p, size_t n) noexcept {
+    uint64_t bits[8] = {};
+    for (size_t i = 0; i < n; i += 8) {
+      uint64_t w = 0;
+      const size_t lanes = n - i < 8 ? n - i : 8;
+      for (size_t j = 0; j < lanes; ++j) w |= uint64_t{k_token_classes.of[p[i + j]]} << (8 * j);
+      any |= w;
+      for (unsigned c = 0; c < 5; ++c)
+        bits[c] |= ((((w >> c) & k_swar_ones) * 0x0102040810204080ull) >> 56) << i;
+    }
+    return {bits[0], bits[1], bits[2], bits[3], bits[4]};
+  }
+  zrn_json_token_masks full(const unsigned char *p) noexcept { return part(p, 64); }
+  uint8_t seen() const noexcept {
+    uint64_t lanes = any;
+    lanes |= lanes >> 32;
+    lanes |= lanes >> 16;
+    lanes |= lanes >> 8;
+    const unsigned c = static_cast<unsigned>(lanes & 0xFF);
+    return (c & 0x20) ? ZRN_JSON_TOKEN_HIGH : 0;
+  }
+  static uint64_t inside(uint64_t quotes) noexcept {
+    for (unsigned shift = 1; shift < 64; shift <<= 1) quotes ^= quotes << shift;
+    return quotes;
+  }
+  static size_t lowest(uint64_t s) noexcept { return static_cast<size_t>(std::countr_zero(s)); }
+  static size_t ones(uint64_t s) noexcept { return static_cast<size_t>(std::popcount(s)); }
+};
+
+}  // namespace
+
+size_t zrn_text_json_tokens_scalar(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                                   uint32_t *positions) noexcept {
+  return zrn_json_tokens_of<portable_token_blocks>(reinterpret_cast<const unsigned char *>(data), from, to, state,
+                                                   positions);
+}
 
 bool zrn_text_json_stage1_scalar(const char *data, size_t len, uint32_t *positions, size_t *count,
                             uint8_t *flags) noexcept {

@@ -53,6 +53,17 @@ struct zrn_json_chunk {
 
 // zrn_json_block_masks and the ZRN_JSON_FLAG_* bits of the indexers are public.
 
+// What the token index carries from one block to the next, and what it saw:
+// ZRN_JSON_FLAG_* and ZRN_JSON_TOKEN_HIGH.
+struct zrn_json_token_state {
+  uint64_t escape_carry;  // the last block ended on an unfinished escape
+  uint64_t string_carry;  // the last block ended inside a string
+  uint64_t run_carry;     // the last block ended inside a run of other bytes
+  uint8_t flags;
+};
+
+enum : uint8_t { ZRN_JSON_TOKEN_HIGH = 0x04 };  // a byte of 0x80 or above
+
 // Index results are -1 when nothing is found. No kernel reads outside
 // data[0, len) or allocates.
 struct zrn_text_kernels {
@@ -84,6 +95,13 @@ struct zrn_text_kernels {
   // cannot copy as it stands: an ASCII byte it escapes, or the start of a
   // UTF-8 sequence that is ill-formed or that double quotes escape.
   ptrdiff_t (*escape_find)(const char *data, size_t len, int json) noexcept;
+  // The token offsets of the 64-byte blocks of data[from, to), to - from a
+  // multiple of 64 unless to is the end of the text, carrying *state from
+  // the block before from (zero at the start of the text); the number
+  // written to positions, which has room for to - from entries and seven
+  // more (json_tokens.h says which bytes are tokens).
+  size_t (*json_tokens)(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                        uint32_t *positions) noexcept;
 };
 
 // The process-wide table, chosen on first use from the processor's features.
@@ -115,6 +133,8 @@ bool zrn_text_json_stage1_masks_scalar(const char *data, size_t len, zrn_json_bl
                                   uint8_t *flags) noexcept;
 ptrdiff_t zrn_text_utf8_fault_scalar(const char *data, size_t len, int printable) noexcept;
 ptrdiff_t zrn_text_escape_find_scalar(const char *data, size_t len, int json) noexcept;
+size_t zrn_text_json_tokens_scalar(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                                   uint32_t *positions) noexcept;
 
 // The 32-byte-vector table and its kernels, for processors with AVX2; each
 // kernel gives exactly the result of the portable one in its slot.
@@ -144,6 +164,8 @@ bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_bloc
                                      size_t *count, uint8_t *flags) noexcept;
 ptrdiff_t zrn_avx2_utf8_fault(const char *data, size_t len, int printable) noexcept;
 ptrdiff_t zrn_avx2_escape_find(const char *data, size_t len, int json) noexcept;
+size_t zrn_text_json_tokens_avx2(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                                 uint32_t *positions) noexcept;
 #endif
 
 // Line facts looking at no more than cap bytes from pos: 1 when the record

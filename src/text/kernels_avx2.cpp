@@ -13,6 +13,7 @@
 
 #include "text/json_blocks.h"
 #include "text/json_stage1.h"
+#include "text/json_tokens.h"
 #include "text/kernels.h"
 
 namespace {
@@ -413,6 +414,113 @@ bool zrn_text_json_stage1_masks_avx2(const char *data, size_t len, zrn_json_bloc
   return zrn_json_index_masks<vector_blocks>(data, len, blocks, count, flags);
 }
 
+namespace {
+
+// Token classes by nibble: a byte is in a class when the bit of the class is
+// set both in the entry of its low nibble and in that of its high nibble.
+// Each set is exact (bytes of 0x80 and above are in none): the brackets are
+// 5B 5D 7B 7D, the breaks 09 0A 0D, the controls 00 to 1F.
+enum : uint8_t {
+  TC_BACKSLASH = 0x01,
+  TC_QUOTE = 0x02,
+  TC_CONTROL = 0x04,
+  TC_BREAK = 0x08,  // tab, LF, CR
+  TC_SPACE = 0x10,
+  TC_BRACKET = 0x20,
+  TC_COLON = 0x40,
+  TC_COMMA = 0x80,
+};
+constexpr uint8_t k_tc_blanks = TC_BREAK | TC_SPACE;
+
+alignas(16) constexpr uint8_t k_tc_low[16] = {
+    TC_CONTROL | TC_SPACE,
+    TC_CONTROL,
+    TC_CONTROL | TC_QUOTE,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL,
+    TC_CONTROL | TC_BREAK,
+    TC_CONTROL | TC_COLON | TC_BREAK,
+    TC_CONTROL | TC_BRACKET,
+    TC_CONTROL | TC_COMMA | TC_BACKSLASH,
+    TC_CONTROL | TC_BRACKET | TC_BREAK,
+    TC_CONTROL,
+    TC_CONTROL,
+};
+alignas(16) constexpr uint8_t k_tc_high[16] = {
+    TC_CONTROL | TC_BREAK, TC_CONTROL, TC_COMMA | TC_SPACE | TC_QUOTE, TC_COLON, 0, TC_BRACKET | TC_BACKSLASH, 0,
+    TC_BRACKET, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+inline __m256i nibble_table(const uint8_t *t) noexcept {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t)));
+}
+
+// Lanes holding bit (7 - k) of their class byte, found by moving it to bit 7:
+// a 16-bit shift moves no bit of one byte into bit 7 of the next.
+template <int k>
+inline uint32_t class_bit(__m256i cls) noexcept {
+  return mask_of(k == 0 ? cls : _mm256_slli_epi16(cls, k));
+}
+
+// The token classes of 64 bytes, with what the flags need gathered as
+// vectors until the end of the call.
+struct vector_token_blocks {
+  __m256i low_table = nibble_table(k_tc_low);
+  __m256i high_table = nibble_table(k_tc_high);
+  __m256i any_byte = _mm256_setzero_si256();  // or of every byte: bit 7 for 0x80 and above
+
+  // The classes of 32 bytes, at bit `shift` of the masks in m.
+  void half(__m256i v, unsigned shift, zrn_json_token_masks *m) noexcept {
+    const __m256i nibble = splat(0x0F);
+    const __m256i cls =
+        _mm256_and_si256(_mm256_shuffle_epi8(low_table, _mm256_and_si256(v, nibble)),
+                         _mm256_shuffle_epi8(high_table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    // Operators are the three top bits: a class byte of at least TC_BRACKET.
+    const __m256i ops = _mm256_cmpeq_epi8(_mm256_max_epu8(cls, splat(TC_BRACKET)), cls);
+    const __m256i no_blank =
+        _mm256_cmpeq_epi8(_mm256_and_si256(cls, splat(k_tc_blanks)), _mm256_setzero_si256());
+    m->quotes |= uint64_t{class_bit<6>(cls)} << shift;
+    m->backslashes |= uint64_t{class_bit<7>(cls)} << shift;
+    m->operators |= uint64_t{mask_of(ops)} << shift;
+    m->blanks |= uint64_t{~mask_of(no_blank)} << shift;
+    m->controls |= uint64_t{class_bit<5>(cls)} << shift;
+    any_byte = _mm256_or_si256(any_byte, v);
+  }
+  zrn_json_token_masks full(const unsigned char *p) noexcept {
+    zrn_json_token_masks m{};
+    half(load(p), 0, &m);
+    half(load(p + k_block), static_cast<unsigned>(k_block), &m);
+    return m;
+  }
+  // A short last block is copied into a zeroed one first, so that no load
+  // reaches past the text; the zero bytes it adds are cleared from the masks.
+  zrn_json_token_masks part(const unsigned char *p, size_t n) noexcept {
+    alignas(32) unsigned char tail[64] = {};
+    __builtin_memcpy(tail, p, n);
+    zrn_json_token_masks m = full(tail);
+    m.controls &= (uint64_t{1} << n) - 1;
+    return m;
+  }
+  uint8_t seen() const noexcept { return mask_of(any_byte) ? ZRN_JSON_TOKEN_HIGH : 0; }
+  static uint64_t inside(uint64_t quotes) noexcept {
+    for (unsigned shift = 1; shift < 64; shift <<= 1) quotes ^= quotes << shift;
+    return quotes;
+  }
+  static size_t lowest(uint64_t s) noexcept { return static_cast<size_t>(_tzcnt_u64(s)); }
+  static size_t ones(uint64_t s) noexcept { return static_cast<size_t>(_mm_popcnt_u64(s)); }
+};
+
+}  // namespace
+
+size_t zrn_text_json_tokens_avx2(const char *data, size_t from, size_t to, zrn_json_token_state *state,
+                                 uint32_t *positions) noexcept {
+  return zrn_json_tokens_of<vector_token_blocks>(bytes_of(data), from, to, state, positions);
+}
+
 constinit const zrn_text_kernels zrn_text_kernels_avx2 = {
     zrn_avx2_contains,
     zrn_avx2_find,
@@ -432,4 +540,5 @@ constinit const zrn_text_kernels zrn_text_kernels_avx2 = {
     zrn_text_json_stage1_masks_avx2,
     zrn_avx2_utf8_fault,
     zrn_avx2_escape_find,
+    zrn_text_json_tokens_avx2,
 };

@@ -284,4 +284,5 @@ constinit const zrn_text_kernels zrn_text_kernels_scalar = {
     zrn_text_scan_stats_scalar,   zrn_text_qbc_find_scalar,     zrn_text_gate_scan_scalar,
     zrn_text_line_facts_scalar,   zrn_text_json_chunk_scalar,   zrn_text_json_stage1_scalar,
     zrn_text_json_stage1_masks_scalar, zrn_text_utf8_fault_scalar, zrn_text_escape_find_scalar,
+    zrn_text_json_tokens_scalar,
 };

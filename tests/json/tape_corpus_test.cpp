@@ -57,6 +57,10 @@ void check_text(const std::string &name, const std::string &bytes) {
     EXPECT_EQ(strict_status, ZARNEL_ERR_PARSE);
   } else if (!well_formed_utf8(text)) {
     EXPECT_EQ(strict_status, ZARNEL_ERR_ENCODING);
+    // The fault named is the one of the whole text, wherever the parse looked for it.
+    const ptrdiff_t fault = zrn_text_active()->utf8_fault(text.data(), text.size(), 0);
+    EXPECT_EQ(std::string(zarnel_last_error(nullptr, nullptr)),
+              "ill-formed UTF-8 at byte " + std::to_string(fault));
   } else {
     ASSERT_EQ(strict_status, ZARNEL_OK);
     EXPECT_EQ(records_of(&strict.tape), want);
@@ -77,29 +81,31 @@ void check_text(const std::string &name, const std::string &bytes) {
 
   for (tape_road road : k_builder_roads) {
     if (road == tape_road::walk) continue;
-    SCOPED_TRACE(road_name(road));
-    tape_holder h;
-    const int r = build_tape(road, text.data(), text.size(), &h.tape);
-    if (r < 0) continue;  // no container at the root
-    const bool checks_strings = road == tape_road::words_checked || road == tape_road::words_strings;
-    // What a road must take: valid text, without the bytes and tabs it leaves to the walk.
-    const bool must_build = valid && (checks_strings ? ascii && !has_tab(bytes) : true);
-    if (must_build) {
-      ASSERT_EQ(r, 0);
-    }
-    if (r != 0) {
-      EXPECT_EQ(h.tape.block, nullptr);
-      continue;
-    }
-    if (valid) {
-      const tape_records got = records_of(&h.tape);
-      if (road_leaves_numbers(road))
-        EXPECT_EQ(got, numbers_unchecked(want));
-      else
-        EXPECT_EQ(got, want);
-    } else {
-      ASSERT_TRUE(road_leaves_numbers(road)) << "a road that checks everything took invalid JSON";
-      EXPECT_TRUE(has_bad_number(&h.tape));
+    for (zrn_tape_reader reader : k_tape_readers) {
+      SCOPED_TRACE(std::string(road_name(road)) + (reader == zrn_tape_reader::index ? " by index" : " by bytes"));
+      tape_holder h;
+      const int r = build_tape(road, text.data(), text.size(), &h.tape, reader);
+      if (r < 0) continue;  // no container at the root
+      const bool checks_strings = road == tape_road::words_checked || road == tape_road::words_strings;
+      // What a road must take: valid text, without the bytes and tabs it leaves to the walk.
+      const bool must_build = valid && (checks_strings ? ascii && !has_tab(bytes) : true);
+      if (must_build) {
+        ASSERT_EQ(r, 0);
+      }
+      if (r != 0) {
+        EXPECT_EQ(h.tape.block, nullptr);
+        continue;
+      }
+      if (valid) {
+        const tape_records got = records_of(&h.tape);
+        if (road_leaves_numbers(road))
+          EXPECT_EQ(got, numbers_unchecked(want));
+        else
+          EXPECT_EQ(got, want);
+      } else {
+        ASSERT_TRUE(road_leaves_numbers(road)) << "a road that checks everything took invalid JSON";
+        EXPECT_TRUE(has_bad_number(&h.tape));
+      }
     }
   }
 }
@@ -129,6 +135,49 @@ TEST(TapeCorpus, EveryRoadOverTexts) {
   for (const char *t : texts) check_text(t, t);
   check_text("text ending in a NUL", std::string("[1]\0", 4));
   check_text("NUL in a string", std::string("[\"a\0\"]", 6));
+}
+
+// Tokens on the edges where the index hands over from one 64-byte block, or
+// one 1 KiB chunk, to the next: each piece put at every offset around them.
+TEST(TapeCorpus, EveryRoadOverIndexEdges) {
+  const std::string pieces[] = {
+      "\"abc\\\"d\\\\\"",  // escaped quote and backslash
+      "\"\\ud83d\\ude00\"",    // a surrogate pair: two backslashes in one escape
+      "\"\\u00e9x\"",
+      "-12.5e+3",
+      "12345678901234567890",
+      "true",
+      "null",
+      "\"\xC3\xA9\"",
+      "\"\xC3\"",          // a sequence cut short by the quote
+      "\"\xE2\x82\"",
+      "\"\xF0\x9F\x98\"",
+      "\"\xC3\xA9\xFF\"",  // a byte that no sequence holds
+      "\"\xF0" "000\"",      // a lead cut short by ASCII, found by fuzz_tape
+      "\"\xE2" "0\"",
+      "\"\x7F\"",
+      "\"a\x01b\"",  // a control byte: no JSON
+      "\"\\x\"",    // an invalid escape
+      "\"unterminated",
+      "1.2.3",        // taken only where numbers go unchecked
+      "\t1",
+      "tru",
+  };
+  // Dense filler, so that the index is the suited way too.
+  std::string filler;
+  while (filler.size() < 2200) filler += "\"ab\",1,";
+  for (const std::string &piece : pieces)
+    for (size_t edge : {size_t{64}, size_t{1024}, size_t{2048}})
+      for (size_t at = edge - 14; at <= edge + 2; ++at) {
+        const std::string head = "[" + filler.substr(0, at - 1);
+        // The filler is cut back to a comma, and blanks move the piece to `at`.
+        const size_t comma = head.rfind(',');
+        const std::string text = head.substr(0, comma + 1) + std::string(at - comma - 1, ' ') + piece + "]";
+        check_text("piece " + piece + " at " + std::to_string(at), text);
+      }
+  // Chunks that hold no token: a long gap, and a string longer than a chunk.
+  check_text("long gap", "[1," + std::string(3000, ' ') + "2]");
+  check_text("long string", "[\"" + std::string(3000, 'x') + "\",1]");
 }
 
 // Mutations near the structure of real documents: a byte replaced by one of

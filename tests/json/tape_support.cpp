@@ -35,7 +35,7 @@ bool road_leaves_numbers(tape_road road) {
   return road == tape_road::lenient || road == tape_road::words_strings || road == tape_road::words_unchecked;
 }
 
-int build_tape(tape_road road, const char *text, size_t len, zarnel_tape *tape) {
+int build_tape(tape_road road, const char *text, size_t len, zarnel_tape *tape, zrn_tape_reader reader) {
   const zrn_text_kernels *k = zrn_text_active();
   const size_t root = js_skip_ws(reinterpret_cast<const unsigned char *>(text), len, 0);
   size_t fail = 0;
@@ -45,12 +45,15 @@ int build_tape(tape_road road, const char *text, size_t len, zarnel_tape *tape) 
     case tape_road::strict: return zarnel_parse_json_tape(text, len, tape);
     case tape_road::lenient: return zarnel_parse_json_tape_lenient(text, len, tape);
     case tape_road::walk: return zrn_tape_walk(k, text, len, tape, &fail);
-    case tape_road::fused_columns: return zrn_tape_walk_columns_fused(k, text, len, root, tape);
-    case tape_road::words_checked: return zrn_tape_walk_lenient_fused(k, text, len, root, tape, true, true, false);
-    case tape_road::words_numbers: return zrn_tape_walk_lenient_fused(k, text, len, root, tape, true, false, false);
-    case tape_road::words_strings: return zrn_tape_walk_lenient_fused(k, text, len, root, tape, false, true, false);
+    case tape_road::fused_columns: return zrn_tape_walk_columns_fused(k, text, len, root, tape, nullptr, reader);
+    case tape_road::words_checked:
+      return zrn_tape_walk_lenient_fused(k, text, len, root, tape, true, true, false, reader);
+    case tape_road::words_numbers:
+      return zrn_tape_walk_lenient_fused(k, text, len, root, tape, true, false, false, reader);
+    case tape_road::words_strings:
+      return zrn_tape_walk_lenient_fused(k, text, len, root, tape, false, true, false, reader);
     case tape_road::words_unchecked:
-      return zrn_tape_walk_lenient_fused(k, text, len, root, tape, false, false, false);
+      return zrn_tape_walk_lenient_fused(k, text, len, root, tape, false, false, false, reader);
   }
   return -1;
 }

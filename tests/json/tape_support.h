@@ -9,6 +9,8 @@
 
 #include <vozarezaz.h>
 
+#include "json/json_tape.h"
+
 struct tape_record {
   uint8_t type;
   uint32_t start;
@@ -62,7 +64,12 @@ bool road_leaves_numbers(tape_road road);
 // Builds the tape of text[0, len) by the road into *tape: a status for the
 // exported parses, the builder's result for the others (0 built, 1 declined,
 // 2 out of memory), or -1 when the road takes no text without a container root.
-int build_tape(tape_road road, const char *text, size_t len, zarnel_tape *tape);
+// The fast builders read the text the way `reader` says.
+int build_tape(tape_road road, const char *text, size_t len, zarnel_tape *tape,
+               zrn_tape_reader reader = zrn_tape_reader::suited);
+
+// The ways of reading a text that the fast builders must agree on.
+inline constexpr zrn_tape_reader k_tape_readers[] = {zrn_tape_reader::index, zrn_tape_reader::bytes};
 
 // Whether every byte is printable ASCII, tab, LF or CR.
 bool plain_ascii(const std::string &text);

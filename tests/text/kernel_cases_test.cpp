@@ -66,6 +66,9 @@ TEST_P(Kernels, EmptyTextGivesNothingFoundAndZeroCounts) {
   EXPECT_TRUE(k.json_stage1_masks(none, 0, nullptr, &count, &flags));
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(flags, 0);
+  zrn_json_token_state state{};
+  EXPECT_EQ(k.json_tokens(none, 0, 0, &state, nullptr), 0u);
+  EXPECT_EQ(state.flags, 0);
 }
 
 TEST_P(Kernels, SingleByteSearchesAndCounts) {
@@ -406,3 +409,83 @@ TEST_P(Kernels, JsonStage1MasksGivesOneRecordPerBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TokensOut {
+  std::vector<uint32_t> positions;
+  uint8_t flags;
+};
+
+// The token index of text, one call per `step` bytes (a multiple of 64), as
+// the builders call it.
+TokensOut tokens_of(const zrn_text_kernels &k, const std::string &text, size_t step = 1024) {
+  std::vector<uint32_t> buf(step + 8);
+  zrn_json_token_state state{};
+  TokensOut out{{}, 0};
+  for (size_t from = 0; from < text.size(); from += step) {
+    const size_t to = text.size() - from < step ? text.size() : from + step;
+    const size_t n = k.json_tokens(text.data(), from, to, &state, buf.data());
+    out.positions.insert(out.positions.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(n));
+  }
+  out.flags = state.flags;
+  return out;
+}
+
+}  // namespace
+
+TEST_P(Kernels, JsonTokensMarkWhatABuilderReads) {
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> positions;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      // Operators, both quotes, the first byte of each run; no blank, no string byte.
+      {"[1, \"a,b\" ,true]", {0, 1, 2, 4, 8, 10, 11, 15}, 0},
+      {"{\"k\":-12.5e+3}", {0, 1, 3, 4, 5, 13}, 0},
+      // The backslash of each escape; an escaped quote or backslash is none.
+      {"[\"\\\"\\\\\"]", {0, 1, 2, 4, 6, 7}, ZRN_JSON_FLAG_BACKSLASH},
+      {"[\"\\ud83d\\ude00\"]", {0, 1, 2, 8, 14, 15}, ZRN_JSON_FLAG_BACKSLASH},
+      // Runs: of any bytes outside strings, each its first byte once.
+      {"[ab c\x01x]", {0, 1, 4, 7}, 0},
+      {"x\"y\"z", {0, 1, 3, 4}, 0},
+      // A backslash outside a string starts a run and escapes the quote after it.
+      {"[\\\"]", {0, 1, 3}, ZRN_JSON_FLAG_BACKSLASH},
+      // What the flags tell: a control byte in a string (a tab outside one is
+      // a blank), bytes of 0x80 and above.
+      {"[\"\t\"]", {0, 1, 3, 4}, ZRN_JSON_FLAG_CONTROL_IN_STRING},
+      {"[\"\x1F\"]", {0, 1, 3, 4}, ZRN_JSON_FLAG_CONTROL_IN_STRING},
+      {"[\t1]", {0, 2, 3}, 0},
+      {"[\"\xC3\xA9\"]", {0, 1, 4, 5}, ZRN_JSON_TOKEN_HIGH},
+      {"[\"\x7F \"]", {0, 1, 4, 5}, 0},
+      // An unterminated string hides everything after its quote.
+      {"[\"a,]", {0, 1}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const TokensOut r = tokens_of(k, c.text);
+    EXPECT_EQ(r.positions, c.positions);
+    EXPECT_EQ(r.flags, c.flags);
+  }
+}
+
+// Strings, escapes and runs carried from one block, and from one call, to
+// the next.
+TEST_P(Kernels, JsonTokensCarryOverBlockAndCallEdges) {
+  std::string text(200, ' ');
+  text[0] = '[';
+  text[60] = '"';   // a string over the first block edge
+  text[63] = '\\';  // escaping byte 64, a quote
+  text[64] = '"';
+  text[70] = '"';
+  text[71] = ',';
+  text[126] = '1';  // a run over the second edge
+  text[127] = '2';
+  text[128] = '3';
+  text[130] = ']';
+  const std::vector<uint32_t> want = {0, 60, 63, 70, 71, 126, 130};
+  EXPECT_EQ(tokens_of(k, text).positions, want);
+  EXPECT_EQ(tokens_of(k, text, 64).positions, want);
+  EXPECT_EQ(tokens_of(k, text, 128).positions, want);
+}

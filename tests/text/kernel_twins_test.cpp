@@ -128,6 +128,26 @@ testing::AssertionResult twins_agree(const char *p, size_t n) {
   ZRN_SAME("json_stage1_masks count", count_got, count_want);
   ZRN_SAME("json_stage1_masks blocks", blocks_of(blocks_got, count_got), blocks_of(blocks_want, count_want));
   ZRN_SAME("json_stage1_masks flags", flags_got, flags_want);
+
+  // The token index in one call, and one block per call.
+  for (size_t step : {size_t{1024}, size_t{64}}) {
+    std::vector<uint32_t> tokens_got, tokens_want;
+    zrn_json_token_state state_got{}, state_want{};
+    std::vector<uint32_t> buf(step + 8);
+    for (size_t from = 0; from < n; from += step) {
+      const size_t to = n - from < step ? n : from + step;
+      const size_t n_got = vector.json_tokens(p, from, to, &state_got, buf.data());
+      tokens_got.insert(tokens_got.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(n_got));
+      const size_t n_want = portable.json_tokens(p, from, to, &state_want, buf.data());
+      tokens_want.insert(tokens_want.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(n_want));
+    }
+    ZRN_SAME("json_tokens positions", tokens_got, tokens_want);
+    ZRN_SAME("json_tokens state",
+             std::vector<uint64_t>({state_got.escape_carry, state_got.string_carry, state_got.run_carry,
+                                    state_got.flags}),
+             std::vector<uint64_t>({state_want.escape_carry, state_want.string_carry, state_want.run_carry,
+                                    state_want.flags}));
+  }
   return testing::AssertionSuccess();
 }
 
