@@ -10,9 +10,6 @@
 #include "doc/json_document.h"
 #include "json_inputs.h"
 
-#if VOZAREZAZ_BENCH_RAPIDJSON
-#include <rapidjson/document.h>
-#endif
 
 namespace {
 
@@ -49,15 +46,6 @@ void bm_direct(benchmark::State &state, const std::string *text) {
   });
 }
 
-#if VOZAREZAZ_BENCH_RAPIDJSON
-void bm_rapidjson(benchmark::State &state, const std::string *text) {
-  measure(state, *text, [&] {
-    rapidjson::Document doc;
-    return !doc.Parse(text->c_str(), text->size()).HasParseError();
-  });
-}
-#endif
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -70,7 +58,7 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((name + "/vozarezaz-nodes").c_str(), bm_parse_json_nodes, text);
     benchmark::RegisterBenchmark((name + "/vozarezaz-direct").c_str(), bm_direct, text);
 #if VOZAREZAZ_BENCH_RAPIDJSON
-    benchmark::RegisterBenchmark((name + "/rapidjson-dom").c_str(), bm_rapidjson, text);
+    benchmark::RegisterBenchmark((name + "/rapidjson-dom").c_str(), json_inputs::bm_rapidjson_dom, text);
 #endif
 #if VOZAREZAZ_BENCH_SIMDJSON
     benchmark::RegisterBenchmark((name + "/simdjson-dom").c_str(), json_inputs::bm_simdjson_dom, text);

@@ -14,9 +14,6 @@
 #include "text/kernels.h"
 #include "json_inputs.h"
 
-#if VOZAREZAZ_BENCH_RAPIDJSON
-#include <rapidjson/document.h>
-#endif
 
 namespace {
 
@@ -49,15 +46,6 @@ void bm_tape_store(benchmark::State &state, const std::string *text) {
   });
 }
 
-#if VOZAREZAZ_BENCH_RAPIDJSON
-void bm_rapidjson(benchmark::State &state, const std::string *text) {
-  measure(state, *text, [&] {
-    rapidjson::Document doc;
-    return !doc.Parse(text->c_str(), text->size()).HasParseError();
-  });
-}
-#endif
-
 
 }  // namespace
 
@@ -81,7 +69,7 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((name + "/simdjson-dom").c_str(), json_inputs::bm_simdjson_dom, text);
 #endif
 #if VOZAREZAZ_BENCH_RAPIDJSON
-    benchmark::RegisterBenchmark((name + "/rapidjson-dom").c_str(), bm_rapidjson, text);
+    benchmark::RegisterBenchmark((name + "/rapidjson-dom").c_str(), json_inputs::bm_rapidjson_dom, text);
 #endif
   }
   benchmark::Initialize(&argc, argv);

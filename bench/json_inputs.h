@@ -1,6 +1,6 @@
 // What the JSON benchmarks share: the benchmark files, their reading, the
-// measuring loop, and simdjson's DOM parse (its parser reused, as its users
-// do) where the build found it.
+// measuring loop, and the DOM parses of simdjson (its parser reused, as its
+// users do) and RapidJSON where the build found them.
 #ifndef VOZAREZAZ_BENCH_JSON_INPUTS_H
 #define VOZAREZAZ_BENCH_JSON_INPUTS_H
 
@@ -13,6 +13,9 @@
 
 #if VOZAREZAZ_BENCH_SIMDJSON
 #include <simdjson.h>
+#endif
+#if VOZAREZAZ_BENCH_RAPIDJSON
+#include <rapidjson/document.h>
 #endif
 
 namespace json_inputs {
@@ -54,6 +57,15 @@ inline void bm_simdjson_dom(benchmark::State &state, const std::string *text) {
   simdjson::dom::parser parser;
   simdjson::padded_string padded(*text);
   measure(state, *text, [&] { return parser.parse(padded).error() == simdjson::SUCCESS; });
+}
+#endif
+
+#if VOZAREZAZ_BENCH_RAPIDJSON
+inline void bm_rapidjson_dom(benchmark::State &state, const std::string *text) {
+  measure(state, *text, [&] {
+    rapidjson::Document doc;
+    return !doc.Parse(text->c_str(), text->size()).HasParseError();
+  });
 }
 #endif
 
