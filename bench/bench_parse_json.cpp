@@ -10,7 +10,6 @@
 #include "doc/json_document.h"
 #include "json_inputs.h"
 
-
 namespace {
 
 using json_inputs::k_files;

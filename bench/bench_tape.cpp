@@ -14,7 +14,6 @@
 #include "text/kernels.h"
 #include "json_inputs.h"
 
-
 namespace {
 
 using json_inputs::k_files;
@@ -45,7 +44,6 @@ void bm_tape_store(benchmark::State &state, const std::string *text) {
     return true;
   });
 }
-
 
 }  // namespace
 
