@@ -155,6 +155,7 @@ struct zrn_engine {
 
   zrn_nametab anchors;      // the run's anchor names and their ids
   uint32_t anchor_counter;  // never reset during the engine's life
+  uint8_t anchors_unsized;  // the run sizes its anchor table at its first anchor
 
   zrn_document_state doc;
 
