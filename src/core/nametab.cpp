@@ -124,7 +124,8 @@ int zrn_nametab_set(zrn_nametab *t, const char *name, unsigned len, unsigned id)
   }
   *s = zrn_nametab_slot{key, value, len + 1};
   t->used++;
-  if (t->entered_count < ZRN_NAMETAB_TRACKED) t->entered[t->entered_count] = static_cast<uint32_t>(s - t->slots);
+  if (t->entered_count < ZRN_NAMETAB_TRACKED)
+    t->entered[t->entered_count] = static_cast<uint32_t>(s - t->slots);
   if (t->entered_count <= ZRN_NAMETAB_TRACKED) t->entered_count++;
   return 1;
 }

@@ -103,8 +103,14 @@ TEST(NameTable, ClearingEmptiesEverySlotWhateverWasEnteredSince) {
     uint32_t slots;  // at the start; 16 grows at the 12th entry, 64 at the 45th
   };
   const Case cases[] = {
-      {1, 4096}, {ZRN_NAMETAB_TRACKED - 1, 4096}, {ZRN_NAMETAB_TRACKED, 4096}, {ZRN_NAMETAB_TRACKED + 1, 4096},
-      {11, 16},  {12, 16},                        {20, 16},                    {45, 64},
+      {1, 4096},
+      {ZRN_NAMETAB_TRACKED - 1, 4096},
+      {ZRN_NAMETAB_TRACKED, 4096},
+      {ZRN_NAMETAB_TRACKED + 1, 4096},
+      {11, 16},
+      {12, 16},
+      {20, 16},
+      {45, 64},
       {300, 64},
   };
   std::vector<std::string> names;

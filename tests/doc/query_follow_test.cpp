@@ -292,8 +292,10 @@ TEST(query_follow, aliases_find_the_anchor_of_their_own_document) {
   const int docs = 40;
   for (int i = 0; i < docs; ++i) {
     text += "---\nfirst: &x v" + std::to_string(i) + "\n";
-    for (int k = 0; k < i % 5 * 20; ++k) text += "k" + std::to_string(k) + ": &n" + std::to_string(k) + " 0\n";
-    text += "own: &y" + std::to_string(i) + " w" + std::to_string(i) + "\nref: *x\nref_own: *y" + std::to_string(i) + "\n";
+    for (int k = 0; k < i % 5 * 20; ++k)
+      text += "k" + std::to_string(k) + ": &n" + std::to_string(k) + " 0\n";
+    text += "own: &y" + std::to_string(i) + " w" + std::to_string(i) + "\nref: *x\nref_own: *y" +
+            std::to_string(i) + "\n";
   }
   int status = -1;
   zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
