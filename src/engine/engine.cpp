@@ -31,6 +31,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_optio
   e->cfg.schema_by_directive = o.schema_by_directive;
   e->cfg.breaks_normalized = o.breaks_normalized;
   e->cfg.presize_anchors = o.presize_anchors;
+  e->cfg.text_checked = o.text_checked;
   e->cfg.general_only = o.general_only;
   e->doc.prefix_start = -1;
   return e;
