@@ -124,15 +124,24 @@ int zrn_nametab_set(zrn_nametab *t, const char *name, unsigned len, unsigned id)
   }
   *s = zrn_nametab_slot{key, value, len + 1};
   t->used++;
+  if (t->entered_count < ZRN_NAMETAB_TRACKED)
+    t->entered[t->entered_count] = static_cast<uint32_t>(s - t->slots);
+  if (t->entered_count <= ZRN_NAMETAB_TRACKED) t->entered_count++;
   return 1;
 }
 
 void zrn_nametab_clear(zrn_nametab *t) noexcept {
   if (!t) return;
   // A table sized ahead for a whole stream is emptied at every document: only
-  // touch its slots when something was entered since.
-  if (t->slots && t->used) std::memset(t->slots, 0, sizeof(zrn_nametab_slot) * t->slot_count);
+  // touch the slots entered since, all of them when too many were.
+  if (t->slots && t->used) {
+    if (t->entered_count <= ZRN_NAMETAB_TRACKED)
+      for (uint32_t i = 0; i < t->entered_count; i++) t->slots[t->entered[i]] = zrn_nametab_slot{};
+    else
+      std::memset(t->slots, 0, sizeof(zrn_nametab_slot) * t->slot_count);
+  }
   t->used = 0;
+  t->entered_count = 0;
   t->long_count = 0;
 }
 
@@ -151,6 +160,8 @@ int nt_rehash(zrn_nametab *t, uint32_t n) noexcept {
   zrn_release(t->alloc, t->slots);
   t->slots = fresh;
   t->slot_count = n;
+  // The entries moved: their old slots say nothing about where they are now.
+  if (t->used) t->entered_count = ZRN_NAMETAB_TRACKED + 1;
   return 1;
 }
 

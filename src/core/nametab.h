@@ -16,6 +16,10 @@ struct zrn_long_name {
   uint32_t len;
 };
 
+// Slots entered since the table was last emptied that it remembers, so that
+// emptying a large table after a few entries touches only theirs.
+constexpr uint32_t ZRN_NAMETAB_TRACKED = 32;
+
 struct zrn_nametab {
   const zrn_allocator *alloc;
   zrn_nametab_slot *slots;
@@ -25,6 +29,10 @@ struct zrn_nametab {
   uint32_t long_cap;
   uint32_t used;
   uint32_t slot_count;  // a power of two
+  // Entries made since the last emptying; past ZRN_NAMETAB_TRACKED, or after
+  // a rehash moved them, their slots are not all in `entered`.
+  uint32_t entered_count;
+  uint32_t entered[ZRN_NAMETAB_TRACKED];
 };
 
 constexpr uint32_t ZRN_NAMETAB_INITIAL_SLOTS = 64;

@@ -61,6 +61,7 @@ zrn_engine_options engine_options(const zarnel_parse_options *options, bool prep
   o.presize_anchors = prepared;
   // Preparation left no NEL, LS or PS: the engine need not look for them again.
   o.breaks_normalized = prepared;
+  o.text_checked = prepared;
   if (!options) return o;
   if (options->schema == ZARNEL_SCHEMA_COMPAT11) {
     o.schema = &k_compat11;

@@ -225,6 +225,7 @@ int dom_anchor_set(zrn_dom *s, uint32_t id, uint32_t node) noexcept {
   }
   s->anchors[id - 1] = node;
   if (id > s->anchor_max) s->anchor_max = id;
+  if (s->anchor_min == 0 || id < s->anchor_min) s->anchor_min = id;
   return 0;
 }
 
@@ -233,8 +234,11 @@ uint32_t dom_anchor_get(const zrn_dom *s, uint32_t id) noexcept {
 }
 
 void dom_anchors_clear(zrn_dom *s) noexcept {
-  if (s->anchor_max) std::memset(s->anchors, 0xFF, 4 * uint64_t{s->anchor_max});
-  s->anchor_max = 0;
+  // Only the document's own ids: clearing all ids from 1 made a stream of
+  // documents with anchors quadratic.
+  if (s->anchor_min)
+    std::memset(s->anchors + (s->anchor_min - 1), 0xFF, 4 * (uint64_t{s->anchor_max} - s->anchor_min + 1));
+  s->anchor_min = s->anchor_max = 0;
 }
 
 int dom_fail(zrn_dom_builder *b, uint32_t code) noexcept {

@@ -205,8 +205,11 @@ struct zrn_dom {
   uint32_t root_count;
   uint32_t root_cap;
 
+  // Node of each anchor id, ZRN_NONE where unbound. Ids rise through a
+  // stream, so a document's bindings lie in [anchor_min, anchor_max].
   uint32_t *anchors;
   uint32_t anchor_cap;
+  uint32_t anchor_min;  // 0 when nothing is bound
   uint32_t anchor_max;
 
   uint32_t **key_index;

@@ -176,7 +176,9 @@ void e_document_reset(zrn_engine *e) noexcept {
 }
 
 int e_drive(zrn_engine *e, int stream_end) noexcept {
-  if (const void *nul = e->cur.size ? std::memchr(e->cur.text, '\0', e->cur.size) : nullptr)
+  // Preparation refuses a NUL before the engine runs: only unchecked texts are searched.
+  if (const void *nul =
+          e->cur.size && !e->cfg.text_checked ? std::memchr(e->cur.text, '\0', e->cur.size) : nullptr)
     return e_fail(e, ZRN_ERR_STATE, static_cast<uint64_t>(static_cast<const char *>(nul) - e->cur.text));
   bool in_doc = false;
   int r = ZRN_OK;

@@ -31,6 +31,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_optio
   e->cfg.schema_by_directive = o.schema_by_directive;
   e->cfg.breaks_normalized = o.breaks_normalized;
   e->cfg.presize_anchors = o.presize_anchors;
+  e->cfg.text_checked = o.text_checked;
   e->cfg.general_asked = o.general_only;
   e->doc.prefix_start = -1;
   return e;
@@ -125,9 +126,8 @@ int engine_run_impl(zrn_engine *e, const char *text, uint64_t len, const zrn_sin
     e->cur.text = copy;
     e->cur.size = copy_len;
   }
-  // A table that cannot grow now grows later, when an anchor needs the room.
-  if (e->cfg.presize_anchors && e->cur.size > 0)
-    zrn_nametab_presize(&e->anchors, e->kernels->count_char(e->cur.text, e->cur.size, '&'));
+  // Counted at the first anchor, so that a text without anchors is not read for them.
+  e->anchors_unsized = e->cfg.presize_anchors;
 
   if (stream_start && e_emit_simple(e, ZARNEL_EVENT_STREAM_START, 0, 0, 0) < 0) return ZRN_STOP;
   int r = e_drive(e, stream_end);

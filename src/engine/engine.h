@@ -60,9 +60,11 @@ struct zrn_engine_options {
   // older version's, anything else the core schema; schema and compat are then unread.
   uint8_t schema_by_directive = 0;
   uint8_t breaks_normalized = 0;       // the texts come prepared: NEL, LS and PS are line feeds already
-  // The anchor table sized from a count of '&' before each run: it spares
-  // regrowing, and counting one byte costs less than the statistics pass.
+  // The anchor table sized at a run's first anchor from a count of the '&'
+  // bytes after it: it spares regrowing.
   uint8_t presize_anchors = 0;
+  // The texts passed the printable-set check of preparation, so hold no NUL.
+  uint8_t text_checked = 0;
   // Every line through the general node parser, no fast path taken: the
   // reference the fast paths are held to.
   uint8_t general_only = 0;
@@ -75,7 +77,8 @@ struct zrn_engine_config {
   uint8_t compat;             // the older version's rules
   uint8_t schema_by_directive;  // schema and compat follow each document's %YAML directive
   uint8_t breaks_normalized;  // the texts come prepared
-  uint8_t presize_anchors;    // the anchor table is sized before each run
+  uint8_t presize_anchors;    // the anchor table is sized at the first anchor of each run
+  uint8_t text_checked;       // the texts hold no NUL
   uint8_t general_only;       // no fast path is taken: asked for, or the sink reads comments
   uint8_t general_asked;      // the engine's options asked for the general path alone
   uint8_t comments;           // the sink reads comments
@@ -157,6 +160,7 @@ struct zrn_engine {
 
   zrn_nametab anchors;      // the run's anchor names and their ids
   uint32_t anchor_counter;  // never reset during the engine's life
+  uint8_t anchors_unsized;  // the run sizes its anchor table at its first anchor
 
   zrn_document_state doc;
 

@@ -146,6 +146,13 @@ int e_props_read(zrn_engine *e, zrn_slice *anchor, zrn_slice *tag) noexcept {
 }
 
 int e_new_anchor(zrn_engine *e, zrn_slice anchor, uint32_t *id) noexcept {
+  if (e->anchors_unsized) {
+    e->anchors_unsized = 0;
+    // This anchor and the '&' bytes after it bound the anchors of the run. A
+    // table that cannot grow now grows later, when an anchor needs the room.
+    const uint64_t pos = e->cur.pos < e->cur.size ? e->cur.pos : e->cur.size;
+    zrn_nametab_presize(&e->anchors, 1 + e->kernels->count_char(e->cur.text + pos, e->cur.size - pos, '&'));
+  }
   uint32_t next = e->anchor_counter + 1;
   if (next == 0 || !zrn_nametab_set(&e->anchors, anchor.ptr, anchor.len, next))
     return e_fail(e, ZRN_ERR_NOMEM, static_cast<uint64_t>(anchor.ptr - e->cur.text));

@@ -43,6 +43,7 @@ int zrn_push_parse_limited(const zrn_allocator *alloc, const char *data, size_t 
   options.depth_limit = depth_limit;
   options.breaks_normalized = 1;
   options.presize_anchors = 1;
+  options.text_checked = 1;
   zrn_engine *e = zrn_engine_create(alloc, &options);
   if (!e) {
     zrn_release(alloc, in.owned);

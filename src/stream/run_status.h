@@ -24,8 +24,9 @@ zrn_run_outcome zrn_run_outcome_sink(int result, bool sink_failed, const zrn_eng
 int zrn_stream_nomem() noexcept;
 
 // The engine of the pull and iterating parsers: it runs over prepared texts
-// and sizes the anchor table up front.
-inline constexpr zrn_engine_options k_stream_engine = {.breaks_normalized = 1, .presize_anchors = 1};
+// and sizes the anchor table at their first anchor.
+inline constexpr zrn_engine_options k_stream_engine = {
+    .breaks_normalized = 1, .presize_anchors = 1, .text_checked = 1};
 // Their public events carry no tag id: nothing needs settling.
 inline constexpr uint8_t k_stream_needs = ZRN_NEED_START_POSITIONS | ZRN_NEED_END_POSITIONS;
 

@@ -94,6 +94,41 @@ TEST(NameTable, ClearedTableFindsNothingButKeepsItsSlots) {
   zrn_nametab_clear(nullptr);
 }
 
+// Emptying touches only the slots it remembers entering: every count around
+// what it remembers, with and without a rehash in between, must leave no slot
+// filled, in a table sized ahead as a stream sizes it.
+TEST(NameTable, ClearingEmptiesEverySlotWhateverWasEnteredSince) {
+  struct Case {
+    unsigned entries;
+    uint32_t slots;  // at the start; 16 grows at the 12th entry, 64 at the 45th
+  };
+  const Case cases[] = {
+      {1, 4096},
+      {ZRN_NAMETAB_TRACKED - 1, 4096},
+      {ZRN_NAMETAB_TRACKED, 4096},
+      {ZRN_NAMETAB_TRACKED + 1, 4096},
+      {11, 16},
+      {12, 16},
+      {20, 16},
+      {45, 64},
+      {300, 64},
+  };
+  std::vector<std::string> names;
+  for (unsigned i = 0; i < 300; i++) names.push_back((i % 2 ? "long-anchor-name-" : "a") + std::to_string(i));
+  for (const Case &c : cases) {
+    Table tab(c.slots);
+    for (int round = 0; round < 3; round++) {
+      for (unsigned i = 0; i < c.entries; i++) ASSERT_EQ(tab.set(names[i], i + 1), 1);
+      tab.set(names[0], 7);  // an update enters nothing
+      zrn_nametab_clear(&tab.t);
+      unsigned filled = 0;
+      for (uint32_t i = 0; i < tab.t.slot_count; i++) filled += tab.t.slots[i].slot_tag != 0;
+      EXPECT_EQ(filled, 0u) << c.entries << " entries, round " << round;
+      for (unsigned i = 0; i < c.entries; i++) EXPECT_EQ(tab.get(names[i]), -1) << names[i];
+    }
+  }
+}
+
 TEST(NameTable, NullAndSlotlessTables) {
   EXPECT_EQ(zrn_nametab_get(nullptr, "a", 1), -1);
   EXPECT_EQ(zrn_nametab_set(nullptr, "a", 1, 1), 0);

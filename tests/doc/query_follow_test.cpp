@@ -284,4 +284,36 @@ TEST(query_follow, without_the_flag_aliases_answer_for_themselves) {
   EXPECT_EQ(zarnel_node_alias_target(zarnel_node_alias_target(chain)), ref);
 }
 
+// Documents of a stream bind their anchors each in a range of ids of its
+// own; an alias finds the node of its own document, also after earlier
+// documents bound the same name or many others.
+TEST(query_follow, aliases_find_the_anchor_of_their_own_document) {
+  std::string text;
+  const int docs = 40;
+  for (int i = 0; i < docs; ++i) {
+    text += "---\nfirst: &x v" + std::to_string(i) + "\n";
+    for (int k = 0; k < i % 5 * 20; ++k)
+      text += "k" + std::to_string(k) + ": &n" + std::to_string(k) + " 0\n";
+    text += "own: &y" + std::to_string(i) + " w" + std::to_string(i) + "\nref: *x\nref_own: *y" +
+            std::to_string(i) + "\n";
+  }
+  int status = -1;
+  zarnel_document *doc = zarnel_parse(text.data(), text.size(), &status);
+  ASSERT_EQ(status, ZARNEL_OK) << zarnel_last_error(nullptr, nullptr);
+  ASSERT_EQ(zarnel_document_count(doc), size_t{docs});
+  auto value_of = [](zarnel_node *alias) {
+    size_t len = 0;
+    const zarnel_node *target = zarnel_node_alias_target(alias);
+    const char *v = target ? zarnel_node_value(target, &len) : nullptr;
+    return v ? std::string(v, len) : std::string("(none)");
+  };
+  for (int i = 0; i < docs; ++i) {
+    zarnel_node *root = zarnel_document_root(doc, size_t(i));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(value_of(zarnel_node_map_get(root, "ref", 3)), "v" + std::to_string(i));
+    EXPECT_EQ(value_of(zarnel_node_map_get(root, "ref_own", 7)), "w" + std::to_string(i));
+  }
+  zarnel_document_free(doc);
+}
+
 }  // namespace
