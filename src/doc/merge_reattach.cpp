@@ -14,8 +14,16 @@ namespace {
 struct reattacher {
   zrn_dom *s;
   uint8_t *reached;  // per node: in the tree
+  uint8_t *held;     // per node: a child of some collection, in the tree or not
   uint32_t names;    // anchors given
 };
+
+void mark_held(reattacher &r) noexcept {
+  const zrn_dom *s = r.s;
+  for (uint32_t i = 0; i < s->node_count; ++i)
+    if (zrn_node_is_collection(s->nodes[i]))
+      for (uint32_t c = zrn_node_first(s->nodes[i]); c != ZRN_NONE; c = s->nodes[c].next_sibling) r.held[c] = 1;
+}
 
 void reach(reattacher &r, uint32_t node, uint32_t depth) noexcept {
   r.reached[node] = 1;
@@ -32,7 +40,10 @@ void visit(reattacher &r, uint32_t node, uint32_t depth) noexcept {
   uint32_t prev = ZRN_NONE;
   for (uint32_t c = zrn_node_first(s->nodes[node]); c != ZRN_NONE; prev = c, c = s->nodes[c].next_sibling) {
     const uint32_t target = zrn_node_target(s->nodes[c]);
-    if (target != ZRN_NONE && !r.reached[target]) {
+    // A node inside a collection out of the tree stays there: moving it would
+    // leave it in two lists. Its alias is then written before it, which
+    // output writes as the node itself.
+    if (target != ZRN_NONE && !r.reached[target] && !r.held[target]) {
       zrn_node &parent = s->nodes[node];
       s->nodes[target].next_sibling = s->nodes[c].next_sibling;
       if (prev == ZRN_NONE)
@@ -69,15 +80,18 @@ bool name_target(reattacher &r, uint32_t alias) noexcept {
 }  // namespace
 
 bool zrn_dom_reattach_merged(zrn_dom *s) noexcept {
-  reattacher r{s, static_cast<uint8_t *>(zrn_alloc(s->alloc, s->node_count ? s->node_count : 1)), 0};
-  if (!r.reached) return false;
-  std::memset(r.reached, 0, s->node_count);
+  const uint32_t n = s->node_count ? s->node_count : 1;
+  auto *marks = static_cast<uint8_t *>(zrn_alloc(s->alloc, uint64_t{n} * 2));
+  if (!marks) return false;
+  reattacher r{s, marks, marks + n, 0};
+  std::memset(marks, 0, uint64_t{n} * 2);
+  mark_held(r);
   for (uint32_t i = 0; i < s->root_count; ++i) reach(r, s->roots[i], 0);
   for (uint32_t i = 0; i < s->root_count; ++i) visit(r, s->roots[i], 0);
   bool named = true;
   for (uint32_t i = 0; i < s->node_count && named; ++i)
     if (r.reached[i] && zrn_node_kind(s->nodes[i]) == ZARNEL_NODE_ALIAS && !zrn_node_text(s->nodes[i]))
       named = name_target(r, i);
-  zrn_release(s->alloc, r.reached);
+  zrn_release(s->alloc, marks);
   return named;
 }

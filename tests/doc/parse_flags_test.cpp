@@ -213,6 +213,23 @@ TEST(merge_keys, a_merged_collection_is_shared) {
   EXPECT_EQ(yaml_of(p.doc), "base: &b {l: &merged1 [1, 2]}\nprod: {l: *merged1}\n");
 }
 
+// A collection key merged out of a mapping that only the "<<" value held,
+// and the mapping itself placed later by an alias: the key stays the
+// mapping's child (placing it in the merged mapping's list too made a cycle
+// that overflowed the stack), and its first alias is written as the key.
+TEST(merge_keys, a_collection_inside_a_mapping_held_only_by_the_merge_stays_in_it) {
+  for (const char *text : {"<<: &b {[x]: 1}\nk: *b\n", "<<: &b {[]}\n: *b\n", "m: {<<: &b {{a: 1}: 2}}\nk: [*b, *b]\n"}) {
+    parsed p(text, ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_POSITIONS);
+    ASSERT_NE(p.doc, nullptr) << text;
+    const std::string yaml = yaml_of(p.doc);
+    parsed again(yaml, 0);
+    ASSERT_NE(again.doc, nullptr) << yaml;
+    EXPECT_EQ(json_of(again.doc), json_of(p.doc)) << yaml;
+  }
+  parsed p("<<: &b {[x]: 1}\nk: *b\n", ZARNEL_PARSE_MERGE_KEYS);
+  EXPECT_EQ(yaml_of(p.doc), "? &merged1 [x]\n: 1\nk: &b {? *merged1 : 1}\n");
+}
+
 struct merge_fault {
   const char *name;
   const char *text;
