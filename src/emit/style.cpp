@@ -179,8 +179,8 @@ bool zrn_block_text_facts(const char *text, uint64_t len, uint32_t *facts) noexc
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   __m128i v_odd = zero, v_breaks = zero, v_tabs = zero, v_filled = zero, v_flow = zero, v_marks = zero;
-  for (; len - i >= 16; i += 16) {
-    const __m128i v = zrn_sse_load(t + i);
+  const auto block = [&](const unsigned char *p) {
+    const __m128i v = zrn_sse_load(p);
     const __m128i lf = zrn_sse_eq(v, '\n'), tab = zrn_sse_eq(v, '\t');
     const __m128i allowed = _mm_or_si128(lf, tab), blank = zrn_sse_eq(v, ' ');
     const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
@@ -191,6 +191,13 @@ bool zrn_block_text_facts(const char *text, uint64_t len, uint32_t *facts) noexc
     v_flow = _mm_or_si128(v_flow, _mm_or_si128(_mm_or_si128(zrn_sse_eq(folded, '{'), zrn_sse_eq(folded, '}')),
                                                zrn_sse_eq(v, ',')));
     v_marks = _mm_or_si128(v_marks, _mm_or_si128(zrn_sse_eq(v, ':'), zrn_sse_eq(v, '#')));
+  };
+  if (len >= 16) {
+    for (; len - i > 16; i += 16) block(t + i);
+    // The last sixteen end the text, over bytes read already: every fact is
+    // an OR, which a byte read twice does not change.
+    block(t + len - 16);
+    i = len;
   }
   odd = static_cast<uint32_t>(_mm_movemask_epi8(v_odd));
   breaks = static_cast<uint32_t>(_mm_movemask_epi8(v_breaks));
