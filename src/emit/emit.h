@@ -384,6 +384,11 @@ constexpr uint64_t ZRN_PLAIN_SHORT_MAX = 32;
 // 32 bytes readable at text; false also for the texts it leaves to the full
 // scan (longer ones, or any holding a high byte).
 bool zrn_style_plain_safe_short(const char *text, uint64_t len) noexcept;
+// zrn_text_facts of a text of printable ASCII, tabs and line feeds, sixteen
+// bytes at a time, where it holds a line feed or neither ':' nor '#' (the
+// COLON and COMMENT facts are then left unset, though a ':' or '#' of a
+// text with breaks may count); false, with nothing set, for any other text.
+bool zrn_block_text_facts(const char *text, uint64_t len, uint32_t *facts) noexcept;
 // 1 when the text can be written as a plain scalar in block context.
 int zrn_style_plain_safe(const char *text, uint64_t len) noexcept;
 // The output style of a scalar at a place: `style` its stored style, `id`

@@ -172,6 +172,34 @@ TEST(ShortcutPredicates, PlainInOneLookMatchesTheFullScan) {
   EXPECT_FALSE(zrn_style_plain_safe_short("caf\xc3\xa9 ......................................", 5));
 }
 
+// The literal texts' vector pass finds the facts the full scan finds, all
+// but ':' and '#' beside blanks in a text with breaks, which a literal
+// block does not ask about; it declines every other text.
+TEST(ShortcutPredicates, LiteralFactsMatchTheFullScan) {
+  const char alphabet[] = {'a', ' ', '\n', '\t', ':', '#', ',', '{', ']', '\r', '\x01', '\x7f', '\xc3', '\xa9'};
+  std::mt19937 rng(5);
+  char buf[96];
+  for (int round = 0; round < 200000; ++round) {
+    const size_t len = rng() % sizeof buf;
+    // Rare odd bytes, so that most texts are ones the pass takes.
+    const size_t kinds = rng() % 4 == 0 ? sizeof alphabet : 9;
+    for (size_t i = 0; i < len; ++i) buf[i] = alphabet[rng() % kinds];
+    const uint32_t full = zrn_text_facts(buf, len);
+    bool printable = true, marks = false;
+    for (size_t i = 0; i < len; ++i) {
+      const auto c = static_cast<unsigned char>(buf[i]);
+      printable &= (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t';
+      marks |= c == ':' || c == '#';
+    }
+    const bool taken = printable && ((full & ZRN_TF_LF) || !marks);
+    uint32_t facts = 0;
+    ASSERT_EQ(zrn_block_text_facts(buf, len, &facts), taken) << testing::PrintToString(std::string(buf, len));
+    if (taken) {
+      ASSERT_EQ(facts, full & ~(ZRN_TF_COLON | ZRN_TF_COMMENT)) << testing::PrintToString(std::string(buf, len));
+    }
+  }
+}
+
 // The quoted texts copied as they stand are the ones the escape loops would
 // copy: nothing the run finder stops at, and no high byte.
 TEST(ShortcutPredicates, CleanQuotedTextsInOneLook) {
