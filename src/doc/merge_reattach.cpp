@@ -1,8 +1,10 @@
 // After merging, the "<<" values are out of the tree, and aliases may refer
-// to nodes that only they held. Such a node takes the place of the first
-// alias to it in document order, as output would write it there whole; a
-// node that merged aliases still refer to then gets an anchor when it has
-// none. So the document reads back from its YAML node for node, names too.
+// to nodes that only they held. Such a node and the first alias to it in
+// document order change places, as output would write the node there whole:
+// the alias stands where the node stood, so a collection out of the tree
+// that an alias places later still holds all its children; a node that
+// merged aliases still refer to then gets an anchor when it has none. So the
+// document reads back from its YAML node for node, names too.
 #include <cstdio>
 #include <cstring>
 
@@ -14,15 +16,39 @@ namespace {
 struct reattacher {
   zrn_dom *s;
   uint8_t *reached;  // per node: in the tree
-  uint8_t *held;     // per node: a child of some collection, in the tree or not
+  uint32_t *parent;  // per node: the collection whose list holds it, or ZRN_NONE
+  uint32_t *prev;    // per node: the child before it in that list, or ZRN_NONE
   uint32_t names;    // anchors given
 };
 
-void mark_held(reattacher &r) noexcept {
+void link_parents(reattacher &r) noexcept {
   const zrn_dom *s = r.s;
-  for (uint32_t i = 0; i < s->node_count; ++i)
-    if (zrn_node_is_collection(s->nodes[i]))
-      for (uint32_t c = zrn_node_first(s->nodes[i]); c != ZRN_NONE; c = s->nodes[c].next_sibling) r.held[c] = 1;
+  for (uint32_t i = 0; i < s->node_count; ++i) r.parent[i] = r.prev[i] = ZRN_NONE;
+  for (uint32_t i = 0; i < s->node_count; ++i) {
+    uint32_t before = ZRN_NONE;
+    for (uint32_t c = zrn_node_first(s->nodes[i]); c != ZRN_NONE; before = c, c = s->nodes[c].next_sibling) {
+      r.parent[c] = i;
+      r.prev[c] = before;
+    }
+  }
+}
+
+// Puts node between before and after in the list of parent (ZRN_NONE: of
+// no list), where old stood.
+void take_place(reattacher &r, uint32_t parent, uint32_t before, uint32_t after, uint32_t old,
+                uint32_t node) noexcept {
+  zrn_dom *s = r.s;
+  s->nodes[node].next_sibling = after;
+  r.parent[node] = parent;
+  r.prev[node] = before;
+  if (after != ZRN_NONE) r.prev[after] = node;
+  if (parent == ZRN_NONE) return;
+  zrn_node &p = s->nodes[parent];
+  if (before == ZRN_NONE)
+    p.kids.first = node;
+  else
+    s->nodes[before].next_sibling = node;
+  if (p.kids.last == old) p.kids.last = node;
 }
 
 void reach(reattacher &r, uint32_t node, uint32_t depth) noexcept {
@@ -33,24 +59,18 @@ void reach(reattacher &r, uint32_t node, uint32_t depth) noexcept {
 }
 
 // The children of node in order, each alias to a node out of the tree
-// replaced by that node.
+// changing places with that node.
 void visit(reattacher &r, uint32_t node, uint32_t depth) noexcept {
   zrn_dom *s = r.s;
   if (depth == ZRN_NESTING_MAX) return;
-  uint32_t prev = ZRN_NONE;
-  for (uint32_t c = zrn_node_first(s->nodes[node]); c != ZRN_NONE; prev = c, c = s->nodes[c].next_sibling) {
+  for (uint32_t c = zrn_node_first(s->nodes[node]); c != ZRN_NONE; c = s->nodes[c].next_sibling) {
     const uint32_t target = zrn_node_target(s->nodes[c]);
-    // A node inside a collection out of the tree stays there: moving it would
-    // leave it in two lists. Its alias is then written before it, which
-    // output writes as the node itself.
-    if (target != ZRN_NONE && !r.reached[target] && !r.held[target]) {
-      zrn_node &parent = s->nodes[node];
-      s->nodes[target].next_sibling = s->nodes[c].next_sibling;
-      if (prev == ZRN_NONE)
-        parent.kids.first = target;
-      else
-        s->nodes[prev].next_sibling = target;
-      if (parent.kids.last == c) parent.kids.last = target;
+    if (target != ZRN_NONE && !r.reached[target]) {
+      // The two stand in different lists: the target's is out of the tree.
+      const uint32_t target_parent = r.parent[target], target_prev = r.prev[target];
+      const uint32_t target_next = s->nodes[target].next_sibling;
+      take_place(r, node, r.prev[c], s->nodes[c].next_sibling, c, target);
+      take_place(r, target_parent, target_prev, target_next, target, c);
       r.reached[c] = 0;
       reach(r, target, depth + 1);
       c = target;
@@ -80,18 +100,18 @@ bool name_target(reattacher &r, uint32_t alias) noexcept {
 }  // namespace
 
 bool zrn_dom_reattach_merged(zrn_dom *s) noexcept {
-  const uint32_t n = s->node_count ? s->node_count : 1;
-  auto *marks = static_cast<uint8_t *>(zrn_alloc(s->alloc, uint64_t{n} * 2));
-  if (!marks) return false;
-  reattacher r{s, marks, marks + n, 0};
-  std::memset(marks, 0, uint64_t{n} * 2);
-  mark_held(r);
+  const uint64_t n = s->node_count ? s->node_count : 1;
+  auto *links = static_cast<uint32_t *>(zrn_alloc(s->alloc, n * (2 * sizeof(uint32_t) + 1)));
+  if (!links) return false;
+  reattacher r{s, reinterpret_cast<uint8_t *>(links + 2 * n), links, links + n, 0};
+  std::memset(r.reached, 0, s->node_count);
+  link_parents(r);
   for (uint32_t i = 0; i < s->root_count; ++i) reach(r, s->roots[i], 0);
   for (uint32_t i = 0; i < s->root_count; ++i) visit(r, s->roots[i], 0);
   bool named = true;
   for (uint32_t i = 0; i < s->node_count && named; ++i)
     if (r.reached[i] && zrn_node_kind(s->nodes[i]) == ZARNEL_NODE_ALIAS && !zrn_node_text(s->nodes[i]))
       named = name_target(r, i);
-  zrn_release(s->alloc, marks);
+  zrn_release(s->alloc, links);
   return named;
 }

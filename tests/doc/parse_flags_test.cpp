@@ -214,10 +214,11 @@ TEST(merge_keys, a_merged_collection_is_shared) {
 }
 
 // A collection key merged out of a mapping that only the "<<" value held,
-// and the mapping itself placed later by an alias: the key stays the
-// mapping's child (placing it in the merged mapping's list too made a cycle
-// that overflowed the stack), and its first alias is written as the key.
-TEST(merge_keys, a_collection_inside_a_mapping_held_only_by_the_merge_stays_in_it) {
+// and the mapping itself placed later by an alias: the key and its first
+// alias change places, so the mapping keeps a child where the key stood
+// (moving the key alone left it in two lists, a cycle that overflowed the
+// stack).
+TEST(merge_keys, a_node_moved_out_of_a_mapping_placed_later_leaves_its_alias_there) {
   for (const char *text : {"<<: &b {[x]: 1}\nk: *b\n", "<<: &b {[]}\n: *b\n", "m: {<<: &b {{a: 1}: 2}}\nk: [*b, *b]\n"}) {
     parsed p(text, ZARNEL_PARSE_MERGE_KEYS | ZARNEL_PARSE_POSITIONS);
     ASSERT_NE(p.doc, nullptr) << text;
