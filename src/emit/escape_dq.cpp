@@ -75,28 +75,9 @@ constexpr uint64_t k_dq_growth = 4;
 }  // namespace
 
 void emit_dq(zrn_writer *w, const char *text, uint64_t len) noexcept {
-  if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
-    if (char *p = wr_reserve(w, len * k_dq_growth + 2)) {
-      *p++ = '"';
-      const auto escape = [&p](const char *s, uint64_t n) {
-        std::memcpy(p, s, n);
-        p += n;
-      };
-      dq_walk(
-          text, len,
-          [&p](const char *s, uint64_t n) {
-            zrn_copy_run(p, s, n);
-            p += n;
-          },
-          escape);
-      *p++ = '"';
-      return wr_commit(w, p);
-    }
-  }
-  wr_byte(w, '"');
-  const auto put = [w](const char *p, uint64_t n) { wr_put(w, p, n); };
-  dq_walk(text, len, put, put);
-  wr_byte(w, '"');
+  zrn_escape_quoted(w, text, len, k_dq_growth, [](const char *t, uint64_t n, auto run, auto escape) noexcept {
+    dq_walk(t, n, run, escape);
+  });
 }
 
 bool zrn_dq_clean_short(const char *text, uint64_t len) noexcept {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "emit/emit.h"
 #include "text/kernels.h"
 #include "text/skip_clean.h"
 
@@ -58,3 +60,33 @@ inline uint64_t zrn_escape_next(const unsigned char *t, uint64_t i, uint64_t n, 
 // Texts up to this long are escaped into one reservation of their longest
 // escaped form; longer ones are written piece by piece.
 constexpr uint64_t ZRN_ESCAPE_RESERVED_MAX = 4096;
+
+// Writes text between double quotes, walk(text, len, put_run, put_escape)
+// handing out its clean runs and its escapes: into one reservation of
+// growth bytes per text byte when the text is short and the writer has
+// room, else through the writer piece by piece.
+template <class Walk>
+inline void zrn_escape_quoted(zrn_writer *w, const char *text, uint64_t len, uint64_t growth, Walk walk) noexcept {
+  if (len <= ZRN_ESCAPE_RESERVED_MAX) [[likely]] {
+    if (char *p = wr_reserve(w, len * growth + 2)) {
+      *p++ = '"';
+      const auto escape = [&p](const char *s, uint64_t n) {
+        std::memcpy(p, s, n);
+        p += n;
+      };
+      walk(
+          text, len,
+          [&p](const char *s, uint64_t n) {
+            zrn_copy_run(p, s, n);
+            p += n;
+          },
+          escape);
+      *p++ = '"';
+      return wr_commit(w, p);
+    }
+  }
+  wr_byte(w, '"');
+  const auto put = [w](const char *s, uint64_t n) { wr_put(w, s, n); };
+  walk(text, len, put, put);
+  wr_byte(w, '"');
+}
