@@ -14,6 +14,12 @@ constexpr uint64_t ZRN_TEXT_LIMIT = ZARNEL_MAX_TEXT_LENGTH;
 // all stop here, so whatever one of them accepts the others can hold.
 constexpr int ZRN_NESTING_MAX = 1000;
 
+// The nesting limit a caller's max_depth asks for: 0 or less, or more than
+// the limit, keeps the limit.
+constexpr int32_t zrn_nesting_limit(int32_t asked) noexcept {
+  return asked <= 0 || asked > ZRN_NESTING_MAX ? ZRN_NESTING_MAX : asked;
+}
+
 // Links a query follows from an alias to the node it answers for; a chain
 // that goes on is taken as a loop. Parsed aliases take one link; longer
 // chains come only from aliases made of aliases through the building calls.

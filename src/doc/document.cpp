@@ -82,8 +82,8 @@ void end_parse_budget(zrn_dom_builder *builder) noexcept {
 
 // Runs the engine over the prepared text into a new store; null with *status set on failure.
 zrn_dom *build_store(const zrn_allocator *alloc, const char *text, uint64_t len,
-                     const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
-  const zrn_engine_options engine_opts = engine_options(options, presize_anchors);
+                     const zarnel_parse_options *options, bool prepared, int *status) noexcept {
+  const zrn_engine_options engine_opts = engine_options(options, prepared);
   zrn_engine *e = zrn_engine_create(alloc, &engine_opts);
   if (!e) {
     *status = nomem_status();
@@ -153,9 +153,9 @@ void release_recorded(const zrn_allocator *alloc, recorded *r) noexcept {
 // Records the prepared text on a tape. 1 with *out filled when it holds a
 // document; 0 with *status set otherwise (ZARNEL_OK for an empty stream).
 int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, const zarnel_parse_options *options,
-                bool presize_anchors, int *status, recorded *out) noexcept {
+                bool prepared, int *status, recorded *out) noexcept {
   *out = recorded{};
-  const zrn_engine_options engine_opts = engine_options(options, presize_anchors);
+  const zrn_engine_options engine_opts = engine_options(options, prepared);
   zrn_engine *e = zrn_engine_create(alloc, &engine_opts);
   out->tape = static_cast<zrn_ytape *>(zrn_alloc(alloc, sizeof(zrn_ytape)));
   if (!e || !out->tape || ytap_init(out->tape, text, len) < 0) {
@@ -167,22 +167,15 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
   }
   zrn_ytape *tape = out->tape;
   // The fast recorders take prepared texts only: they read no other breaks than LF and CRLF.
-  const int32_t depth_limit = engine_opts.depth_limit > 0 && engine_opts.depth_limit < ZRN_NESTING_MAX
-                                  ? engine_opts.depth_limit
-                                  : ZRN_NESTING_MAX;
-  if (presize_anchors &&
+  const int32_t depth_limit = zrn_nesting_limit(engine_opts.depth_limit);
+  if (prepared &&
       (ytap_flow_rooted(tape, depth_limit) == 0 || ytap_fused_run(tape, engine_opts.schema, depth_limit) == 0)) {
     zrn_engine_destroy(e);
     ytap_trim(tape);
     out->pool = tape->pool;
     return 1;
   }
-  tape->count = 0;
-  tape->depth = 0;
-  tape->documents = 0;
-  tape->failed = 0;
-  tape->flow_mark = 0;
-  tape->failure = 0;
+  // A recorder that declines leaves the tape empty for the engine.
   const zrn_sink sink = yt_sink(tape);
   int recorded_documents = 0;
   if (engine_run_impl(e, text, len, &sink, 1, 1) != 0) {
@@ -203,9 +196,9 @@ int record_tape(const zrn_allocator *alloc, const char *text, uint64_t len, cons
 // A document holding the text's tape; null with *status set when there is
 // none (ZARNEL_OK for an empty stream).
 zarnel_document *tape_document(const zrn_allocator *alloc, const char *text, uint64_t len,
-                               const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
+                               const zarnel_parse_options *options, bool prepared, int *status) noexcept {
   recorded r;
-  if (!record_tape(alloc, text, len, options, presize_anchors, status, &r)) return nullptr;
+  if (!record_tape(alloc, text, len, options, prepared, status, &r)) return nullptr;
   zarnel_document *doc = zrn_document_wrap(nullptr, alloc);
   if (!doc) {
     release_recorded(alloc, &r);
@@ -221,8 +214,8 @@ zarnel_document *tape_document(const zrn_allocator *alloc, const char *text, uin
 
 // A document around the store built straight from the text; null with *status set when there is none.
 zarnel_document *direct_document(const zrn_allocator *alloc, const char *text, uint64_t len,
-                                 const zarnel_parse_options *options, bool presize_anchors, int *status) noexcept {
-  zrn_dom *store = build_store(alloc, text, len, options, presize_anchors, status);
+                                 const zarnel_parse_options *options, bool prepared, int *status) noexcept {
+  zrn_dom *store = build_store(alloc, text, len, options, prepared, status);
   if (!store || store->root_count == 0) {
     if (store) *status = ZARNEL_OK;
     zrn_dom_destroy(store);

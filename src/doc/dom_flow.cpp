@@ -119,8 +119,7 @@ int dom_on_flow_build(void *builder, const char *text, uint64_t start, uint64_t 
   const int32_t depth = b->stack_depth;
   if (depth >= ZRN_NESTING_MAX || start >= size) return k_declined;
   // The walker counts levels from the collection it walks; the limit in force counts from the top.
-  int32_t limit =
-      depth_limit > 0 && depth_limit < ZRN_NESTING_MAX ? depth_limit : ZRN_NESTING_MAX;
+  int32_t limit = zrn_nesting_limit(depth_limit);
   if (limit - depth < 1) return k_declined;
   // Empty collections are common in JSON-shaped texts and need no walk.
   const uint64_t empty_close = empty_collection_close(text, start, size);

@@ -10,14 +10,12 @@
 #include "core/error.h"
 #include "core/limits.h"
 #include "doc/dom.h"
+#include "doc/json_nodes.h"
 #include "json/json_grammar.h"
 #include "json/json_unescape.h"
 #include "json/tape_fused.h"
 
 namespace {
-
-constexpr uint8_t k_jb_plain = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false);
-constexpr uint8_t k_jb_string = zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false);
 
 // The first backslash of text[0, len), or null. Most strings are short:
 // those are read a word at a time here, the long ones by memchr.
@@ -57,15 +55,8 @@ struct jb_recorder {
   void open(uint8_t type) noexcept {
     if (fault != jb_fault::none) [[unlikely]]
       return;
-    const unsigned kind = type == ZARNEL_TAPE_ARRAY ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
-    zrn_dom *s = &b->store;
-    const uint32_t node = dom_append(s, kind);
-    if (node == ZRN_NONE || dom_place(b, node) < 0) [[unlikely]] {
+    if (!zrn_json_place_open(b, type)) [[unlikely]]
       fault = jb_fault::nomem;
-      return;
-    }
-    s->nodes[node].flags |= ZRN_NODE_FLOW;
-    dom_push_kind(b, node, kind);
   }
 
   void close() noexcept {
@@ -76,13 +67,14 @@ struct jb_recorder {
   void scalar(uint8_t type, size_t start, size_t len) noexcept {
     if (fault != jb_fault::none) [[unlikely]]
       return;
-    zrn_dom *s = &b->store;
     // Texts are at most ZRN_TEXT_LIMIT bytes, so every offset fits a span.
     zrn_span value = len ? zrn_span_make(start, len, false) : 0;
+    // The text lies in the store's source, so its span needs no check: the
+    // decoding alone is shared with zrn_json_string_span.
     if (type == ZARNEL_TAPE_STRING && len) {
       const char *backslash = jb_backslash(text + start, len);
       if (backslash) {
-        const int decoded = jb_decode(s, text + start, len, backslash, &value);
+        const int decoded = jb_decode(&b->store, text + start, len, backslash, &value);
         if (decoded != 1) [[unlikely]] {
           fault = decoded < 0 ? jb_fault::nomem : jb_fault::refused;
           refused_at = start - 1;
@@ -90,9 +82,7 @@ struct jb_recorder {
         }
       }
     }
-    const uint32_t node =
-        dom_append_leaf(s, type == ZARNEL_TAPE_STRING ? k_jb_string : k_jb_plain, zrn_json_scalar_tag(type), 0, value);
-    if (node == ZRN_NONE || dom_place(b, node) < 0) [[unlikely]]
+    if (!zrn_json_place_scalar(b, type == ZARNEL_TAPE_STRING, zrn_json_scalar_tag(type), value)) [[unlikely]]
       fault = jb_fault::nomem;
   }
 

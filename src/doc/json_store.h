@@ -9,13 +9,6 @@
 #include "core/alloc.h"
 #include "doc/store.h"
 
-// Tag ids of the tape's scalar record types up to ZARNEL_TAPE_STRING, as the
-// YAML 1.2 core schema resolves their texts (the head has none).
-inline constexpr uint8_t k_json_scalar_tags[] = {
-    0, ZARNEL_TAG_NULL, ZARNEL_TAG_BOOL, ZARNEL_TAG_BOOL, ZARNEL_TAG_INT, ZARNEL_TAG_FLOAT, ZARNEL_TAG_STR,
-};
-inline uint8_t zrn_json_scalar_tag(uint8_t type) noexcept { return k_json_scalar_tags[type]; }
-
 // The node store of the strict JSON text[0, len) (RFC 8259, UTF-8, at most
 // ZRN_JSON_TAPE_DEPTH_MAX collections open, the same limit as the tape road):
 // ZARNEL_OK with the store in *out, or with *out null ZARNEL_ERR_PARSE (not

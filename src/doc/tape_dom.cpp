@@ -4,6 +4,7 @@
 #include "doc/tape_dom.h"
 
 #include "doc/dom.h"
+#include "doc/json_nodes.h"
 #include "doc/json_store.h"
 #include "json/json_tape.h"
 
@@ -31,9 +32,7 @@ int td_scalar(td_run &r, uint8_t type, const char *text, uint32_t len) noexcept 
   }
   zrn_span value;
   if (dom_text_span(s, text, len, true, &value) < 0) return td_failed;
-  const uint32_t node =
-      dom_append_leaf(s, zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_PLAIN, true, false), tag, 0, value);
-  return node == ZRN_NONE || dom_place(r.b, node) < 0 ? td_failed : td_ok;
+  return zrn_json_place_scalar(r.b, false, tag, value) ? td_ok : td_failed;
 }
 
 int td_string(td_run &r, uint64_t start, uint32_t len) noexcept {
@@ -41,20 +40,12 @@ int td_string(td_run &r, uint64_t start, uint32_t len) noexcept {
   const char *text = r.tape->text;
   zrn_span value;
   if (zrn_json_string_span(s, text + start, len, &value) != 1) return td_failed;
-  const uint32_t node = dom_append_leaf(
-      s, zrn_node_flags(ZARNEL_NODE_SCALAR, ZARNEL_STYLE_DOUBLE_QUOTED, false, false), ZARNEL_TAG_STR, 0, value);
-  return node == ZRN_NONE || dom_place(r.b, node) < 0 ? td_failed : td_ok;
+  return zrn_json_place_scalar(r.b, true, ZARNEL_TAG_STR, value) ? td_ok : td_failed;
 }
 
 int td_open(td_run &r, uint64_t i, uint8_t type) noexcept {
   zrn_dom_builder *b = r.b;
-  if (b->stack_depth >= ZRN_NESTING_MAX) return td_failed;
-  const unsigned kind = type == ZARNEL_TAPE_ARRAY ? ZARNEL_NODE_SEQUENCE : ZARNEL_NODE_MAPPING;
-  const uint32_t node = dom_append(&b->store, kind);
-  if (node == ZRN_NONE) return td_failed;
-  b->store.nodes[node].flags |= ZRN_NODE_FLOW;
-  if (dom_place(b, node) < 0) return td_failed;
-  dom_push_kind(b, node, kind);
+  if (b->stack_depth >= ZRN_NESTING_MAX || !zrn_json_place_open(b, type)) return td_failed;
   r.opens[b->stack_depth] = static_cast<uint32_t>(i);
   return td_ok;
 }

@@ -26,7 +26,7 @@ zrn_engine *zrn_engine_create(const zrn_allocator *alloc, const zrn_engine_optio
   const zrn_engine_options defaults{};
   const zrn_engine_options &o = options ? *options : defaults;
   e->cfg.schema = o.schema ? o.schema : &k_core12;
-  e->cfg.depth_limit = o.depth_limit <= 0 || o.depth_limit > ZRN_NESTING_MAX ? ZRN_NESTING_MAX : o.depth_limit;
+  e->cfg.depth_limit = zrn_nesting_limit(o.depth_limit);
   e->cfg.compat = o.compat;
   e->cfg.schema_by_directive = o.schema_by_directive;
   e->cfg.breaks_normalized = o.breaks_normalized;

@@ -17,17 +17,6 @@
 
 namespace {
 
-bool is_blank(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Whether the text should be tried as JSON: its first byte past blanks opens a container.
-bool looks_like_json(const char *text, uint64_t len) noexcept {
-  uint64_t i = 0;
-  while (i < len && is_blank(text[i])) ++i;
-  return i < len && (text[i] == '[' || text[i] == '{');
-}
-
 inline uint32_t text_len(const zrn_slice &s) noexcept {
   return s.ptr ? s.len : 0;
 }
@@ -81,7 +70,7 @@ int run_failure(const zrn_engine *e, const zrn_value_walk *w) noexcept {
 // 1 with *status set when the text was strict JSON and has been read; 0 when
 // it is to be read as YAML.
 int from_json(const char *text, uint64_t len, zrn_value_walk *w, int *status) noexcept {
-  if (!looks_like_json(text, len)) return 0;
+  if (!zrn_extract_looks_like_json(text, len)) return 0;
   // The tape checks the grammar and the UTF-8 as it goes.
   zrn_dom *store = zrn_extract_json_store(text, len, true, status);
   if (!store) return *status == ZARNEL_ERR_PARSE || *status == ZARNEL_ERR_ENCODING ? 0 : 1;

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "doc/json_store.h"
+#include "json/json_lex.h"
 
 zrn_dom *zrn_extract_json_store(const char *text, size_t len, bool quiet, int *status) noexcept {
   zrn_error before;
@@ -13,4 +14,9 @@ zrn_dom *zrn_extract_json_store(const char *text, size_t len, bool quiet, int *s
   if (*status != ZARNEL_OK && quiet && (*status == ZARNEL_ERR_PARSE || *status == ZARNEL_ERR_ENCODING))
     *zrn_tls_error() = before;
   return store;
+}
+
+bool zrn_extract_looks_like_json(const char *text, size_t len) noexcept {
+  const size_t root = js_skip_ws(reinterpret_cast<const unsigned char *>(text), len, 0);
+  return root < len && (text[root] == '[' || text[root] == '{');
 }

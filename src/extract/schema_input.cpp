@@ -7,16 +7,6 @@
 
 namespace {
 
-// Whether the first byte after blanks opens a JSON array or object.
-bool opens_json_collection(const char *text, uint64_t len) noexcept {
-  for (uint64_t i = 0; i < len; ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    return c == '[' || c == '{';
-  }
-  return false;
-}
-
 // A document of strict JSON text, built by the JSON reader: the nodes the
 // parse would build, in less time. Null when the text is no strict JSON
 // (the parse then reads it, and says why if it fails).
@@ -38,7 +28,7 @@ int zrn_extract_parse(const char *data, size_t len, bool compat11, zarnel_docume
   zrn_prepared in{data ? data : "", len, nullptr, 0};
   int status = zrn_prepare_input(&zrn_system_allocator, in.text, len, &in);
   if (status != ZARNEL_OK) return status;
-  zarnel_document *doc = opens_json_collection(in.text, in.len) ? json_document(in.text, in.len, compat11) : nullptr;
+  zarnel_document *doc = zrn_extract_looks_like_json(in.text, in.len) ? json_document(in.text, in.len, compat11) : nullptr;
   if (!doc) {
     zarnel_parse_options options{};
     options.schema = compat11 ? ZARNEL_SCHEMA_COMPAT11 : ZARNEL_SCHEMA_CORE12;

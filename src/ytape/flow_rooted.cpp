@@ -25,7 +25,6 @@ int ytap_flow_rooted(zrn_ytape *t, int32_t depth_limit) noexcept {
   const uint64_t size = t->source_len;
   const uint64_t open = skip_white(text, 0, size);
   if (open >= size || (text[open] != '[' && text[open] != '{')) return 1;
-  const uint32_t mark = t->count;
   uint64_t close = 0;
   // The classifier counts the limit from the tape's depth, 0 here: the collection is the root.
   if (yt_put(t, k_stream_start) == 0 && yt_put(t, k_document_start) == 0 &&
@@ -36,8 +35,6 @@ int ytap_flow_rooted(zrn_ytape *t, int32_t depth_limit) noexcept {
     t->recorder = ZRN_YT_BY_ROOTED_FLOW;
     return 0;
   }
-  t->count = mark;
-  t->depth = 0;
-  t->failure = 0;
+  ytap_rewind(t);
   return 1;
 }

@@ -378,7 +378,6 @@ int ytap_fused_run(zrn_ytape *t, const zrn_schema *schema, int32_t depth_limit) 
   r->size = t->source_len;
   r->schema = schema;
   r->depth_limit = depth_limit > 0 && depth_limit < ZRN_YT_DEPTH_MAX ? depth_limit : ZRN_YT_DEPTH_MAX;
-  const uint32_t mark = t->count;
   const bool recorded = fused::record_text(*r);
   if (r->anchors.alloc) zrn_nametab_free(&r->anchors);
   zrn_release(&zrn_system_allocator, r->collection_flags);
@@ -389,8 +388,7 @@ int ytap_fused_run(zrn_ytape *t, const zrn_schema *schema, int32_t depth_limit) 
     t->recorder = ZRN_YT_BY_FUSED;
   } else {
     zrn_pool_destroy(r->pool);
-    t->count = mark;
-    t->depth = 0;
+    ytap_rewind(t);
   }
   zrn_release(&zrn_system_allocator, r);
   return recorded ? 0 : 1;

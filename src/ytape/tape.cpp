@@ -56,6 +56,15 @@ int yt_put_long(zrn_ytape *t, const char *text, uint32_t len) noexcept {
   return yt_put(t, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text)));
 }
 
+void ytap_rewind(zrn_ytape *t) noexcept {
+  t->count = 0;
+  t->depth = 0;
+  t->documents = 0;
+  t->failed = 0;
+  t->flow_mark = 0;
+  t->failure = 0;
+}
+
 void ytap_trim(zrn_ytape *t) noexcept {
   // The first size is a guess for block texts; most recorded tapes hold far less.
   if (!t->words || t->count == 0 || t->count > t->cap / 2) return;

@@ -63,6 +63,8 @@ enum zrn_yt_recorder : uint8_t {
 int ytap_init(zrn_ytape *tape, const char *source, uint64_t source_len) noexcept;
 // Releases the word array; the record itself stays the caller's.
 void ytap_free(zrn_ytape *tape) noexcept;
+// Empties the tape for another recorder, keeping its words and their room.
+void ytap_rewind(zrn_ytape *tape) noexcept;
 // Gives back the words a finished tape does not use; the tape stays valid when that cannot be done.
 void ytap_trim(zrn_ytape *tape) noexcept;
 // Makes room for one more word; 0, or -1 with failed set.
@@ -116,13 +118,14 @@ inline int yt_put_anchor_id(zrn_ytape *t, uint32_t id) noexcept {
   return id > ZRN_YT_SHORT_MAX ? yt_put(t, id) : 0;
 }
 
-// Records a text that is one JSON-shaped flow collection without the engine:
-// 0 recorded, 1 not such a text (the tape as it was). depth_limit is the
-// nesting limit in force.
+// The two recorders that work without the engine take an empty tape and
+// leave it empty when they decline, so that another may record on it.
+//
+// Records a text that is one JSON-shaped flow collection: 0 recorded, 1 not
+// such a text. depth_limit is the nesting limit in force.
 int ytap_flow_rooted(zrn_ytape *tape, int32_t depth_limit) noexcept;
-// Records a block document of the common shapes without the engine: 0
-// recorded (the tape's pool then holds its assembled texts), 1 given up
-// (the tape as it was). The schema resolves the keys' and values' tags as
+// Records a block document of the common shapes: 0 recorded (the tape's
+// pool then holds its assembled texts), 1 given up. The schema resolves the keys' and values' tags as
 // the engine's would.
 int ytap_fused_run(zrn_ytape *tape, const zrn_schema *schema, int32_t depth_limit) noexcept;
 
