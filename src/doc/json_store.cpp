@@ -85,27 +85,23 @@ struct jb_recorder {
     if (!zrn_json_place_scalar(b, type == ZARNEL_TAPE_STRING, zrn_json_scalar_tag(type), value)) [[unlikely]]
       fault = jb_fault::nomem;
   }
-
-  // The one-pass loop's records; each call site passes a constant type, so
-  // the choice folds away. False stops the loop.
-  bool put(uint32_t, uint8_t type, size_t start, size_t len) noexcept {
-    if (type == ZARNEL_TAPE_ARRAY || type == ZARNEL_TAPE_OBJECT)
-      open(type);
-    else if (type == ZARNEL_TAPE_END)
-      close();
-    else if (type != ZARNEL_TAPE_HEAD)
-      scalar(type, start, len);
-    return fault == jb_fault::none;
-  }
-  void link(uint32_t, uint32_t) noexcept {}
 };
 
-// The one-pass loop takes its output by value: this hands its records to the
-// recorder, whose state outlives the loop.
+// The one-pass loop's output, which it takes by value: its records go to the
+// recorder, whose state outlives the loop. Each call site passes a constant
+// type, so the choice folds away; false stops the loop.
 struct jb_loop_out {
   static constexpr bool checks_utf8 = false;
   jb_recorder *rec;
-  bool put(uint32_t i, uint8_t type, size_t start, size_t len) noexcept { return rec->put(i, type, start, len); }
+  bool put(uint32_t, uint8_t type, size_t start, size_t len) noexcept {
+    if (type == ZARNEL_TAPE_ARRAY || type == ZARNEL_TAPE_OBJECT)
+      rec->open(type);
+    else if (type == ZARNEL_TAPE_END)
+      rec->close();
+    else if (type != ZARNEL_TAPE_HEAD)
+      rec->scalar(type, start, len);
+    return rec->fault == jb_fault::none;
+  }
   void link(uint32_t, uint32_t) noexcept {}
 };
 
